@@ -1,0 +1,143 @@
+#include "DeviceModel.h"
+
+#include "UnicodeUpper.h"
+
+namespace corvane {
+
+std::string_view rawValue(DeviceModel model) {
+  switch (model) {
+    case DeviceModel::ilumaOne: return "ILUMA ONE";
+    case DeviceModel::iluma: return "ILUMA";
+    case DeviceModel::ilumaPrime: return "ILUMA PRIME";
+    case DeviceModel::ilumaIOne: return "ILUMA i ONE";
+    case DeviceModel::ilumaI: return "ILUMA i";
+    case DeviceModel::ilumaIPrime: return "ILUMA i PRIME";
+    case DeviceModel::unknown: return "Unknown";
+  }
+  return "Unknown";
+}
+
+std::optional<DeviceModel> deviceModelFromRawValue(std::string_view text) {
+  for (auto m : kAllDeviceModels)
+    if (rawValue(m) == text) return m;
+  return std::nullopt;
+}
+
+DeviceModel detect(std::string_view name) {
+  const std::string upper = upperUtf8(name);
+  // Most specific first: each later text is contained in some earlier one.
+  static constexpr std::pair<std::string_view, DeviceModel> kOrder[] = {
+      {"ILUMA I PRIME", DeviceModel::ilumaIPrime}, {"ILUMA I ONE", DeviceModel::ilumaIOne},
+      {"ILUMA I", DeviceModel::ilumaI},            {"ILUMA PRIME", DeviceModel::ilumaPrime},
+      {"ILUMA ONE", DeviceModel::ilumaOne},        {"ILUMA", DeviceModel::iluma},
+  };
+  for (const auto& [text, model] : kOrder)
+    if (upper.find(text) != std::string::npos) return model;
+  return DeviceModel::unknown;
+}
+
+bool hasHolder(DeviceModel m) {
+  return m == DeviceModel::iluma || m == DeviceModel::ilumaPrime || m == DeviceModel::ilumaI ||
+         m == DeviceModel::ilumaIPrime;
+}
+
+bool isIGeneration(DeviceModel m) {
+  return m == DeviceModel::ilumaIOne || m == DeviceModel::ilumaI || m == DeviceModel::ilumaIPrime;
+}
+
+bool isIHolderOrUnknown(DeviceModel m) {
+  return m == DeviceModel::ilumaI || m == DeviceModel::ilumaIPrime || m == DeviceModel::unknown;
+}
+
+// --- UTF-8 ---------------------------------------------------------------------------
+
+std::u32string decodeUtf8(std::string_view s) {
+  std::u32string out;
+  out.reserve(s.size());
+  std::size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    int len;
+    char32_t cp;
+    char32_t min;
+    if (c >= 0xC2 && c <= 0xDF) {
+      len = 2, cp = c & 0x1F, min = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3, cp = c & 0x0F, min = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4, cp = c & 0x07, min = 0x10000;
+    } else {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    // Take the longest valid prefix; a broken sequence counts as one replacement (maximal subpart).
+    int taken = 1;
+    bool bad = false;
+    for (; taken < len; ++taken) {
+      if (i + taken >= s.size()) {
+        bad = true;
+        break;
+      }
+      unsigned char cc = static_cast<unsigned char>(s[i + taken]);
+      if ((cc & 0xC0) != 0x80) {
+        bad = true;
+        break;
+      }
+      // Reject overlong forms and surrogates as early as the second byte.
+      if (taken == 1) {
+        if ((c == 0xE0 && cc < 0xA0) || (c == 0xED && cc > 0x9F) || (c == 0xF0 && cc < 0x90) ||
+            (c == 0xF4 && cc > 0x8F)) {
+          bad = true;
+          break;
+        }
+      }
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    if (bad || cp < min) {
+      out.push_back(0xFFFD);
+      i += taken;
+      continue;
+    }
+    out.push_back(cp);
+    i += len;
+  }
+  return out;
+}
+
+std::string encodeUtf8(std::u32string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char32_t cp : text) {
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+    if (cp < 0x80) {
+      out.push_back(char(cp));
+    } else if (cp < 0x800) {
+      out.push_back(char(0xC0 | (cp >> 6)));
+      out.push_back(char(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      out.push_back(char(0xE0 | (cp >> 12)));
+      out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(char(0x80 | (cp & 0x3F)));
+    } else {
+      out.push_back(char(0xF0 | (cp >> 18)));
+      out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
+      out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(char(0x80 | (cp & 0x3F)));
+    }
+  }
+  return out;
+}
+
+std::string upperUtf8(std::string_view text) {
+  std::u32string up;
+  for (char32_t c : decodeUtf8(text)) appendUpper(c, up);
+  return encodeUtf8(up);
+}
+
+}  // namespace corvane

@@ -1,0 +1,155 @@
+// Construction, observation, the event log, the preferences and the link reset.
+#include "IQOSManager.h"
+
+#include <ctime>
+
+namespace corvane {
+
+std::string_view toString(ConnState s) {
+  switch (s) {
+    case ConnState::bluetoothOff: return "bluetoothOff";
+    case ConnState::idle: return "idle";
+    case ConnState::scanning: return "scanning";
+    case ConnState::connecting: return "connecting";
+    case ConnState::discovering: return "discovering";
+    case ConnState::ready: return "ready";
+  }
+  return "idle";
+}
+
+std::string_view symbol(LogLine::Kind k) {
+  switch (k) {
+    case LogLine::Kind::tx: return "TX";
+    case LogLine::Kind::rx: return "RX";
+    case LogLine::Kind::info: return "--";
+    case LogLine::Kind::error: return "!!";
+  }
+  return "--";
+}
+
+std::string_view propertyName(Property p) {
+  static constexpr std::string_view kNames[kPropertyCount] = {
+      "state", "found", "deviceName", "model", "modelNumber", "serialNumber", "softwareRevision",
+      "stickFirmware", "holderFirmware", "stickProduct", "holderProduct",
+      "chargerBattery", "holderBattery", "chargerVoltage", "lastBatteryFrame", "batteryVoltage",
+      "puffCount", "daysUsed", "counters", "timestampRaw",
+      "brightnessHigh", "vibration", "flexPuff", "flexBatteryEco", "pauseMode", "autoStart", "smartGesture", "locked",
+      "vibrating", "busy", "log", "showAllDevices", "autoReconnect",
+  };
+  return kNames[int(p)];
+}
+
+IQOSManager::IQOSManager(LinkPorts ports) : ports_(std::move(ports)), exec_(ports_.scheduler) {
+  // A stored value that is not a boolean counts as never set.
+  autoReconnect_ = ports_.preferences.boolValue(prefkeys::autoReconnect).value_or(true);
+  // The central reports its first radio state later, through centralDidUpdateState.
+  central_ = ports_.makeCentral(*this);
+}
+
+IQOSManager::~IQOSManager() = default;
+
+int IQOSManager::observe(Observer observer) {
+  observers_.emplace_back(++nextObserver_, std::move(observer));
+  return nextObserver_;
+}
+
+void IQOSManager::unobserve(int token) {
+  for (auto& [t, fn] : observers_)
+    if (t == token) fn = nullptr;
+}
+
+void IQOSManager::notify(Property p) {
+  // By index: an observer may add or remove observers while being told.
+  for (std::size_t i = 0; i < observers_.size(); ++i)
+    if (observers_[i].second) observers_[i].second(p);
+}
+
+void IQOSManager::setAutoReconnect(bool on) {
+  assign(Property::autoReconnect, autoReconnect_, on);
+  ports_.preferences.setValue(prefkeys::autoReconnect, on);
+}
+
+void IQOSManager::setShowAllDevices(bool on) { assign(Property::showAllDevices, showAllDevices_, on); }
+
+void IQOSManager::clearLog() {
+  log_.clear();
+  notify(Property::log);
+}
+
+std::optional<Uuid> IQOSManager::savedPeripheralID() const {
+  auto text = ports_.preferences.stringValue(prefkeys::savedPeripheralID);
+  if (!text) return std::nullopt;
+  return Uuid::parse(*text);
+}
+
+void IQOSManager::appendLog(LogLine::Kind kind, std::string text) {
+  log_.push_back(LogLine{Uuid::random(), ports_.scheduler.wallNow(), kind, std::move(text)});
+  notify(Property::log);
+  if (log_.size() > kLogLimit) {
+    while (log_.size() > kLogLimit) log_.pop_front();
+    notify(Property::log);
+  }
+}
+
+std::string IQOSManager::logText() const {
+  std::string out;
+  out.reserve(log_.size() * 48);
+  for (std::size_t i = 0; i < log_.size(); ++i) {
+    const LogLine& line = log_[i];
+    const auto sinceEpoch = line.date.time_since_epoch();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count();
+    std::time_t seconds = std::time_t(ms / 1000);
+    long millis = long(ms % 1000);
+    if (millis < 0) {
+      millis += 1000;
+      --seconds;
+    }
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d.%03ld", local.tm_hour, local.tm_min, local.tm_sec, millis);
+    if (i) out.push_back('\n');
+    out += stamp;
+    out.push_back(' ');
+    out += symbol(line.kind);
+    out.push_back(' ');
+    out += line.text;
+  }
+  return out;
+}
+
+void IQOSManager::resetLink() {
+  scp_.reset();
+  batteryChar_.reset();
+  assign(Property::chargerBattery, chargerBattery_, std::optional<int>{});
+  assign(Property::holderBattery, holderBattery_, std::optional<int>{});
+  assign(Property::chargerVoltage, chargerVoltage_, std::optional<double>{});
+  assign(Property::batteryVoltage, batteryVoltage_, std::optional<double>{});
+  assign(Property::lastBatteryFrame, lastBatteryFrame_, std::optional<Bytes>{});
+  assign(Property::brightnessHigh, brightnessHigh_, std::optional<bool>{});
+  assign(Property::vibration, vibration_, std::optional<VibrationSettings>{});
+  assign(Property::flexPuff, flexPuff_, std::optional<bool>{});
+  assign(Property::flexBatteryEco, flexBatteryEco_, std::optional<bool>{});
+  assign(Property::pauseMode, pauseMode_, std::optional<bool>{});
+  assign(Property::autoStart, autoStart_, std::optional<bool>{});
+  setVibrating(false);
+  // Take each waiter out of its field before resuming it: it can be resumed only once.
+  if (auto p = std::exchange(pending_, std::nullopt)) p->cont->complete(exec_, Error::disconnected());
+  if (auto w = std::exchange(writeWaiter_, nullptr)) w->complete(exec_, Error::disconnected());
+}
+
+std::optional<bool>& IQOSManager::boolField(Property p) {
+  switch (p) {
+    case Property::brightnessHigh: return brightnessHigh_;
+    case Property::flexPuff: return flexPuff_;
+    case Property::flexBatteryEco: return flexBatteryEco_;
+    case Property::pauseMode: return pauseMode_;
+    case Property::autoStart: return autoStart_;
+    case Property::smartGesture: return smartGesture_;
+    case Property::locked: return locked_;
+    default: break;
+  }
+  std::terminate();  // only the boolean settings above are ever passed
+}
+
+}  // namespace corvane

@@ -1,0 +1,254 @@
+#pragma once
+// The link: one object that owns the Bluetooth central, the connected device, the request
+// queue and everything known about the device, published as observable properties.
+// Single-threaded: every call and callback happens on the link thread.
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Catalogue.h"
+#include "Central.h"
+#include "Decoders.h"
+#include "DeviceModel.h"
+#include "Error.h"
+#include "Haptics.h"
+#include "LinkTypes.h"
+#include "Preferences.h"
+#include "Task.h"
+
+namespace corvane {
+
+// What the link needs from the platform.
+struct LinkPorts {
+  Scheduler& scheduler;
+  Preferences& preferences;
+  Haptics& haptics;
+  // Creates the one central of the process, reporting to the given delegate.
+  std::function<std::unique_ptr<Central>(CentralDelegate&)> makeCentral;
+};
+
+class IQOSManager final : public CentralDelegate {
+ public:
+  using IQOSError = Error;
+  static constexpr std::size_t kLogLimit = 500;
+  static constexpr double kRequestTimeout = 2.5;
+  static constexpr auto kScanLength = std::chrono::seconds(20);
+  static constexpr auto kPauseAfterUnacknowledgedWrite = std::chrono::milliseconds(60);
+  static constexpr auto kPauseAfterFrame = std::chrono::milliseconds(80);
+  // A write with response that the stack never acknowledges would hold the queue for ever;
+  // after this long it fails with "Device did not answer". Twice the request time-out leaves
+  // room for the slowest connection intervals and retransmissions.
+  static constexpr auto kWriteAcknowledgementLimit = std::chrono::seconds(5);
+
+  explicit IQOSManager(LinkPorts ports);
+  ~IQOSManager() override;
+  IQOSManager(const IQOSManager&) = delete;
+  IQOSManager& operator=(const IQOSManager&) = delete;
+
+  // --- Observable properties ---
+  ConnState state() const { return state_; }
+  const std::vector<FoundDevice>& found() const { return found_; }
+  const std::optional<std::string>& deviceName() const { return deviceName_; }
+  DeviceModel model() const { return model_; }
+  const std::optional<std::string>& modelNumber() const { return modelNumber_; }
+  const std::optional<std::string>& serialNumber() const { return serialNumber_; }
+  const std::optional<std::string>& softwareRevision() const { return softwareRevision_; }
+  const std::optional<std::string>& stickFirmware() const { return stickFirmware_; }
+  const std::optional<std::string>& holderFirmware() const { return holderFirmware_; }
+  const std::optional<std::string>& stickProduct() const { return stickProduct_; }
+  const std::optional<std::string>& holderProduct() const { return holderProduct_; }
+  std::optional<int> chargerBattery() const { return chargerBattery_; }
+  std::optional<int> holderBattery() const { return holderBattery_; }
+  std::optional<double> chargerVoltage() const { return chargerVoltage_; }
+  const std::optional<Bytes>& lastBatteryFrame() const { return lastBatteryFrame_; }
+  std::optional<double> batteryVoltage() const { return batteryVoltage_; }
+  std::optional<long long> puffCount() const { return puffCount_; }
+  std::optional<long long> daysUsed() const { return daysUsed_; }
+  const std::vector<Counter>& counters() const { return counters_; }
+  std::optional<long long> timestampRaw() const { return timestampRaw_; }
+  std::optional<bool> brightnessHigh() const { return brightnessHigh_; }
+  const std::optional<VibrationSettings>& vibration() const { return vibration_; }
+  std::optional<bool> flexPuff() const { return flexPuff_; }
+  std::optional<bool> flexBatteryEco() const { return flexBatteryEco_; }
+  std::optional<bool> pauseMode() const { return pauseMode_; }
+  std::optional<bool> autoStart() const { return autoStart_; }
+  std::optional<bool> smartGesture() const { return smartGesture_; }
+  std::optional<bool> locked() const { return locked_; }
+  bool vibrating() const { return vibrating_; }
+  bool busy() const { return busy_; }
+  const std::deque<LogLine>& log() const { return log_; }
+  bool showAllDevices() const { return showAllDevices_; }
+  bool autoReconnect() const { return autoReconnect_; }
+
+  // The three properties the screens write.
+  void setAutoReconnect(bool on);  // also writes the preference, every time
+  void setShowAllDevices(bool on);
+  void clearLog();
+
+  // The saved device, read from the preferences every time; absent when not a UUID.
+  std::optional<Uuid> savedPeripheralID() const;
+
+  // --- Observation: one callback list for every property ---
+  using Observer = std::function<void(Property)>;
+  int observe(Observer observer);
+  void unobserve(int token);
+
+  // --- Event log ---
+  void appendLog(LogLine::Kind kind, std::string text);
+  // "HH:mm:ss.SSS <symbol> <text>" per line, local time, oldest first, no final line feed.
+  std::string logText() const;
+
+  // --- Discovery and connection ---
+  void startScan();
+  void stopScan();
+  void connect(const PeripheralRef& peripheral);
+  void disconnect();
+  void forget();
+  // The peripheral the central knows under this identifier, if any.
+  PeripheralRef knownPeripheral(const Uuid& id);
+
+  // --- Request engine ---
+  Task<Status> rawWrite(Bytes frame);
+  Task<Status> writeFrames(std::vector<Bytes> frames);
+  Task<Result<Bytes>> request(IQOSRequest req, double timeoutSeconds);
+  // Runs op after every operation queued before it, whatever their outcome.
+  template <typename T>
+  Task<T> enqueue(Task<T> op) {
+    co_await queue_.acquire();
+    T result = co_await std::move(op);
+    queue_.release(exec_);
+    co_return result;
+  }
+  void handleResponse(const Bytes& bytes);
+  void handleWriteResult(const std::optional<Error>& error);
+
+  // --- Device commands ---
+  Task<void> refresh();
+  Task<void> perform(std::string label, Task<Status> operation);
+  // Starts perform(label, operation) as a task of its own, as the screens do.
+  void run(std::string label, Task<Status> operation);
+  Task<Status> setBrightness(bool high);
+  Task<Status> setFlexPuff(bool on);
+  Task<Status> setFlexBatteryEco(bool eco);
+  Task<Status> setPauseMode(bool on);
+  Task<Status> setAutoStart(bool on);
+  Task<Status> setSmartGesture(bool on);
+  Task<Status> setLocked(bool lock);
+  Task<Status> setVibration(VibrationSettings settings);
+  void vibrate(int seconds);
+  void stopVibrate();
+  void sendHex(const std::string& text);
+
+  // --- Link steps driven by the central's callbacks ---
+  void handleCharacteristicValue(const Characteristic& characteristic, const Bytes& value,
+                                 const std::optional<Error>& error);
+  void handleBatteryValue(const Bytes& value);
+  void resetLink();
+
+  // CentralDelegate
+  void centralDidUpdateState() override;
+  void didDiscoverPeripheral(const PeripheralRef& peripheral, const std::optional<std::string>& localName,
+                             int rssi) override;
+  void didConnect(const PeripheralRef& peripheral) override;
+  void didFailToConnect(const PeripheralRef& peripheral, const std::optional<Error>& error) override;
+  void didDisconnect(const PeripheralRef& peripheral, const std::optional<Error>& error) override;
+  void didDiscoverServices(const PeripheralRef& peripheral, const std::optional<Error>& error) override;
+  void didDiscoverCharacteristics(const PeripheralRef& peripheral, const Service& service,
+                                  const std::optional<Error>& error) override;
+  void didUpdateNotificationState(const PeripheralRef& peripheral, const Characteristic& characteristic,
+                                  const std::optional<Error>& error) override;
+  void didUpdateValue(const PeripheralRef& peripheral, const Characteristic& characteristic, const Bytes& value,
+                      const std::optional<Error>& error) override;
+  void didWriteValue(const PeripheralRef& peripheral, const Characteristic& characteristic,
+                     const std::optional<Error>& error) override;
+
+  // For tests and tools: what is waiting right now.
+  bool requestPending() const { return pending_.has_value(); }
+  bool writeWaiting() const { return writeWaiter_ != nullptr; }
+  Executor& executor() { return exec_; }
+  Central& central() { return *central_; }
+
+ private:
+  using BoolDecoder = std::optional<bool> (*)(const Bytes&);
+
+  template <typename T>
+  void assign(Property p, T& field, T value) {
+    if (field == value) return;
+    field = std::move(value);
+    notify(p);
+  }
+  void notify(Property p);
+  void setState(ConnState s) { assign(Property::state, state_, s); }
+  void setBusy(bool b) { assign(Property::busy, busy_, b); }
+  void setVibrating(bool v) { assign(Property::vibrating, vibrating_, v); }
+  std::optional<bool>& boolField(Property p);
+  bool holderOrUnknown() const { return hasHolder(model_) || model_ == DeviceModel::unknown; }
+  bool canWrite() const;
+
+  Task<Result<Bytes>> queuedRead(const IQOSRequest& req);
+  Task<Status> queuedWrite(std::vector<Bytes> frames);
+  Task<void> requestGuard(std::uint64_t id, Bytes frame, Duration timeout);
+  Task<Status> writeThenReadBack(std::vector<Bytes> frames, const IQOSRequest* readBack, BoolDecoder decode,
+                                 Property property, bool value, bool keepValueWhenUnread);
+  Task<Status> vibrateStart(int seconds);
+  Task<Status> vibrateStop();
+  Task<void> automaticStop(std::shared_ptr<bool> cancelled, int seconds);
+  Task<void> scanTimer();
+  void reconnectSaved();
+
+  LinkPorts ports_;
+
+  // Observable state
+  ConnState state_ = ConnState::bluetoothOff;
+  std::vector<FoundDevice> found_;
+  std::optional<std::string> deviceName_;
+  DeviceModel model_ = DeviceModel::unknown;
+  std::optional<std::string> modelNumber_, serialNumber_, softwareRevision_;
+  std::optional<std::string> stickFirmware_, holderFirmware_, stickProduct_, holderProduct_;
+  std::optional<int> chargerBattery_, holderBattery_;
+  std::optional<double> chargerVoltage_;
+  std::optional<Bytes> lastBatteryFrame_;
+  std::optional<double> batteryVoltage_;
+  std::optional<long long> puffCount_, daysUsed_;
+  std::vector<Counter> counters_;
+  std::optional<long long> timestampRaw_;
+  std::optional<bool> brightnessHigh_;
+  std::optional<VibrationSettings> vibration_;
+  std::optional<bool> flexPuff_, flexBatteryEco_, pauseMode_, autoStart_, smartGesture_, locked_;
+  bool vibrating_ = false;
+  bool busy_ = false;
+  std::deque<LogLine> log_;
+  bool showAllDevices_ = false;
+  bool autoReconnect_ = true;
+
+  // Link fields
+  std::unique_ptr<Central> central_;
+  PeripheralRef peripheral_;
+  std::optional<Characteristic> scp_;
+  std::optional<Characteristic> batteryChar_;
+  struct PendingRequest {
+    std::uint64_t id;
+    const IQOSRequest* req;  // lives in the suspended request's frame
+    Completion<Result<Bytes>>* cont;
+  };
+  std::optional<PendingRequest> pending_;
+  Completion<Status>* writeWaiter_ = nullptr;
+  std::uint64_t nextRequestId_ = 0;
+  FifoGate queue_;      // the request queue: one device conversation at a time
+  FifoGate writeGate_;  // one acknowledged write in flight at a time
+  bool userDisconnected_ = false;
+  std::shared_ptr<bool> vibrateTask_;  // the automatic stop's cancellation flag
+
+  std::vector<std::pair<int, Observer>> observers_;
+  int nextObserver_ = 0;
+
+  // Last member: destroyed first, so no task outlives the state it works on.
+  Executor exec_;
+};
+
+}  // namespace corvane

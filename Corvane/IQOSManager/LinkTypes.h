@@ -1,0 +1,45 @@
+#pragma once
+// The value types of the link: connection state, nearby devices, log lines and the names of
+// the observable properties.
+#include <string>
+#include <string_view>
+
+#include "Central.h"
+#include "Scheduler.h"
+#include "Uuid.h"
+
+namespace corvane {
+
+enum class ConnState { bluetoothOff, idle, scanning, connecting, discovering, ready };
+std::string_view toString(ConnState state);
+
+struct FoundDevice {
+  Uuid id;
+  PeripheralRef peripheral;
+  std::string name;
+  int rssi = 0;
+};
+
+struct LogLine {
+  enum class Kind { tx, rx, info, error };
+  Uuid id;
+  WallTime date;
+  Kind kind = Kind::info;
+  std::string text;
+};
+// "TX", "RX", "--" or "!!".
+std::string_view symbol(LogLine::Kind kind);
+
+// Every observable property of IQOSManager, in declaration order.
+enum class Property {
+  state, found, deviceName, model, modelNumber, serialNumber, softwareRevision,
+  stickFirmware, holderFirmware, stickProduct, holderProduct,
+  chargerBattery, holderBattery, chargerVoltage, lastBatteryFrame, batteryVoltage,
+  puffCount, daysUsed, counters, timestampRaw,
+  brightnessHigh, vibration, flexPuff, flexBatteryEco, pauseMode, autoStart, smartGesture, locked,
+  vibrating, busy, log, showAllDevices, autoReconnect,
+};
+inline constexpr int kPropertyCount = int(Property::autoReconnect) + 1;
+std::string_view propertyName(Property p);
+
+}  // namespace corvane

@@ -1,0 +1,93 @@
+// Frames on the air: writes, requests with their time-out, the queue, and the two callbacks
+// that complete them.
+//
+// Two decisions the protocol leaves open:
+// - An acknowledged write waits at most kWriteAcknowledgementLimit; then it fails with
+//   "Device did not answer", so a stack that never acknowledges cannot hold the queue.
+// - Acknowledged writes go out one at a time (writeGate_): a write that comes while another
+//   still awaits its acknowledgement waits behind it. This matches the radio (one outstanding
+//   write request) and keeps writeWaiter a single slot, so every acknowledgement completes
+//   exactly the write that is waiting, and the link reset resumes it exactly once.
+#include "IQOSManager.h"
+
+namespace corvane {
+
+bool IQOSManager::canWrite() const {
+  return peripheral_ && scp_ && (state_ == ConnState::ready || state_ == ConnState::discovering);
+}
+
+Task<Status> IQOSManager::rawWrite(Bytes frame) {
+  if (!canWrite()) co_return Error::notReady();
+  if (!(scp_->properties & props::write)) {
+    appendLog(LogLine::Kind::tx, hexString(frame));
+    peripheral_->writeValue(frame, *scp_, WriteType::withoutResponse);
+    co_await exec_.sleep(kPauseAfterUnacknowledgedWrite);
+    co_return ok;
+  }
+  co_await writeGate_.acquire();
+  if (!canWrite()) {  // the link may have gone while this write waited its turn
+    writeGate_.release(exec_);
+    co_return Error::notReady();
+  }
+  appendLog(LogLine::Kind::tx, hexString(frame));
+  Completion<Status> acknowledged;
+  writeWaiter_ = &acknowledged;
+  const auto limit = exec_.after(kWriteAcknowledgementLimit, [this, waiter = &acknowledged] {
+    if (writeWaiter_ == waiter) std::exchange(writeWaiter_, nullptr)->complete(exec_, Error::timeout());
+  });
+  peripheral_->writeValue(frame, *scp_, WriteType::withResponse);
+  Status status = co_await acknowledged;
+  exec_.scheduler().cancel(limit);
+  writeGate_.release(exec_);
+  co_return status;
+}
+
+Task<Status> IQOSManager::writeFrames(std::vector<Bytes> frames) {
+  for (auto& frame : frames) {
+    if (Status s = co_await rawWrite(std::move(frame))) co_return s;
+    co_await exec_.sleep(kPauseAfterFrame);
+  }
+  co_return ok;
+}
+
+Task<Result<Bytes>> IQOSManager::request(IQOSRequest req, double timeoutSeconds) {
+  Completion<Result<Bytes>> answer;
+  const std::uint64_t id = ++nextRequestId_;
+  pending_ = PendingRequest{id, &req, &answer};
+  // The guard writes the frame and then times the answer; the caller waits only on `answer`.
+  exec_.spawn(requestGuard(id, req.bytes, std::chrono::duration_cast<Duration>(std::chrono::duration<double>(timeoutSeconds))));
+  co_return co_await answer;
+}
+
+Task<void> IQOSManager::requestGuard(std::uint64_t id, Bytes frame, Duration timeout) {
+  if (Status s = co_await rawWrite(std::move(frame))) {
+    if (pending_ && pending_->id == id) std::exchange(pending_, std::nullopt)->cont->complete(exec_, *s);
+    co_return;
+  }
+  // Counted from the end of the write.
+  co_await exec_.sleep(timeout);
+  if (pending_ && pending_->id == id) {
+    auto p = *std::exchange(pending_, std::nullopt);
+    appendLog(LogLine::Kind::error, p.req->name + ": timeout");
+    p.cont->complete(exec_, Error::timeout());
+  }
+}
+
+void IQOSManager::handleResponse(const Bytes& bytes) {
+  appendLog(LogLine::Kind::rx, hexString(bytes));
+  if (!pending_ || !pending_->req->matches(bytes)) return;
+  std::exchange(pending_, std::nullopt)->cont->complete(exec_, bytes);
+}
+
+void IQOSManager::handleWriteResult(const std::optional<Error>& error) {
+  if (!writeWaiter_) return;
+  std::exchange(writeWaiter_, nullptr)->complete(exec_, error);
+}
+
+Task<Result<Bytes>> IQOSManager::queuedRead(const IQOSRequest& req) {
+  return enqueue(request(req, kRequestTimeout));
+}
+
+Task<Status> IQOSManager::queuedWrite(std::vector<Bytes> frames) { return enqueue(writeFrames(std::move(frames))); }
+
+}  // namespace corvane

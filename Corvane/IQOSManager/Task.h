@@ -1,0 +1,234 @@
+#pragma once
+// The coroutine runtime of the link: lazy tasks, detached tasks owned by an executor,
+// single-waiter completions, pauses on the scheduler and a first-in, first-out gate.
+// Everything runs on the one link thread: no threads, no atomics, no locks.
+#include <coroutine>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <unordered_set>
+#include <utility>
+
+#include "Scheduler.h"
+
+namespace corvane {
+
+template <typename T>
+class Task;
+
+namespace detail {
+struct TaskPromiseBase {
+  std::coroutine_handle<> continuation = std::noop_coroutine();
+  // Lazy: nothing runs until the task is awaited.
+  std::suspend_always initial_suspend() noexcept { return {}; }
+  struct FinalAwaiter {
+    bool await_ready() noexcept { return false; }
+    // Symmetric transfer straight back to the awaiter: no stack growth along await chains.
+    template <typename P>
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<P> h) noexcept {
+      return h.promise().continuation;
+    }
+    void await_resume() noexcept {}
+  };
+  FinalAwaiter final_suspend() noexcept { return {}; }
+  // The link reports failures as values; an exception escaping a task is a bug.
+  void unhandled_exception() noexcept { std::terminate(); }
+};
+
+template <typename T>
+struct TaskPromise : TaskPromiseBase {
+  std::optional<T> value;
+  Task<T> get_return_object() noexcept;
+  void return_value(T v) { value.emplace(std::move(v)); }
+  T take() { return std::move(*value); }
+};
+
+template <>
+struct TaskPromise<void> : TaskPromiseBase {
+  Task<void> get_return_object() noexcept;
+  void return_void() noexcept {}
+  void take() noexcept {}
+};
+}  // namespace detail
+
+// A lazy, move-only task. It starts when awaited and hands control straight back to its
+// awaiter when it ends. Destroying an unfinished task destroys its frame.
+template <typename T = void>
+class [[nodiscard]] Task {
+ public:
+  using promise_type = detail::TaskPromise<T>;
+  using Handle = std::coroutine_handle<promise_type>;
+
+  Task() = default;
+  explicit Task(Handle h) : h_(h) {}
+  Task(Task&& o) noexcept : h_(std::exchange(o.h_, {})) {}
+  Task& operator=(Task&& o) noexcept {
+    if (this != &o) {
+      if (h_) h_.destroy();
+      h_ = std::exchange(o.h_, {});
+    }
+    return *this;
+  }
+  Task(const Task&) = delete;
+  Task& operator=(const Task&) = delete;
+  ~Task() {
+    if (h_) h_.destroy();
+  }
+
+  auto operator co_await() && noexcept {
+    struct Awaiter {
+      Handle h;
+      bool await_ready() const noexcept { return !h || h.done(); }
+      std::coroutine_handle<> await_suspend(std::coroutine_handle<> awaiting) noexcept {
+        h.promise().continuation = awaiting;
+        return h;
+      }
+      T await_resume() { return h.promise().take(); }
+    };
+    return Awaiter{h_};
+  }
+
+ private:
+  Handle h_;
+};
+
+namespace detail {
+template <typename T>
+Task<T> TaskPromise<T>::get_return_object() noexcept {
+  return Task<T>{std::coroutine_handle<TaskPromise<T>>::from_promise(*this)};
+}
+inline Task<void> TaskPromise<void>::get_return_object() noexcept {
+  return Task<void>{std::coroutine_handle<TaskPromise<void>>::from_promise(*this)};
+}
+}  // namespace detail
+
+// Owns the detached tasks of one object and schedules every resumption on the scheduler.
+// Destroying the executor destroys the frames of the tasks still suspended, and any
+// resumption already scheduled is skipped, so nothing runs after its owner is gone.
+class Executor {
+ public:
+  explicit Executor(Scheduler& scheduler) : scheduler_(scheduler), alive_(std::make_shared<char>()) {}
+  Executor(const Executor&) = delete;
+  Executor& operator=(const Executor&) = delete;
+  ~Executor() {
+    alive_.reset();
+    auto roots = std::move(roots_);
+    for (void* address : roots) std::coroutine_handle<>::from_address(address).destroy();
+  }
+
+  Scheduler& scheduler() const { return scheduler_; }
+
+  // Runs fn on the link thread later, unless the executor is gone by then.
+  void post(std::function<void()> fn) {
+    scheduler_.post([alive = std::weak_ptr<char>(alive_), fn = std::move(fn)] {
+      if (!alive.expired()) fn();
+    });
+  }
+  Scheduler::TimerId after(Duration d, std::function<void()> fn) {
+    return scheduler_.schedule(d, [alive = std::weak_ptr<char>(alive_), fn = std::move(fn)] {
+      if (!alive.expired()) fn();
+    });
+  }
+  void resumeLater(std::coroutine_handle<> h) {
+    post([h] { h.resume(); });
+  }
+
+  // Starts the task at once (eagerly) and lets it run to its end on its own.
+  void spawn(Task<void> task) { detached(std::move(task)); }
+
+  // A pause of `d` on the monotonic clock.
+  auto sleep(Duration d) {
+    struct Awaiter {
+      Executor& ex;
+      Duration d;
+      bool await_ready() const noexcept { return false; }
+      void await_suspend(std::coroutine_handle<> h) {
+        ex.after(d, [h] { h.resume(); });
+      }
+      void await_resume() const noexcept {}
+    };
+    return Awaiter{*this, d};
+  }
+
+  std::size_t runningTasks() const { return roots_.size(); }
+
+ private:
+  struct Detached {
+    struct promise_type {
+      Executor* ex;
+      promise_type(Executor& e, Task<void>&) : ex(&e) {
+        ex->roots_.insert(std::coroutine_handle<promise_type>::from_promise(*this).address());
+      }
+      Detached get_return_object() noexcept { return {}; }
+      std::suspend_never initial_suspend() noexcept { return {}; }
+      std::suspend_never final_suspend() noexcept { return {}; }
+      void return_void() noexcept {
+        ex->roots_.erase(std::coroutine_handle<promise_type>::from_promise(*this).address());
+      }
+      void unhandled_exception() noexcept { std::terminate(); }
+    };
+  };
+  Detached detached(Task<void> task) { co_await std::move(task); }
+
+  Scheduler& scheduler_;
+  std::shared_ptr<char> alive_;
+  std::unordered_set<void*> roots_;
+};
+
+// A slot that one coroutine waits on and that is completed exactly once. Whoever completes
+// it must first take it out of the field that points to it; the field's emptiness is what
+// makes a second completion impossible. Completion may come before the waiter suspends.
+template <typename T>
+class Completion {
+ public:
+  bool await_ready() const noexcept { return value_.has_value(); }
+  void await_suspend(std::coroutine_handle<> h) noexcept { waiter_ = h; }
+  T await_resume() { return std::move(*value_); }
+
+  void complete(Executor& ex, T value) {
+    value_.emplace(std::move(value));
+    if (waiter_) ex.resumeLater(std::exchange(waiter_, {}));
+  }
+
+ private:
+  std::optional<T> value_;
+  std::coroutine_handle<> waiter_;
+};
+
+// First-in, first-out gate: one holder at a time, waiters admitted in arrival order.
+// Release hands the gate straight to the next waiter, so nobody can overtake it.
+class FifoGate {
+ public:
+  auto acquire() {
+    struct Awaiter {
+      FifoGate& gate;
+      bool await_ready() noexcept {
+        if (gate.held_) return false;
+        gate.held_ = true;
+        return true;
+      }
+      void await_suspend(std::coroutine_handle<> h) { gate.waiters_.push_back(h); }
+      void await_resume() const noexcept {}
+    };
+    return Awaiter{*this};
+  }
+  void release(Executor& ex) {
+    if (waiters_.empty()) {
+      held_ = false;
+      return;
+    }
+    auto next = waiters_.front();
+    waiters_.pop_front();
+    ex.resumeLater(next);
+  }
+  bool held() const { return held_; }
+  std::size_t waiting() const { return waiters_.size(); }
+
+ private:
+  bool held_ = false;
+  std::deque<std::coroutine_handle<>> waiters_;
+};
+
+}  // namespace corvane
