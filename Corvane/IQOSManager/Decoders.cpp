@@ -92,4 +92,12 @@ std::optional<double> decodeBatteryVoltage(const Bytes& b) {
   return u16le(b, 5) / 1000.0;
 }
 
+BatteryReading decodeBatteryFrame(const Bytes& b, DeviceModel model) {
+  BatteryReading r;
+  if (b.size() >= 3) r.chargerBattery = b[2];  // no range check: the device's byte as it is
+  if (b.size() >= 6) r.chargerVoltage = u16le(b, 4) / 1000.0;
+  if (b.size() >= 7 && (hasHolder(model) || model == DeviceModel::unknown)) r.holderBattery = b[6];
+  return r;
+}
+
 }  // namespace corvane

@@ -33,6 +33,15 @@ Usage decodeUsage(const Bytes& b);
 std::optional<long long> decodeTimestamp(const Bytes& b);
 std::optional<double> decodeBatteryVoltage(const Bytes& b);
 
+// The vendor battery frame: charger level (byte 2), cell voltage (u16le(4), millivolts) and,
+// on models with a holder (or unknown ones), the holder level (byte 6). Absent when too short.
+struct BatteryReading {
+  std::optional<int> chargerBattery;
+  std::optional<double> chargerVoltage;
+  std::optional<int> holderBattery;
+};
+BatteryReading decodeBatteryFrame(const Bytes& b, DeviceModel model);
+
 // Telemetry tags the link understands.
 inline constexpr std::uint8_t kPuffCountTag = 0x8E;
 inline constexpr std::uint8_t kDaysUsedTag = 0x17;

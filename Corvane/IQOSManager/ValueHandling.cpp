@@ -25,13 +25,11 @@ void IQOSManager::handleCharacteristicValue(const Characteristic& c, const Bytes
 void IQOSManager::handleBatteryValue(const Bytes& v) {
   assign(Property::lastBatteryFrame, lastBatteryFrame_, std::optional(v));
   appendLog(LogLine::Kind::rx, "battery: " + hexString(v));
-  if (v.size() < 3) return;
-  assign(Property::chargerBattery, chargerBattery_, std::optional<int>(v[2]));
-  if (v.size() < 6) return;
-  assign(Property::chargerVoltage, chargerVoltage_, std::optional<double>(u16le(v, 4) / 1000.0));
-  if (v.size() == 6) return;
-  // The seventh byte is the holder's level only on models that have a holder.
-  if (holderOrUnknown()) assign(Property::holderBattery, holderBattery_, std::optional<int>(v[6]));
+  // A field the frame is too short for (or, without a holder, the holder byte) stays as it was.
+  const BatteryReading r = decodeBatteryFrame(v, model_);
+  if (r.chargerBattery) assign(Property::chargerBattery, chargerBattery_, r.chargerBattery);
+  if (r.chargerVoltage) assign(Property::chargerVoltage, chargerVoltage_, r.chargerVoltage);
+  if (r.holderBattery) assign(Property::holderBattery, holderBattery_, r.holderBattery);
 }
 
 void IQOSManager::didUpdateValue(const PeripheralRef&, const Characteristic& c, const Bytes& value,

@@ -1,0 +1,54 @@
+#include "Json.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "UnicodeUpper.h"
+
+namespace corvanectl::json {
+
+std::string string(std::string_view text) {
+  const std::string valid = corvane::sanitizeUtf8(text);
+  std::string out = "\"";
+  for (char c : valid) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out + "\"";
+}
+
+std::string number(double value) {
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, end);
+}
+
+std::string vibration(const corvane::VibrationSettings& v) {
+  return "{\"heatingStart\":" + boolean(v.heatingStart) + ",\"startingToUse\":" + boolean(v.startingToUse) +
+         ",\"puffEnd\":" + boolean(v.puffEnd) + ",\"manuallyTerminated\":" + boolean(v.manuallyTerminated) +
+         ",\"chargeStart\":" + optional(v.chargeStart) + "}";
+}
+
+std::string counters(const std::vector<corvane::Counter>& list) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (i) out += ',';
+    out += "{\"tag\":" + std::to_string(list[i].tag) + ",\"value\":" + std::to_string(list[i].value) + "}";
+  }
+  return out + "]";
+}
+
+}  // namespace corvanectl::json

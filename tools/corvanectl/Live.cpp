@@ -1,0 +1,418 @@
+// Commands that talk to a device: a link on an event loop, driven until each step is done.
+#include <csignal>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <unistd.h>
+
+#include "Commands.h"
+#include "EventLoop.h"
+#include "IQOSManager.h"
+#include "IniPreferences.h"
+#include "Json.h"
+#include "SimCentral.h"
+#include "Status.h"
+#include "VibrationOptions.h"
+
+namespace corvanectl {
+
+using namespace corvane;
+using namespace std::chrono_literals;
+
+const std::map<std::string, bool> kVibrationOptions = {
+    {"--heating-start", true}, {"--starting-to-use", true}, {"--puff-end", true},
+    {"--manually-terminated", true}, {"--charge-start", true}};
+
+namespace {
+
+volatile std::sig_atomic_t gInterrupted = 0;
+extern "C" void onInterrupt(int) { gInterrupted = 1; }
+
+constexpr Duration kConnectLimit = 30s;
+constexpr Duration kRefreshLimit = 60s;  // fourteen requests that all time out take 35 s
+
+// One link, its platform and the loop that drives it, for the length of one command.
+class Session {
+ public:
+  explicit Session(const GlobalOptions& g)
+      : loop_(g.virtualTime ? EventLoop::Clock::virtualTime : EventLoop::Clock::realTime),
+        prefs_(g.config ? std::filesystem::path(*g.config) : IniPreferences::defaultFile()),
+        progress_(::isatty(STDERR_FILENO)) {
+    if (!g.simulate)
+      throw CliError(kNoDevice, "no Bluetooth backend is available in this build; use --simulate to run on the simulated device");
+    sim::SimOptions options;
+    options.name = *g.simulate;
+    link_ = std::make_unique<IQOSManager>(LinkPorts{loop_, prefs_, haptics_, [&](CentralDelegate& d) {
+                                                      auto c = std::make_unique<sim::SimCentral>(loop_, d, options);
+                                                      sim_ = c.get();
+                                                      return c;
+                                                    }});
+    link_->observe([this](Property p) {
+      if (p == Property::log) onLog();
+    });
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+  }
+  ~Session() { std::signal(SIGINT, SIG_DFL); }
+
+  IQOSManager& link() { return *link_; }
+  EventLoop& loop() { return loop_; }
+  Preferences& prefs() { return prefs_; }
+  bool interrupted() const { return gInterrupted; }
+
+  // Runs the loop until `done` holds, the limit passes or the user interrupts.
+  bool runUntil(const std::function<bool()>& done, Duration limit) {
+    return loop_.runUntil([&] { return done() || gInterrupted; }, limit) && !gInterrupted;
+  }
+  template <typename T>
+  T await(Task<T> task) {
+    auto out = std::make_shared<std::optional<T>>();
+    link_->executor().spawn(capture(std::move(task), out));
+    if (!runUntil([&] { return out->has_value(); }, kRefreshLimit)) throw stopped();
+    return std::move(**out);
+  }
+
+  void awaitRadio() {
+    loop_.runUntil([&] { return radioReported(); }, 10s);
+    const auto radio = link_->central().state();
+    if (radio == CentralState::unauthorized)
+      throw CliError(kNoDevice, "Bluetooth permission denied");
+    if (radio != CentralState::poweredOn) throw CliError(kNoDevice, "Bluetooth is off");
+  }
+
+  // Connects to the chosen device and waits until it is ready and its refresh has ended.
+  void connectAndRefresh(const GlobalOptions& g) {
+    awaitRadio();
+    const Uuid target = targetDevice(g);
+    const bool alreadyWaiting = link_->state() == ConnState::connecting && link_->savedPeripheralID() == target;
+    if (!alreadyWaiting) {
+      cancelReconnection();
+      auto peripheral = link_->knownPeripheral(target);
+      if (!peripheral) peripheral = scanFor(target);
+      link_->connect(peripheral);
+    }
+    failure_.reset();
+    if (!runUntil([&] { return failure_ || link_->state() == ConnState::ready; }, kConnectLimit)) {
+      if (interrupted()) throw stopped();
+      throw CliError(kNoDevice, "device not found: " + target.text() + " did not connect");
+    }
+    if (failure_) throw CliError(kDeviceFailed, *failure_);
+    // The refresh starts the moment the link is ready; busy falls when it ends.
+    if (!runUntil([&] { return failure_ || !link_->busy(); }, kRefreshLimit)) throw stopped();
+    if (failure_) throw CliError(kDeviceFailed, *failure_);
+  }
+
+  // The link waits for the saved device by itself when the radio comes on; a command that
+  // wants another device, or a scan (a connected device stops advertising), cancels that.
+  void cancelReconnection() {
+    if (link_->state() != ConnState::connecting) return;
+    link_->disconnect();
+    loop_.runUntil([&] { return link_->state() != ConnState::connecting; }, 3s);
+  }
+
+  void disconnect() {
+    if (link_->state() == ConnState::idle || link_->state() == ConnState::bluetoothOff) return;
+    link_->disconnect();
+    loop_.runUntil([&] { return link_->state() == ConnState::idle; }, 3s);
+  }
+
+  // The newest error line that ends the command (connection failures, a failed action).
+  const std::optional<std::string>& failure() const { return failure_; }
+  void clearFailure() { failure_.reset(); }
+  CliError stopped() const {
+    return gInterrupted ? CliError(130, "interrupted") : CliError(kDeviceFailed, failure_.value_or("Device did not answer"));
+  }
+
+ private:
+  static Task<void> capture(Task<Status> task, std::shared_ptr<std::optional<Status>> out) {
+    out->emplace(co_await std::move(task));
+  }
+
+  bool radioReported() const {
+    return link_->state() != ConnState::bluetoothOff || !link_->log().empty() ||
+           (link_->central().state() != CentralState::unknown && link_->central().state() != CentralState::resetting &&
+            loop_.steps() > 0);
+  }
+
+  Uuid targetDevice(const GlobalOptions& g) {
+    if (g.device) {
+      auto id = Uuid::parse(*g.device);
+      if (!id) throw usageError("bad device identifier '" + *g.device + "' (a UUID)");
+      return *id;
+    }
+    if (sim_) return sim_->deviceId();
+    if (auto saved = link_->savedPeripheralID()) return *saved;
+    throw CliError(kNoDevice, "no saved device; pick one with 'corvanectl scan' and --device <id>");
+  }
+
+  PeripheralRef scanFor(const Uuid& id) {
+    link_->startScan();
+    auto inFound = [&]() -> PeripheralRef {
+      for (auto& d : link_->found())
+        if (d.id == id) return d.peripheral;
+      return nullptr;
+    };
+    runUntil([&] { return inFound() != nullptr; }, IQOSManager::kScanLength);
+    link_->stopScan();
+    if (auto p = inFound()) return p;
+    if (interrupted()) throw stopped();
+    throw CliError(kNoDevice, "device not found: " + id.text());
+  }
+
+  void onLog() {
+    if (link_->log().empty() || link_->log().size() == lastSeen_) {
+      lastSeen_ = link_->log().size();
+      return;
+    }
+    const LogLine& line = link_->log().back();
+    lastSeen_ = link_->log().size();
+    if (progress_ && (line.kind == LogLine::Kind::info || line.kind == LogLine::Kind::error))
+      std::cerr << "  " << line.text << '\n';
+    if (line.kind != LogLine::Kind::error) return;
+    static const char* kFatal[] = {"Connect failed: ", "IQOS core service not found", "Notify ",
+                                   "Bluetooth permission denied"};
+    for (const char* prefix : kFatal)
+      if (line.text.rfind(prefix, 0) == 0) failure_ = line.text;
+  }
+
+  EventLoop loop_;
+  IniPreferences prefs_;
+  NoHaptics haptics_;
+  sim::SimCentral* sim_ = nullptr;
+  std::unique_ptr<IQOSManager> link_;
+  bool progress_;
+  std::size_t lastSeen_ = 0;
+  std::optional<std::string> failure_;
+};
+
+void printHelp(const char* text) { std::cout << text; }
+
+}  // namespace
+
+int scanCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
+  Args a = parseArgs(args, {{"--seconds", true}, {"--all", false}, {"--json", false}});
+  if (a.help) {
+    printHelp("usage: corvanectl scan [--seconds N] [--all] [--json]\n"
+              "Scans (20 s by default, or until interrupted) and lists each device found.\n");
+    return kOk;
+  }
+  if (!a.positional.empty()) throw usageError("scan takes options only");
+  const auto seconds = a.value("--seconds") ? integerOption("--seconds", *a.value("--seconds"), 1, 86400) : 20;
+  Session s(g);
+  s.awaitRadio();
+  s.cancelReconnection();
+  s.link().setShowAllDevices(a.has("--all"));
+  // The link ends each scan after 20 s; a longer scan starts it again and keeps what it saw.
+  std::vector<FoundDevice> seen;
+  auto collect = [&] {
+    for (const auto& d : s.link().found()) {
+      auto it = std::find_if(seen.begin(), seen.end(), [&](const FoundDevice& f) { return f.id == d.id; });
+      if (it == seen.end()) seen.push_back(d);
+      else *it = d;
+    }
+  };
+  const Duration end = s.loop().now() + std::chrono::seconds(seconds);
+  while (!s.interrupted() && s.loop().now() < end) {
+    s.link().startScan();
+    s.runUntil([&] { return s.link().state() != ConnState::scanning; }, end - s.loop().now());
+    collect();
+  }
+  s.link().stopScan();
+  collect();
+  if (a.has("--json")) {
+    std::string out = "[";
+    for (const auto& d : seen) {
+      if (out.size() > 1) out += ',';
+      out += "{\"id\":" + json::string(d.id.text()) + ",\"name\":" + json::string(d.name) + ",\"rssi\":" + std::to_string(d.rssi) + "}";
+    }
+    std::cout << out << "]\n";
+  } else {
+    for (const auto& d : seen) std::cout << d.id.text() << "  " << d.name << "  " << d.rssi << " dBm\n";
+  }
+  if (seen.empty()) throw CliError(kNoDevice, "no device found");
+  return kOk;
+}
+
+int statusCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
+  Args a = parseArgs(args, {{"--json", false}});
+  if (a.help) {
+    printHelp("usage: corvanectl status [--json]\n"
+              "Connects, reads the whole device state, prints every property and disconnects.\n");
+    return kOk;
+  }
+  if (!a.positional.empty()) throw usageError("status takes no arguments");
+  Session s(g);
+  s.connectAndRefresh(g);
+  std::cout << (a.has("--json") ? statusJson(s.link()) + "\n" : statusText(s.link()));
+  s.disconnect();
+  return kOk;
+}
+
+int logCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
+  Args a = parseArgs(args, {});
+  if (a.help) {
+    printHelp("usage: corvanectl log\nConnects and refreshes like status, then prints the event log.\n");
+    return kOk;
+  }
+  if (!a.positional.empty()) throw usageError("log takes no arguments");
+  Session s(g);
+  s.connectAndRefresh(g);
+  s.disconnect();
+  const std::string text = s.link().logText();
+  std::cout << text << (text.empty() ? "" : "\n");
+  return kOk;
+}
+
+int setCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
+  auto options = kVibrationOptions;
+  options["--json"] = false;
+  Args a = parseArgs(args, options);
+  if (a.help) {
+    printHelp("usage: corvanectl set <setting> <value> [--json]\n"
+              "  brightness high|low, flexpuff on|off, flexbattery eco|performance, pausemode on|off,\n"
+              "  autostart on|off, smartgesture on|off, lock on|off,\n"
+              "  vibration [--heating-start on|off] [--starting-to-use on|off] [--puff-end on|off]\n"
+              "            [--manually-terminated on|off] [--charge-start on|off]\n");
+    return kOk;
+  }
+  if (a.positional.empty()) throw usageError("set needs a setting and a value");
+  const std::string what = a.positional[0];
+  const bool vibration = what == "vibration";
+  if (vibration ? a.positional.size() != 1 : a.positional.size() != 2)
+    throw usageError(vibration ? "'set vibration' takes options only" : "set needs a setting and one value");
+  for (const auto& [name, takesValue] : kVibrationOptions)
+    if (a.has(name) && !vibration) throw usageError("option '" + name + "' is only for 'set vibration'");
+  const std::string value = vibration ? "" : a.positional[1];
+
+  // Check the words before any radio work.
+  std::function<Task<Status>(IQOSManager&)> op;
+  Property property;
+  if (what == "brightness") {
+    bool v = choice(what, value, "high", "low");
+    op = [v](IQOSManager& l) { return l.setBrightness(v); }, property = Property::brightnessHigh;
+  } else if (what == "flexpuff") {
+    bool v = choice(what, value);
+    op = [v](IQOSManager& l) { return l.setFlexPuff(v); }, property = Property::flexPuff;
+  } else if (what == "flexbattery") {
+    bool v = choice(what, value, "eco", "performance");
+    op = [v](IQOSManager& l) { return l.setFlexBatteryEco(v); }, property = Property::flexBatteryEco;
+  } else if (what == "pausemode") {
+    bool v = choice(what, value);
+    op = [v](IQOSManager& l) { return l.setPauseMode(v); }, property = Property::pauseMode;
+  } else if (what == "autostart") {
+    bool v = choice(what, value);
+    op = [v](IQOSManager& l) { return l.setAutoStart(v); }, property = Property::autoStart;
+  } else if (what == "smartgesture") {
+    bool v = choice(what, value);
+    op = [v](IQOSManager& l) { return l.setSmartGesture(v); }, property = Property::smartGesture;
+  } else if (what == "lock") {
+    bool v = choice(what, value);
+    op = [v](IQOSManager& l) { return l.setLocked(v); }, property = Property::locked;
+  } else if (vibration) {
+    VibrationSettings v = vibrationSettings(a);
+    op = [v](IQOSManager& l) { return l.setVibration(v); }, property = Property::vibration;
+  } else {
+    throw usageError("unknown setting '" + what + "' (see corvanectl set --help)");
+  }
+
+  Session s(g);
+  s.connectAndRefresh(g);
+  if (Status result = s.await(op(s.link()))) {
+    s.disconnect();
+    throw CliError(kDeviceFailed, result->localizedDescription());
+  }
+  const std::string shown = propertyJson(s.link(), property);
+  if (a.has("--json"))
+    std::cout << "{" << json::string(propertyName(property)) << ":" << shown << "}\n";
+  else
+    std::cout << propertyName(property) << ": " << (shown == "null" ? "unknown" : shown) << '\n';
+  s.disconnect();
+  return kOk;
+}
+
+int vibrateCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
+  Args a = parseArgs(args, {{"--seconds", true}});
+  if (a.help) {
+    printHelp("usage: corvanectl vibrate [--seconds N]\n"
+              "Makes the device vibrate for N seconds (10 by default) or until interrupted.\n");
+    return kOk;
+  }
+  if (!a.positional.empty()) throw usageError("vibrate takes options only");
+  const int seconds = int(a.value("--seconds") ? integerOption("--seconds", *a.value("--seconds"), 1, 3600) : 10);
+  Session s(g);
+  s.connectAndRefresh(g);
+  auto& link = s.link();
+  std::optional<std::string> failed;
+  const int token = link.observe([&](Property p) {
+    if (p != Property::log || link.log().empty()) return;
+    const auto& line = link.log().back();
+    if (line.kind == LogLine::Kind::error && (line.text.rfind("vibrate: ", 0) == 0 || line.text.rfind("vibrate stop: ", 0) == 0))
+      failed = line.text.substr(line.text.find(": ") + 2);
+  });
+  link.vibrate(seconds);
+  bool started = false;
+  const bool ended = s.runUntil(
+      [&] {
+        started = started || link.vibrating();
+        return failed || (started && !link.vibrating());
+      },
+      std::chrono::seconds(seconds) + 10s);
+  if (!ended && link.vibrating()) {  // interrupted: stop it now
+    link.stopVibrate();
+    s.loop().runUntil([&] { return failed || !link.vibrating(); }, 5s);
+  }
+  link.unobserve(token);
+  s.disconnect();
+  if (failed) throw CliError(kDeviceFailed, *failed);
+  return kOk;
+}
+
+int sendCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
+  Args a = parseArgs(args, {});
+  if (a.help) {
+    printHelp("usage: corvanectl send <hex>\n"
+              "Sends one hand-typed frame and prints the answers received in the next 2.5 s.\n");
+    return kOk;
+  }
+  if (a.positional.empty()) throw usageError("send needs the hex of a frame");
+  const std::string text = join(a.positional);
+  if (!parseHex(text)) throw usageError("Bad hex: " + text);
+  Session s(g);
+  s.connectAndRefresh(g);
+  auto& link = s.link();
+  std::vector<std::string> answers;
+  std::optional<Duration> sentAt;
+  std::optional<std::string> failed;
+  const int token = link.observe([&](Property p) {
+    if (p != Property::log || link.log().empty()) return;
+    const auto& line = link.log().back();
+    if (line.kind == LogLine::Kind::tx && !sentAt) sentAt = s.loop().now();
+    else if (line.kind == LogLine::Kind::rx && sentAt && line.text.rfind("battery: ", 0) != 0) answers.push_back(line.text);
+    else if (line.kind == LogLine::Kind::error && line.text.rfind("raw: ", 0) == 0) failed = line.text.substr(5);
+  });
+  link.sendHex(text);
+  s.runUntil([&] { return failed || (sentAt && s.loop().now() >= *sentAt + 2500ms); }, 10s);
+  link.unobserve(token);
+  for (const auto& line : answers) std::cout << line << '\n';
+  s.disconnect();
+  if (failed) throw CliError(kDeviceFailed, *failed);
+  if (!sentAt) throw s.stopped();
+  return kOk;
+}
+
+int forgetCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
+  Args a = parseArgs(args, {});
+  if (a.help) {
+    printHelp("usage: corvanectl forget\nRemoves the saved device.\n");
+    return kOk;
+  }
+  if (!a.positional.empty()) throw usageError("forget takes no arguments");
+  // Only the preferences are touched: no radio is needed to forget.
+  IniPreferences prefs(g.config ? std::filesystem::path(*g.config) : IniPreferences::defaultFile());
+  if (!prefs.value(prefkeys::savedPeripheralID)) throw CliError(kNoDevice, "no saved device");
+  prefs.remove(prefkeys::savedPeripheralID);
+  if (!prefs.lastError().empty()) throw CliError(kDeviceFailed, prefs.lastError());
+  return kOk;
+}
+
+}  // namespace corvanectl
