@@ -1,1 +1,147 @@
-exit 0
+#!/usr/bin/env bash
+# Runs the built corvanectl and checks outputs and exit codes against its contract.
+set -u
+C=${CORVANECTL:?set CORVANECTL to the built corvanectl}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# expect <exit code> <expected stdout (exact)> <expected stderr (exact, or * for any)> -- args…
+expect() {
+  local code=$1 out=$2 err=$3; shift 4
+  local got_out got_err got_code
+  got_out=$("$C" "$@" 2>"$work/err"); got_code=$?
+  got_err=$(cat "$work/err")
+  if [ "$got_code" != "$code" ] || [ "$got_out" != "$out" ] || { [ "$err" != "*" ] && [ "$got_err" != "$err" ]; }; then
+    failures=$((failures + 1))
+    printf 'FAIL: corvanectl %s\n  exit %s (want %s)\n  stdout: %s\n  want:   %s\n  stderr: %s\n  want:   %s\n' \
+      "$*" "$got_code" "$code" "$got_out" "$out" "$got_err" "$err"
+  fi
+}
+# contains <exit code> <text that stdout must contain> -- args…
+contains() {
+  local code=$1 text=$2; shift 3
+  local got_out got_code
+  got_out=$("$C" "$@" 2>"$work/err"); got_code=$?
+  if [ "$got_code" != "$code" ] || [[ "$got_out" != *"$text"* ]]; then
+    failures=$((failures + 1))
+    printf 'FAIL: corvanectl %s\n  exit %s (want %s)\n  stdout: %s\n  stderr: %s\n  want to contain: %s\n' \
+      "$*" "$got_code" "$code" "$got_out" "$(cat "$work/err")" "$text"
+  fi
+}
+
+# --- detect
+expect 0 "ILUMA i PRIME" "" -- detect "IQOS ILUMA i PRIME 1A2B"
+expect 0 "ILUMA i ONE" "" -- detect "iqos iluma i one"
+expect 0 "ILUMA PRIME" "" -- detect "IQOS ILUMA PRIME"
+expect 0 "ILUMA i" "" -- detect "ILUMA IX"
+expect 0 "ILUMA" "" -- detect "ILUMA  ONE"
+expect 0 "ILUMA i PRIME" "" -- detect "ıqos ılUMA ı prıme"
+expect 0 "Unknown" "" -- detect "Kitchen Speaker"
+expect 0 "Unknown" "" -- detect ""
+expect 2 "" "corvanectl: detect needs a device name" -- detect
+
+# --- hex
+expect 0 "00 C0 02 23 C3" "" -- hex "00 c0 02 23 c3"
+expect 0 "00 C0 02 23 C3" "" -- hex "0x00,0xC0:02 23C3"
+expect 2 "" "corvanectl: Bad hex: 00 C0 0X02" -- hex "00 C0 0X02"
+expect 2 "" "corvanectl: Bad hex: 0" -- hex "0"
+expect 2 "" "corvanectl: Bad hex:  , " -- hex " , "
+
+# --- requests
+contains 0 "stickFirmware 00 C0 00 00 00 00 00" -- requests
+last=$("$C" requests | tail -n 1)
+[ "$last" = "batteryVoltage 00 C0 00 21 E7" ] || { failures=$((failures+1)); echo "FAIL: requests last line: $last"; }
+[ "$("$C" requests | wc -l)" = 14 ] || { failures=$((failures+1)); echo "FAIL: requests is not 14 lines"; }
+contains 0 '{"name":"flexPuff","frame":"00 D2 05 22 03 00 00 00 17","matcher":[[1,144],[2,133],[3,34],[4,3]]}' -- requests --json
+
+# --- frames
+expect 0 $'00 C0 46 23 64 00 00 00 4F\n00 C0 02 23 C3\n00 C9 44 24 64 00 00 00 34' "" -- frames brightness high
+expect 0 "00 D2 45 22 03 00 00 00 0A" "" -- frames flexpuff off
+expect 0 "00 C9 44 25 01 00 00 00 4D" "" -- frames flexbattery eco
+expect 0 "00 C9 47 24 02 00 00 00 6E" "" -- frames pausemode off
+expect 0 "00 C9 47 24 01 01 00 00 3F" "" -- frames autostart on
+expect 0 "00 C9 47 24 04 00 00 00 57" "" -- frames smartgesture off
+expect 0 $'00 C9 44 04 02 FF 00 00 5A\n00 C9 00 04 1C\n00 C0 01 00 F6' "" -- frames lock
+expect 0 "00 C0 45 22 00 1E 00 00 D5" "" -- frames vibrate-stop
+expect 0 "00 C9 44 23 10 00 00 00 77" "" -- frames vibration --charge-start off --model "ILUMA PRIME"
+expect 0 "00 C9 44 23 10 00 11 11 42" "" -- frames vibration --heating-start on --starting-to-use on --puff-end on --manually-terminated on
+expect 0 "00 C9 44 23 10 00 01 00 62" "" -- frames vibration --heating-start on --charge-start on --model "ILUMA ONE"
+[ "$("$C" frames vibration --heating-start on --charge-start on --model "ILUMA PRIME" | wc -l)" = 8 ] || { failures=$((failures+1)); echo "FAIL: vibration with charge start on is not 8 frames"; }
+[ "$("$C" frames vibration --puff-end on --charge-start off | sed -n 2p)" = "01 C9 4F 04 64 04 00 FF FF FF 09 00 00 00 00 00 00 00 00 00" ] || { failures=$((failures+1)); echo "FAIL: charge start off list"; }
+expect 2 "" "corvanectl: bad value for brightness: 'medium' (high or low)" -- frames brightness medium
+expect 2 "" "corvanectl: 'flexpuff' needs a value" -- frames flexpuff
+expect 2 "" "corvanectl: unknown frames word 'colour'" -- frames colour red
+expect 2 "" "corvanectl: unknown model 'ILUMA X' (ILUMA ONE, ILUMA, ILUMA PRIME, ILUMA i ONE, ILUMA i, ILUMA i PRIME or Unknown)" -- frames lock --model "ILUMA X"
+expect 2 "" "corvanectl: unknown option '--loud'" -- frames lock --loud
+
+# --- decode
+expect 0 '"v1.2.10.3"' "" -- decode stickFirmware "00 C0 88 00 00 00 01 02 0A 03"
+expect 0 'null' "" -- decode holderFirmware "00 08 88 00 00 00 01 02 0A"
+expect 0 '"ABC"' "" -- decode stickProduct "00 C0 88 03 41 42 43 2E 2E 5A"
+expect 0 '"ABC..Z"' "" -- decode holderProduct "00 C0 88 03 41 42 43 2E 2E 5A"
+expect 0 '""' "" -- decode holderProduct "00 C0 88 03 20 2E"
+expect 0 'true' "" -- decode brightness "00 C0 86 23 64"
+expect 0 'null' "" -- decode brightness "00 C0 86 23 50"
+expect 0 'null' "" -- decode flexBattery "00 08 84 25 02"
+expect 0 'true' "" -- decode flexBattery "00 08 84 25 01"
+expect 0 'false' "" -- decode pauseMode "00 08 87 24 02 00"
+expect 0 '{"heatingStart":true,"startingToUse":true,"puffEnd":false,"manuallyTerminated":true,"chargeStart":null}' "" -- decode vibration "00 08 84 23 10 00 11 10"
+expect 0 'false' "" -- decode chargeStartVibration "00 08 8B 04 04 00 00 00 01 09"
+expect 0 '{"counters":[{"tag":142,"value":4660}],"puffCount":4660,"daysUsed":null}' "" -- decode telemetry "00 08 90 0A 01 01 00 00 00 00 34 12 00 8E"
+expect 0 '{"counters":[],"puffCount":null,"daysUsed":null}' "" -- decode telemetry "00 08 90 22 00 01"
+expect 0 '23100' "" -- decode timestamp "00 C0 80 02 3C 5A"
+expect 0 'null' "" -- decode timestamp "00 C0 80 02 3C"
+expect 0 '3.987' "" -- decode batteryVoltage "00 C0 88 21 00 93 0F"
+expect 0 '{"chargerBattery":80,"chargerVoltage":3.987,"holderBattery":100}' "" -- decode battery "00 00 50 00 93 0F 64"
+expect 0 '{"chargerBattery":80,"chargerVoltage":3.987,"holderBattery":null}' "" -- decode battery "00 00 50 00 93 0F 64" --model "ILUMA ONE"
+expect 0 '{"chargerBattery":null,"chargerVoltage":null,"holderBattery":null}' "" -- decode battery "00 00"
+expect 2 "" "corvanectl: unknown request 'colour' (see corvanectl requests, or battery)" -- decode colour "00"
+expect 2 "" "corvanectl: Bad hex: 0G" -- decode brightness "0G"
+
+# --- health
+expect 0 '{"estimatedPercent":null,"statusLabel":"待读取电压","statusColor":"textSecondary","equivalentCycles":null,"voltage":null,"voltageStatus":"待读取电压","tip":"若日常无需连续使用，可在「偏好与控制」开启 ECO 模式保护电池寿命。"}' "" -- health
+expect 0 '{"estimatedPercent":97,"statusLabel":"状态极佳","statusColor":"statusGood","equivalentCycles":0,"voltage":3.9,"voltageStatus":"电压健康","tip":"若日常无需连续使用，可在「偏好与控制」开启 ECO 模式保护电池寿命。"}' "" -- health --voltage 3.9 --level 100 --sticks 0
+contains 0 '"tip":"当前电量偏低，避免长期亏电放置可显著延缓锂电衰减。"' -- health --level 20 --eco
+expect 2 "" "corvanectl: bad value for --voltage: 'abc' (a number)" -- health --voltage abc
+
+# --- usage errors
+expect 2 "" "corvanectl: unknown command 'colour' (see corvanectl --help)" -- colour
+expect 2 "" "corvanectl: unknown option '--colour'" -- --colour status
+expect 2 "" "corvanectl: --virtual-time needs --simulate" -- --virtual-time status
+contains 0 "usage: corvanectl" -- --help
+contains 0 "usage: corvanectl frames" -- frames --help
+[ "$("$C" >/dev/null 2>&1; echo $?)" = 2 ] || { failures=$((failures+1)); echo "FAIL: no command should exit 2"; }
+
+# --- live commands on the simulated device, in virtual time
+cfg="$work/corvane.conf"
+sim=(--simulate --virtual-time --config "$cfg")
+contains 0 '"state":"ready","deviceName":"IQOS ILUMA i PRIME","model":"ILUMA i PRIME"' -- "${sim[@]}" status --json
+contains 0 '"chargerVoltage":3.987' -- "${sim[@]}" status --json
+grep -q '^savedPeripheralID=' "$cfg" || { failures=$((failures+1)); echo "FAIL: status did not save the device"; }
+for name in "IQOS ILUMA ONE" "IQOS ILUMA" "IQOS ILUMA PRIME" "IQOS ILUMA i ONE" "IQOS ILUMA i" "IQOS 3 DUO"; do
+  out=$("$C" --simulate="$name" --virtual-time --config "$work/$RANDOM.conf" status --json)
+  [[ "$out" == *"\"deviceName\":\"$name\""* && "$out" == *'"stickFirmware":"v1.2.10.3"'* ]] || { failures=$((failures+1)); echo "FAIL: status for $name: $out"; }
+done
+contains 0 "model: ILUMA ONE" -- --simulate="IQOS ILUMA ONE" --virtual-time --config "$work/one.conf" status
+expect 0 '{"brightnessHigh":false}' "" -- "${sim[@]}" set brightness low --json
+expect 0 'locked: true' "" -- "${sim[@]}" set lock on
+expect 0 '{"vibration":{"heatingStart":true,"startingToUse":false,"puffEnd":false,"manuallyTerminated":false,"chargeStart":true}}' "" -- "${sim[@]}" set vibration --heating-start on --charge-start on --json
+expect 2 "" "corvanectl: bad value for lock: 'maybe' (on or off)" -- "${sim[@]}" set lock maybe
+contains 0 "00 C0 86 23 64" -- "${sim[@]}" send "00 C0 02 23 C3"
+expect 2 "" "corvanectl: Bad hex: 00 C0 0" -- "${sim[@]}" send "00 C0 0"
+expect 0 "" "" -- "${sim[@]}" vibrate --seconds 2
+contains 0 '"name":"IQOS ILUMA i PRIME","rssi":-' -- "${sim[@]}" scan --seconds 3 --json
+contains 0 '"name":"Kitchen Speaker"' -- "${sim[@]}" scan --seconds 3 --all --json
+contains 0 " -- Ready" -- "${sim[@]}" log
+expect 3 "" "corvanectl: device not found: 00000000-0000-4000-8000-000000000000" -- "${sim[@]}" --device 00000000-0000-4000-8000-000000000000 status
+expect 2 "" "corvanectl: bad device identifier 'nope' (a UUID)" -- "${sim[@]}" --device nope status
+expect 0 "" "" -- --config "$cfg" forget
+expect 3 "" "corvanectl: no saved device" -- --config "$cfg" forget
+expect 3 "" "corvanectl: no Bluetooth backend is available in this build; use --simulate to run on the simulated device" -- --config "$cfg" status
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures CLI check(s) failed"
+  exit 1
+fi
+echo "all CLI checks passed"

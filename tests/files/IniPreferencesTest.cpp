@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "IniPreferences.h"
+
+using namespace corvane;
+namespace fs = std::filesystem;
+
+namespace {
+struct TempDir {
+  TempDir() : path(fs::temp_directory_path() / ("corvane-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(counter++))) {
+    fs::create_directories(path);
+  }
+  ~TempDir() { fs::remove_all(path); }
+  fs::path path;
+  static inline int counter = 0;
+};
+void write(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
+std::string read(const fs::path& p) {
+  std::ifstream in(p);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+}  // namespace
+
+TEST(IniPreferences, ValuesRoundTripWithTheirTypes) {
+  TempDir dir;
+  const auto file = dir.path / "sub" / "Corvane.conf";
+  {
+    IniPreferences p(file);
+    p.setValue("autoReconnect", false);
+    p.setValue("savedPeripheralID", std::string("6A1F3C2E-1111-4222-8333-944455556666"));
+    p.setValue("lastRecordedPuffCount", std::int64_t{1234});
+    p.setValue("lastPuffTimestamp", 1765900000.25);
+    p.setValue("odd", std::string("say \"true\"\\ = [x]\n"));
+    p.setValue("looksBoolean", std::string("true"));
+    EXPECT_TRUE(p.lastError().empty());
+  }
+  IniPreferences p(file);
+  EXPECT_EQ(p.boolValue("autoReconnect"), false);
+  EXPECT_EQ(p.stringValue("savedPeripheralID"), "6A1F3C2E-1111-4222-8333-944455556666");
+  EXPECT_EQ(p.intValue("lastRecordedPuffCount"), 1234);
+  EXPECT_EQ(p.doubleValue("lastPuffTimestamp"), 1765900000.25);
+  EXPECT_EQ(p.stringValue("odd"), "say \"true\"\\ = [x]\n");
+  EXPECT_EQ(p.stringValue("looksBoolean"), "true");
+  p.remove("autoReconnect");
+  EXPECT_FALSE(IniPreferences(file).value("autoReconnect"));
+}
+
+TEST(IniPreferences, HandEditedFilesReadAsWellAsTheyCan) {
+  TempDir dir;
+  const auto file = dir.path / "Corvane.conf";
+  write(file,
+        "; a comment\n[General]\nautoReconnect=yes\nAutoReconnect=false\nsavedPeripheralID=not a uuid\n"
+        "lastRecordedPuffCount=-5\nhuge=999999999999999999999999\nnoEquals\n=empty key\n"
+        "[Other]\nautoReconnect=false\n[General]\nlastPuffTimestamp=1e400\ntruncated=\"unfinished");
+  IniPreferences p(file);
+  EXPECT_FALSE(p.boolValue("autoReconnect"));          // "yes" is not a boolean: the caller's default applies
+  EXPECT_EQ(p.boolValue("AutoReconnect"), false);       // keys are case-sensitive, so this is another key
+  EXPECT_EQ(p.stringValue("savedPeripheralID"), "not a uuid");
+  EXPECT_EQ(p.intValue("lastRecordedPuffCount"), -5);
+  EXPECT_FALSE(p.intValue("huge"));                     // too big for a number: text
+  EXPECT_FALSE(p.doubleValue("lastPuffTimestamp"));     // out of range: text, not infinity
+  EXPECT_EQ(p.stringValue("truncated"), "\"unfinished");
+}
+
+TEST(IniPreferences, MissingOrUnreadableFileMeansDefaults) {
+  TempDir dir;
+  IniPreferences missing(dir.path / "none.conf");
+  EXPECT_FALSE(missing.value("autoReconnect"));
+  IniPreferences directory(dir.path);  // a directory where the file should be
+  EXPECT_FALSE(directory.value("autoReconnect"));
+  directory.setValue("autoReconnect", true);
+  EXPECT_FALSE(directory.lastError().empty());
+  EXPECT_EQ(directory.boolValue("autoReconnect"), true);  // kept in memory
+}
+
+TEST(IniPreferences, WritesReplaceTheFileWholeAndLeaveNoTemporaryFiles) {
+  TempDir dir;
+  const auto file = dir.path / "Corvane.conf";
+  IniPreferences p(file);
+  for (int i = 0; i < 50; ++i) p.setValue("lastRecordedPuffCount", std::int64_t{i});
+  EXPECT_EQ(read(file), "[General]\nlastRecordedPuffCount=49\n");
+  int entries = 0;
+  for ([[maybe_unused]] auto& e : fs::directory_iterator(dir.path)) ++entries;
+  EXPECT_EQ(entries, 1);
+}
