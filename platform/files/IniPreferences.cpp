@@ -63,7 +63,7 @@ std::string render(const PrefValue& v) {
   return quote(s);
 }
 
-std::optional<PrefValue> parse(const std::string& text) {
+PrefValue parseText(const std::string& text) {
   if (text == "true") return PrefValue{true};
   if (text == "false") return PrefValue{false};
   if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return PrefValue{unquote(text)};
@@ -77,6 +77,8 @@ std::optional<PrefValue> parse(const std::string& text) {
   return PrefValue{text};
 }
 }  // namespace
+
+PrefValue parsePreferenceText(const std::string& text) { return parseText(text); }
 
 IniPreferences::IniPreferences(std::filesystem::path file) : file_(std::move(file)) { load(); }
 
@@ -107,7 +109,7 @@ void IniPreferences::load() {
 std::optional<PrefValue> IniPreferences::value(const std::string& key) const {
   auto it = raw_.find(key);
   if (it == raw_.end()) return std::nullopt;
-  return parse(it->second);
+  return parseText(it->second);
 }
 
 void IniPreferences::setValue(const std::string& key, const PrefValue& value) {

@@ -14,6 +14,10 @@
 
 namespace corvane {
 
+// The typing rule for a value read as text: true/false, a whole number, a number, else text
+// (a quoted text is unquoted).
+PrefValue parsePreferenceText(const std::string& text);
+
 class IniPreferences final : public Preferences {
  public:
   explicit IniPreferences(std::filesystem::path file);

@@ -155,6 +155,9 @@ SimCentral::SimCentral(Scheduler& scheduler, CentralDelegate& delegate, SimOptio
     : delegate_(delegate), options_(std::move(options)), radio_(radio), exec_(scheduler) {
   peripherals_.push_back(std::make_shared<SimPeripheral>(*this, simulatedIdentifier(options_.name), options_.name, -58,
                                                          std::make_unique<SimDevice>(options_.name, options_.seed)));
+  for (const auto& other : options_.alsoNearby)
+    peripherals_.push_back(std::make_shared<SimPeripheral>(*this, simulatedIdentifier(other), other, -71,
+                                                           std::make_unique<SimDevice>(other, options_.seed)));
   peripherals_.push_back(std::make_shared<SimPeripheral>(*this, simulatedIdentifier("neighbour:speaker"),
                                                          std::string("Kitchen Speaker"), -81, nullptr));
   peripherals_.push_back(
@@ -166,6 +169,11 @@ SimCentral::SimCentral(Scheduler& scheduler, CentralDelegate& delegate, SimOptio
 SimCentral::~SimCentral() = default;
 
 SimDevice& SimCentral::device() { return *peripherals_[0]->device(); }
+SimDevice* SimCentral::deviceNamed(const std::string& name) {
+  for (auto& p : peripherals_)
+    if (p->device() && p->name() == name) return p->device();
+  return nullptr;
+}
 Uuid SimCentral::deviceId() const { return peripherals_[0]->identifier(); }
 bool SimCentral::connected() const { return peripherals_[0]->link == SimPeripheral::Link::connected; }
 

@@ -21,6 +21,7 @@ struct SimOptions {
   bool batteryNotifies = true;       // the battery characteristic offers notify (0x10)
   bool hasCoreService = true;        // the vendor service is there at all
   Duration batteryInterval = std::chrono::seconds(30);  // unasked battery values while notifying
+  std::vector<std::string> alsoNearby;  // more simulated devices of the family, by name
 };
 
 // Faults that tests and `--simulate` runs can switch on at any moment.
@@ -53,7 +54,8 @@ class SimCentral final : public Central {
   void dropLink();  // the device goes out of range mid-connection
   void setInRange(bool inRange);
   void pushBattery();  // the device sends its battery value now
-  SimDevice& device();
+  SimDevice& device();  // the first simulated device (the one `name` names)
+  SimDevice* deviceNamed(const std::string& name);
   Uuid deviceId() const;
   bool connected() const;
   SimFaults faults;

@@ -1,0 +1,85 @@
+// corvane: the app. One IQOSManager for the life of the process, the screens over it.
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+#include <cstdio>
+#include <memory>
+
+#include "AppOptions.h"
+#include "IQOSManager.h"
+#include "LinkBridge.h"
+#include "NoBluetoothCentral.h"
+#include "QSettingsPreferences.h"
+#include "QtScheduler.h"
+#include "SimCentral.h"
+#include "Tour.h"
+
+Q_IMPORT_QML_PLUGIN(CorvanePlugin)
+
+using namespace corvane;
+
+int main(int argc, char* argv[]) {
+  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+      qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    std::fprintf(stderr,
+                 "corvane: no display found. Run it in a desktop session, or under a virtual display:\n"
+                 "  xvfb-run -a corvane --simulate\n");
+    return 2;
+  }
+  QQuickStyle::setStyle("Basic");
+  QGuiApplication app(argc, argv);
+  app.setOrganizationName("Corvane");
+  app.setApplicationName("Corvane");
+
+  const AppOptions options = parseAppOptions(app.arguments());
+  if (!options.error.isEmpty()) {
+    std::fprintf(stderr, "corvane: %s\nusage: corvane [--simulate[=<name>]] [--config <file>] [--tour <dir>]\n",
+                 qPrintable(options.error));
+    return 2;
+  }
+
+  // A tour starts from a fresh store so every run shows the same states.
+  QTemporaryDir tourStore;
+  std::unique_ptr<QSettingsPreferences> prefs;
+  if (options.tourDir)
+    prefs = std::make_unique<QSettingsPreferences>(tourStore.filePath("Corvane.conf"));
+  else if (options.config)
+    prefs = std::make_unique<QSettingsPreferences>(*options.config);
+  else
+    prefs = std::make_unique<QSettingsPreferences>();
+
+  QtScheduler scheduler;
+  NoHaptics haptics;
+  sim::SimCentral* simCentral = nullptr;
+  sim::SimOptions simOptions;
+  if (options.simulate) simOptions.name = options.simulate->toStdString();
+  if (options.tourDir) simOptions.alsoNearby = {"IQOS ILUMA ONE"};
+  if (!options.simulate)
+    std::fprintf(stderr, "corvane: this build has no Bluetooth backend yet; run with --simulate to use the simulated device\n");
+
+  IQOSManager link(LinkPorts{scheduler, *prefs, haptics, [&](CentralDelegate& delegate) -> std::unique_ptr<Central> {
+                               if (!options.simulate) return std::make_unique<NoBluetoothCentral>(scheduler, delegate);
+                               auto central = std::make_unique<sim::SimCentral>(scheduler, delegate, simOptions);
+                               simCentral = central.get();
+                               return central;
+                             }});
+  LinkBridge bridge(link, *prefs);
+
+  QQmlApplicationEngine engine;
+  engine.setInitialProperties({{"link", QVariant::fromValue(&bridge)}});
+  QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
+                   Qt::QueuedConnection);
+  engine.load(QUrl(QStringLiteral("qrc:/Corvane/Main.qml")));
+  if (engine.rootObjects().isEmpty()) return 1;
+
+  std::unique_ptr<Tour> tour;
+  if (options.tourDir) {
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    tour = std::make_unique<Tour>(*window, bridge, *simCentral, *options.tourDir);
+    tour->start();
+  }
+  return app.exec();
+}

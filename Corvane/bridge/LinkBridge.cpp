@@ -1,0 +1,171 @@
+#include "LinkBridge.h"
+
+#include <QDateTime>
+
+#include "BatteryHealth.h"
+#include "Skins.h"
+
+namespace corvane {
+
+namespace {
+const std::string kSkinKey = "selectedDeviceSkin";
+const std::string kLastPuffKey = "lastPuffTimestamp";
+const std::string kLastCountKey = "lastRecordedPuffCount";
+
+QVariant text(const std::optional<std::string>& v) { return v ? QVariant(QString::fromStdString(*v)) : QVariant(); }
+template <typename T>
+QVariant number(const std::optional<T>& v) {
+  return v ? QVariant::fromValue(*v) : QVariant();
+}
+double nowSeconds() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
+}  // namespace
+
+LinkBridge::LinkBridge(IQOSManager& link, Preferences& preferences, QObject* parent)
+    : QObject(parent), link_(link), prefs_(preferences), found_(link, this) {
+  lastCharger_ = link_.chargerBattery();
+  lastPuffCount_ = link_.puffCount();
+  wasReady_ = ready();
+  observer_ = link_.observe([this](Property p) { onChange(p); });
+}
+
+LinkBridge::~LinkBridge() { link_.unobserve(observer_); }
+
+void LinkBridge::onChange(Property p) {
+  switch (p) {
+    case Property::state: {
+      const bool nowReady = ready();
+      if (nowReady != wasReady_) {
+        wasReady_ = nowReady;
+        charging_.readyChanged(nowReady);
+      }
+      emit stateChanged();
+      emit statusChanged();
+      emit deviceChanged();
+      return;
+    }
+    case Property::found: found_.linkChanged(); return;
+    case Property::log: return;  // the console's own model follows the log
+    case Property::autoReconnect:
+    case Property::showAllDevices: emit statusChanged(); return;
+    case Property::chargerBattery: {
+      const auto now = link_.chargerBattery();
+      charging_.chargerBatteryChanged(lastCharger_, now, ready());
+      lastCharger_ = now;
+      emit statusChanged();  // the charging suffix of the status line
+      break;
+    }
+    case Property::puffCount: {
+      const auto now = link_.puffCount();
+      if (now != lastPuffCount_) {
+        lastPuffCount_ = now;
+        storeTracker(recordAutomatically(tracker(), now, nowSeconds()));
+      }
+      break;
+    }
+    case Property::model:
+    case Property::deviceName: emit statusChanged(); break;  // a connection saves the device, forget drops it
+    default: break;
+  }
+  emit deviceChanged();
+}
+
+QString LinkBridge::state() const { return QString::fromUtf8(toString(link_.state()).data()); }
+
+QString LinkBridge::statusText() const {
+  return QString::fromStdString(
+      corvane::statusText(link_.state(), charging_.chargerRising(), hasSavedDevice(), link_.autoReconnect()));
+}
+
+QVariant LinkBridge::deviceName() const { return text(link_.deviceName()); }
+QVariant LinkBridge::modelNumber() const { return text(link_.modelNumber()); }
+QVariant LinkBridge::serialNumber() const { return text(link_.serialNumber()); }
+QVariant LinkBridge::softwareRevision() const { return text(link_.softwareRevision()); }
+QVariant LinkBridge::stickFirmware() const { return text(link_.stickFirmware()); }
+QVariant LinkBridge::holderFirmware() const { return text(link_.holderFirmware()); }
+QVariant LinkBridge::stickProduct() const { return text(link_.stickProduct()); }
+QVariant LinkBridge::holderProduct() const { return text(link_.holderProduct()); }
+QVariant LinkBridge::chargerBattery() const { return number(link_.chargerBattery()); }
+QVariant LinkBridge::holderBattery() const { return number(link_.holderBattery()); }
+QVariant LinkBridge::chargerVoltage() const { return number(link_.chargerVoltage()); }
+QVariant LinkBridge::puffCount() const { return number(link_.puffCount()); }
+QVariant LinkBridge::locked() const { return number(link_.locked()); }
+
+QString LinkBridge::heroTitle() const {
+  return QString::fromStdString(corvane::heroTitle(link_.state(), link_.model(), skinOrDefault(skin().toStdString())));
+}
+
+QVariantMap LinkBridge::health() const {
+  const BatteryHealthReport r = batteryHealth(link_.chargerVoltage(), link_.chargerBattery(), link_.puffCount(),
+                                              link_.flexBatteryEco().value_or(false));
+  return {{"estimatedPercent", number(r.estimatedPercent)},
+          {"statusLabel", QString::fromStdString(r.statusLabel)},
+          {"statusColor", QString::fromUtf8(colorName(r.statusColor).data())},
+          {"equivalentCycles", number(r.equivalentCycles)},
+          {"voltage", number(r.voltage)},
+          {"voltageStatus", QString::fromStdString(r.voltageStatus)},
+          {"voltageColor", QString::fromUtf8(colorName(r.voltageColor).data())},
+          {"tip", QString::fromStdString(r.tip)}};
+}
+
+QString LinkBridge::skin() const {
+  const auto raw = prefs_.stringValue(kSkinKey).value_or("");
+  return QString::fromUtf8(skinRawValue(skinOrDefault(raw)).data());
+}
+
+void LinkBridge::setSkin(const QString& raw) {
+  if (!parseSkin(raw.toStdString())) return;
+  const bool changed = skin() != raw || prefs_.stringValue(kSkinKey) != raw.toStdString();
+  prefs_.setValue(kSkinKey, raw.toStdString());
+  if (changed) {
+    emit skinChanged();
+    emit statusChanged();  // the hero title names the skin
+  }
+}
+
+TrackerRecord LinkBridge::tracker() const {
+  TrackerRecord r;
+  r.lastPuffTimestamp = prefs_.doubleValue(kLastPuffKey).value_or(0);
+  r.lastRecordedPuffCount = prefs_.intValue(kLastCountKey).value_or(-1);
+  return r;
+}
+
+void LinkBridge::storeTracker(const TrackerRecord& r) {
+  const TrackerRecord before = tracker();
+  if (r.lastPuffTimestamp != before.lastPuffTimestamp) prefs_.setValue(kLastPuffKey, r.lastPuffTimestamp);
+  if (r.lastRecordedPuffCount != before.lastRecordedPuffCount)
+    prefs_.setValue(kLastCountKey, std::int64_t(r.lastRecordedPuffCount));
+  if (!(r == before)) emit trackerChanged();
+}
+
+void LinkBridge::recordStick() { storeTracker(recordManually(tracker(), link_.puffCount(), nowSeconds())); }
+
+QString LinkBridge::timeAgo() const {
+  return QString::fromStdString(timeAgoText(tracker().lastPuffTimestamp, nowSeconds()));
+}
+
+QString LinkBridge::voltageText(const QVariant& volts) const {
+  if (!volts.isValid() || volts.isNull()) return QStringLiteral("待读取");
+  return QString::asprintf("%.3f V", volts.toDouble());
+}
+
+void LinkBridge::connectDevice(int row) {
+  const auto& found = link_.found();
+  if (row < 0 || std::size_t(row) >= found.size()) return;
+  link_.connect(found[std::size_t(row)].peripheral);
+}
+
+void LinkBridge::refresh() {
+  if (!ready()) return;
+  link_.executor().spawn(link_.refresh());
+}
+
+void LinkBridge::setLocked(bool lock) { link_.run(lock ? "lock" : "unlock", link_.setLocked(lock)); }
+
+void LinkBridge::toggleFindDevice() {
+  if (link_.vibrating())
+    link_.stopVibrate();
+  else
+    link_.vibrate(10);
+}
+
+}  // namespace corvane

@@ -1,0 +1,138 @@
+#pragma once
+// IQOSManager as QML sees it: its observable properties (absent values are `undefined`), the
+// dashboard's derived values and the screens' three preferences, and the operations the
+// screens call. QML never parses bytes or touches Bluetooth.
+#include <QObject>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include "DashboardLogic.h"
+#include "FoundModel.h"
+#include "IQOSManager.h"
+#include "Tracker.h"
+
+namespace corvane {
+
+class LinkBridge final : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("The app creates the one link")
+
+  // Link state
+  Q_PROPERTY(QString state READ state NOTIFY stateChanged)
+  Q_PROPERTY(bool ready READ ready NOTIFY stateChanged)
+  Q_PROPERTY(QString statusText READ statusText NOTIFY statusChanged)
+  Q_PROPERTY(bool hasSavedDevice READ hasSavedDevice NOTIFY statusChanged)
+  Q_PROPERTY(bool autoReconnect READ autoReconnect WRITE setAutoReconnect NOTIFY statusChanged)
+  Q_PROPERTY(bool showAllDevices READ showAllDevices WRITE setShowAllDevices NOTIFY statusChanged)
+  Q_PROPERTY(bool busy READ busy NOTIFY deviceChanged)
+  Q_PROPERTY(bool vibrating READ vibrating NOTIFY deviceChanged)
+  Q_PROPERTY(corvane::FoundModel* found READ found CONSTANT)
+
+  // Device values
+  Q_PROPERTY(QVariant deviceName READ deviceName NOTIFY deviceChanged)
+  Q_PROPERTY(QString model READ model NOTIFY deviceChanged)
+  Q_PROPERTY(bool hasHolder READ hasHolder NOTIFY deviceChanged)
+  Q_PROPERTY(QVariant modelNumber READ modelNumber NOTIFY deviceChanged)
+  Q_PROPERTY(QVariant serialNumber READ serialNumber NOTIFY deviceChanged)
+  Q_PROPERTY(QVariant softwareRevision READ softwareRevision NOTIFY deviceChanged)
+  Q_PROPERTY(QVariant stickFirmware READ stickFirmware NOTIFY deviceChanged)
+  Q_PROPERTY(QVariant holderFirmware READ holderFirmware NOTIFY deviceChanged)
+  Q_PROPERTY(QVariant stickProduct READ stickProduct NOTIFY deviceChanged)
+  Q_PROPERTY(QVariant holderProduct READ holderProduct NOTIFY deviceChanged)
+  Q_PROPERTY(QVariant chargerBattery READ chargerBattery NOTIFY deviceChanged)
+  Q_PROPERTY(QVariant holderBattery READ holderBattery NOTIFY deviceChanged)
+  Q_PROPERTY(QVariant chargerVoltage READ chargerVoltage NOTIFY deviceChanged)
+  Q_PROPERTY(QVariant puffCount READ puffCount NOTIFY deviceChanged)
+  Q_PROPERTY(QVariant locked READ locked NOTIFY deviceChanged)
+
+  // The dashboard's own
+  Q_PROPERTY(bool chargerRising READ chargerRising NOTIFY deviceChanged)
+  Q_PROPERTY(bool showsPrimeArt READ showsPrimeArt NOTIFY statusChanged)
+  Q_PROPERTY(QString heroTitle READ heroTitle NOTIFY statusChanged)
+  Q_PROPERTY(QVariantMap health READ health NOTIFY deviceChanged)
+  Q_PROPERTY(QString skin READ skin WRITE setSkin NOTIFY skinChanged)
+  Q_PROPERTY(double lastPuffTimestamp READ lastPuffTimestamp NOTIFY trackerChanged)
+
+ public:
+  LinkBridge(IQOSManager& link, Preferences& preferences, QObject* parent = nullptr);
+  ~LinkBridge() override;
+
+  QString state() const;
+  bool ready() const { return link_.state() == ConnState::ready; }
+  QString statusText() const;
+  bool hasSavedDevice() const { return link_.savedPeripheralID().has_value(); }
+  bool autoReconnect() const { return link_.autoReconnect(); }
+  void setAutoReconnect(bool on) { link_.setAutoReconnect(on); }
+  bool showAllDevices() const { return link_.showAllDevices(); }
+  void setShowAllDevices(bool on) { link_.setShowAllDevices(on); }
+  bool busy() const { return link_.busy(); }
+  bool vibrating() const { return link_.vibrating(); }
+  FoundModel* found() { return &found_; }
+
+  QVariant deviceName() const;
+  QString model() const { return QString::fromUtf8(rawValue(link_.model()).data()); }
+  bool hasHolder() const { return corvane::hasHolder(link_.model()); }
+  QVariant modelNumber() const;
+  QVariant serialNumber() const;
+  QVariant softwareRevision() const;
+  QVariant stickFirmware() const;
+  QVariant holderFirmware() const;
+  QVariant stickProduct() const;
+  QVariant holderProduct() const;
+  QVariant chargerBattery() const;
+  QVariant holderBattery() const;
+  QVariant chargerVoltage() const;
+  QVariant puffCount() const;
+  QVariant locked() const;
+
+  bool chargerRising() const { return charging_.chargerRising(); }
+  bool showsPrimeArt() const { return corvane::showsPrimeArt(link_.state(), link_.model()); }
+  QString heroTitle() const;
+  QVariantMap health() const;
+  QString skin() const;  // always a valid skin name
+  void setSkin(const QString& raw);
+  double lastPuffTimestamp() const { return tracker().lastPuffTimestamp; }
+
+  // Operations
+  Q_INVOKABLE void startScan() { link_.startScan(); }
+  Q_INVOKABLE void stopScan() { link_.stopScan(); }
+  Q_INVOKABLE void connectDevice(int row);
+  Q_INVOKABLE void disconnectDevice() { link_.disconnect(); }
+  Q_INVOKABLE void forget() {
+    link_.forget();
+    emit statusChanged();  // the saved device is a preference: nothing else tells the status line
+  }
+  Q_INVOKABLE void refresh();
+  Q_INVOKABLE void setLocked(bool lock);
+  Q_INVOKABLE void toggleFindDevice();
+  Q_INVOKABLE void recordStick();
+  // "暂无记录", "刚刚", … for the stored time, as of now.
+  Q_INVOKABLE QString timeAgo() const;
+  Q_INVOKABLE QString voltageText(const QVariant& volts) const;  // "3.987 V" or "待读取"
+
+  IQOSManager& link() { return link_; }
+
+ signals:
+  void stateChanged();
+  void statusChanged();
+  void deviceChanged();
+  void skinChanged();
+  void trackerChanged();
+
+ private:
+  void onChange(Property p);
+  TrackerRecord tracker() const;
+  void storeTracker(const TrackerRecord& r);
+
+  IQOSManager& link_;
+  Preferences& prefs_;
+  FoundModel found_;
+  ChargingDetector charging_;
+  std::optional<int> lastCharger_;
+  std::optional<long long> lastPuffCount_;
+  bool wasReady_ = false;
+  int observer_ = 0;
+};
+
+}  // namespace corvane

@@ -1,0 +1,103 @@
+import QtQuick
+import QtQuick.Layouts
+import Corvane
+
+// Charger, holder (models with a holder) and usage, side by side.
+GlassCard {
+    id: card
+    required property LinkBridge link
+    readonly property var skin: Theme.skin(link.skin)
+    cornerRadius: 20
+    tint: skin.accent
+    implicitHeight: row.implicitHeight + 28
+
+    component Divider: Rectangle {
+        width: 1; height: 38
+        gradient: Gradient {
+            GradientStop { position: 0; color: "transparent" }
+            GradientStop { position: 0.5; color: Qt.rgba(1, 1, 1, 0.1) }
+            GradientStop { position: 1; color: "transparent" }
+        }
+    }
+    component Column: ColumnLayout {
+        id: col
+        property string icon
+        property string label
+        property var value
+        property string unit
+        property bool known: value !== undefined && value !== null
+        property bool iconAccent: known
+        property bool bar: false
+        property bool shimmer: false
+        property string footer: ""
+        spacing: 5
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
+        Layout.leftMargin: 8
+        Layout.rightMargin: 8
+        Accessible.role: Accessible.StaticText
+        Accessible.name: label + " " + (known ? value + unit : "—")
+        RowLayout {
+            Layout.alignment: Qt.AlignHCenter
+            spacing: 4
+            Icon { name: col.icon; size: 10.5; color: col.iconAccent ? card.skin.accent : Theme.textSecondary }
+            Text { text: col.label; font.pixelSize: Theme.caption2; font.weight: Font.Medium; color: Theme.textSecondary }
+        }
+        RowLayout {
+            Layout.alignment: Qt.AlignHCenter
+            spacing: 2
+            Text {
+                objectName: "value_" + col.label
+                text: col.known ? String(col.value) : "—"
+                font.pixelSize: Theme.title3; font.weight: Font.DemiBold
+                color: Theme.textPrimary
+            }
+            Text {
+                visible: col.known
+                text: col.unit
+                font.pixelSize: Theme.caption2; font.weight: Font.Medium
+                color: Theme.textSecondary
+                Layout.alignment: Qt.AlignBaseline
+            }
+        }
+        LevelBar {
+            visible: col.bar && col.known
+            Layout.fillWidth: true
+            fraction: col.known ? col.value / 100 : 0
+            shimmer: col.shimmer
+            skin: card.skin
+        }
+        Text {
+            visible: col.footer !== ""
+            Layout.alignment: Qt.AlignHCenter
+            text: col.footer
+            font.pixelSize: 11; font.weight: Font.Medium
+            color: Theme.textTertiary
+        }
+    }
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.topMargin: 14; anchors.bottomMargin: 14; anchors.leftMargin: 6; anchors.rightMargin: 6
+        spacing: 0
+        Column {
+            objectName: "chargerColumn"
+            icon: card.link.chargerRising ? "bolt.badge.automatic.fill" : "bolt.fill"
+            label: "充电盒"; value: card.link.chargerBattery; unit: "%"
+            bar: true; shimmer: card.link.chargerRising
+        }
+        Divider { visible: card.link.hasHolder }
+        Column {
+            objectName: "holderColumn"
+            visible: card.link.hasHolder
+            icon: "battery.75percent"; label: "烟杆"; value: card.link.holderBattery; unit: "%"; bar: true
+        }
+        Divider {}
+        Column {
+            objectName: "usageColumn"
+            icon: "waveform.path"; label: "累计"; value: card.link.puffCount; unit: "根"; iconAccent: false
+            footer: card.link.voltageText(card.link.chargerVoltage)
+        }
+    }
+}

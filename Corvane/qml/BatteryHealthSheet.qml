@@ -1,0 +1,150 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Corvane
+
+// The whole battery-health report over the lower half of the window; drag or tap outside to close.
+Popup {
+    id: sheet
+    required property LinkBridge link
+    readonly property var skin: Theme.skin(link.skin)
+    readonly property var report: link.health
+    readonly property color statusColor: Theme.statusColor(report.statusColor)
+    objectName: "batterySheet"
+    parent: Overlay.overlay
+    x: 0
+    width: parent ? parent.width : 400
+    height: parent ? Math.max(parent.height * 0.5, content.implicitHeight + 56) : 420
+    y: parent ? parent.height - height : 0
+    modal: true
+    padding: 0
+    background: Rectangle { color: sheet.skin.backgroundBase; radius: 16 }
+    enter: Transition { NumberAnimation { property: "y"; from: sheet.parent ? sheet.parent.height : 800; duration: 220; easing.type: Easing.OutCubic } }
+
+    Rectangle {  // drag indicator
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 6; width: 36; height: 5; radius: 2.5
+        color: Qt.rgba(1, 1, 1, 0.25)
+        DragHandler { target: null; yAxis.enabled: true; onActiveChanged: if (!active && centroid.scenePressPosition.y < centroid.scenePosition.y - 40) sheet.close() }
+    }
+
+    ColumnLayout {
+        id: content
+        anchors.fill: parent
+        anchors.margins: 20
+        anchors.topMargin: 24
+        spacing: 16
+        RowLayout {
+            ColumnLayout {
+                spacing: 3
+                Text { text: "电池健康监测"; font.pixelSize: Theme.headline; font.weight: Font.DemiBold; color: Theme.textPrimary }
+                Text { text: "基于 BLE 实时电芯电压与累计循环推算"; font.pixelSize: Theme.caption; color: Theme.textSecondary }
+            }
+            Item { Layout.fillWidth: true }
+            Text {
+                objectName: "sheetPercent"
+                text: sheet.report.estimatedPercent !== undefined ? sheet.report.estimatedPercent + "%" : "—"
+                font.pixelSize: Theme.title2; font.bold: true
+                color: sheet.statusColor
+            }
+        }
+        GlassCard {
+            Layout.fillWidth: true
+            implicitHeight: voltageColumn.implicitHeight + 28
+            cornerRadius: 16
+            ColumnLayout {
+                id: voltageColumn
+                anchors.fill: parent
+                anchors.margins: 14
+                spacing: 8
+                RowLayout {
+                    Text { text: "充电盒电芯电压"; font.pixelSize: Theme.caption; font.weight: Font.Medium; color: Theme.textSecondary }
+                    Item { Layout.fillWidth: true }
+                    Text {
+                        objectName: "sheetVoltage"
+                        text: sheet.report.voltage !== undefined ? Number(sheet.report.voltage).toFixed(3) + " V · " + sheet.report.voltageStatus : "待读取"
+                        font.pixelSize: Theme.caption; font.weight: Font.DemiBold
+                        color: Theme.textPrimary
+                    }
+                }
+                Item {
+                    id: voltageBar
+                    Layout.fillWidth: true
+                    implicitHeight: 12
+                    Rectangle {
+                        width: parent.width; height: 6; radius: 3
+                        anchors.verticalCenter: parent.verticalCenter
+                        gradient: Gradient {
+                            orientation: Gradient.Horizontal
+                            GradientStop { position: 0; color: Qt.rgba(Theme.statusCritical.r, Theme.statusCritical.g, Theme.statusCritical.b, 0.65) }
+                            GradientStop { position: 0.5; color: Qt.rgba(Theme.statusWarning.r, Theme.statusWarning.g, Theme.statusWarning.b, 0.75) }
+                            GradientStop { position: 1; color: Qt.rgba(Theme.statusGood.r, Theme.statusGood.g, Theme.statusGood.b, 0.85) }
+                        }
+                    }
+                    Rectangle {
+                        objectName: "voltageKnob"
+                        visible: sheet.report.voltage !== undefined
+                        width: 12; height: 12; radius: 6
+                        color: "white"
+                        readonly property real fraction: Math.min(Math.max((Number(sheet.report.voltage) - 3.3) / (4.2 - 3.3), 0), 1)
+                        x: Math.max(0, Math.min(voltageBar.width * fraction - 6, voltageBar.width - 12))
+                    }
+                }
+                RowLayout {
+                    Text { text: "3.30 V 亏电"; font.pixelSize: 10; color: Theme.textTertiary }
+                    Item { Layout.fillWidth: true }
+                    Text { text: "3.80 V 标准"; font.pixelSize: 10; color: Theme.textTertiary }
+                    Item { Layout.fillWidth: true }
+                    Text { text: "4.20 V 满电"; font.pixelSize: 10; color: Theme.textTertiary }
+                }
+            }
+        }
+        RowLayout {
+            spacing: 10
+            Layout.fillWidth: true
+            Repeater {
+                model: [
+                    { title: "等效循环", value: sheet.report.equivalentCycles !== undefined ? "约 " + sheet.report.equivalentCycles + " 次" : "—" },
+                    { title: "充电盒电量", value: sheet.link.chargerBattery !== undefined ? sheet.link.chargerBattery + "%" : "—" },
+                    { title: "烟杆电量", value: sheet.link.holderBattery !== undefined ? sheet.link.holderBattery + "%" : "—" }
+                ]
+                delegate: GlassCard {
+                    required property var modelData
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    implicitHeight: tileColumn.implicitHeight + 24
+                    cornerRadius: 14
+                    ColumnLayout {
+                        id: tileColumn
+                        anchors.fill: parent
+                        anchors.margins: 12
+                        spacing: 4
+                        Text { text: modelData.title; font.pixelSize: Theme.caption2; color: Theme.textSecondary }
+                        Text { text: modelData.value; font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold; color: Theme.textPrimary }
+                    }
+                }
+            }
+        }
+        GlassCard {
+            Layout.fillWidth: true
+            implicitHeight: tipRow.implicitHeight + 28
+            cornerRadius: 16
+            tint: sheet.skin.accent
+            RowLayout {
+                id: tipRow
+                anchors.fill: parent
+                anchors.margins: 14
+                spacing: 10
+                Icon { name: "sparkles"; size: Theme.footnote; color: sheet.skin.accent; Layout.alignment: Qt.AlignTop; Layout.topMargin: 2 }
+                Text {
+                    objectName: "sheetTip"
+                    text: sheet.report.tip
+                    font.pixelSize: Theme.footnote; color: Theme.textSecondary
+                    wrapMode: Text.Wrap
+                    Layout.fillWidth: true
+                }
+            }
+        }
+        Item { Layout.fillHeight: true }
+    }
+}

@@ -1,0 +1,116 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Corvane
+
+// What to do while the link is not ready, and the one action that fits its state.
+GlassCard {
+    id: card
+    required property LinkBridge link
+    readonly property var skin: Theme.skin(link.skin)
+    readonly property string state: link.state
+    cornerRadius: 22
+    tint: skin.accent
+    implicitHeight: content.implicitHeight + 36
+
+    ColumnLayout {
+        id: content
+        anchors.fill: parent
+        anchors.margins: 18
+        spacing: 14
+        Text {
+            objectName: "connectionHint"
+            Layout.fillWidth: true
+            text: card.state === "bluetoothOff" ? "请先在 iPhone「设置」中开启蓝牙，并允许 Vanelink 使用蓝牙权限。"
+                                                : "打开充电盒盖或轻按盒身按键唤醒设备，系统将自动重连已保存的 IQOS。"
+            font.pixelSize: Theme.footnote
+            color: Theme.textSecondary
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            lineHeightMode: Text.FixedHeight
+            lineHeight: Theme.footnote + 7
+        }
+        Rectangle {  // connecting or discovering
+            objectName: "connectingRow"
+            visible: card.state === "connecting" || card.state === "discovering"
+            Layout.fillWidth: true
+            implicitHeight: 48
+            radius: 15
+            color: Theme.panelFill
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 14; anchors.rightMargin: 14
+                spacing: 10
+                BusyIndicator { running: parent.visible; implicitWidth: 22; implicitHeight: 22; palette.dark: card.skin.accent }
+                Text {
+                    text: card.state === "connecting" ? "正在连接设备…" : "正在读取设备数据…"
+                    font.pixelSize: Theme.subheadline; font.weight: Font.Medium; color: Theme.textPrimary
+                }
+                Item { Layout.fillWidth: true }
+                AbstractButton {
+                    objectName: "cancelButton"
+                    onClicked: card.link.disconnectDevice()
+                    contentItem: Text { text: "取消"; font.pixelSize: Theme.caption; font.weight: Font.DemiBold; color: Theme.textSecondary }
+                }
+            }
+        }
+        AbstractButton {  // scanning
+            objectName: "stopScanButton"
+            visible: card.state === "scanning"
+            Layout.fillWidth: true
+            implicitHeight: 48
+            onClicked: card.link.stopScan()
+            background: Rectangle {
+                radius: 15
+                color: Qt.rgba(card.skin.accent.r, card.skin.accent.g, card.skin.accent.b, 0.14)
+                border.width: 0.8
+                border.color: Qt.rgba(card.skin.accent.r, card.skin.accent.g, card.skin.accent.b, 0.32)
+            }
+            contentItem: Item {
+                RowLayout {
+                    anchors.centerIn: parent
+                    spacing: 8
+                    BusyIndicator { running: card.state === "scanning"; implicitWidth: 18; implicitHeight: 18; palette.dark: card.skin.accent }
+                    Text { text: "停止搜索"; font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold; color: card.skin.accent }
+                }
+            }
+        }
+        AbstractButton {  // off or idle
+            objectName: "searchButton"
+            visible: card.state === "bluetoothOff" || card.state === "idle" || card.state === "ready"
+            enabled: card.state !== "bluetoothOff"
+            opacity: enabled ? 1 : 0.45
+            Layout.fillWidth: true
+            implicitHeight: 48
+            onClicked: card.link.startScan()
+            background: Rectangle {
+                radius: 15
+                gradient: Gradient {
+                    GradientStop { position: 0; color: card.skin.accentBright }
+                    GradientStop { position: 1; color: card.skin.accentDeep }
+                }
+            }
+            contentItem: Item {
+                RowLayout {
+                    anchors.centerIn: parent
+                    spacing: 6
+                    Icon { name: "magnifyingglass"; size: Theme.subheadline; color: Qt.rgba(0.03, 0.05, 0.07, 1) }
+                    Text { text: "搜索附近 IQOS"; font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold; color: Qt.rgba(0.03, 0.05, 0.07, 1) }
+                }
+            }
+        }
+        AbstractButton {
+            objectName: "forgetButton"
+            visible: card.link.hasSavedDevice
+            Layout.alignment: Qt.AlignHCenter
+            implicitHeight: 32
+            onClicked: card.link.forget()
+            contentItem: Text {
+                text: "忘记已保存设备"
+                font.pixelSize: Theme.caption; font.weight: Font.Medium
+                color: Theme.textTertiary
+                verticalAlignment: Text.AlignVCenter
+            }
+        }
+    }
+}

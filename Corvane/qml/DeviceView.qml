@@ -1,0 +1,82 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Corvane
+
+// The dashboard: link state, the device picture with its skin picker and, once ready, the
+// battery, tracker, health, lock, find-device and information cards; before that, the
+// connection card and the nearby list.
+Item {
+    id: view
+    objectName: "dashboard"
+    required property LinkBridge link
+    signal openSettings()
+    readonly property var skin: Theme.skin(link.skin)
+    property bool showSkinPicker: false
+    property bool showFullSpecs: false
+    readonly property bool ready: link.ready
+    property alias batterySheet: sheet
+
+    StageAura {
+        anchors.fill: parent
+        skinName: view.link.skin
+        active: view.ready
+        charging: view.link.chargerRising
+    }
+
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: column.implicitHeight + 36
+        boundsBehavior: Flickable.DragOverBounds
+        ScrollBar.vertical: null
+        // Pull to refresh: released far enough below the top while ready.
+        onDragEnded: if (contentY < -70 && view.ready) view.link.refresh()
+
+        ColumnLayout {
+            id: column
+            y: 8
+            x: (scroller.width - width) / 2
+            width: Math.min(scroller.width - 36, 520)
+            spacing: 13
+
+            Header { link: view.link; Layout.fillWidth: true; onOpenSettings: view.openSettings() }
+            HeroStage {
+                link: view.link
+                Layout.fillWidth: true
+                showSkinPicker: view.showSkinPicker
+                onToggleSkinPicker: view.showSkinPicker = !view.showSkinPicker
+            }
+            BatteryCard { visible: view.ready; link: view.link; Layout.fillWidth: true }
+            CardPair {
+                visible: view.ready
+                Layout.fillWidth: true
+                first: TrackerCard { link: view.link }
+                second: HealthTile { link: view.link; onOpen: sheet.open() }
+            }
+            CardPair {
+                visible: view.ready
+                Layout.fillWidth: true
+                first: LockCard { link: view.link }
+                second: FindDeviceCard { link: view.link }
+            }
+            DeviceInfoCard {
+                visible: view.ready
+                link: view.link
+                Layout.fillWidth: true
+                showFullSpecs: view.showFullSpecs
+                onToggle: view.showFullSpecs = !view.showFullSpecs
+            }
+            ConnectionCard { visible: !view.ready; link: view.link; Layout.fillWidth: true }
+            NearbyList {
+                visible: !view.ready && (view.link.state === "scanning" || view.link.found.count > 0)
+                link: view.link
+                Layout.fillWidth: true
+            }
+            Item { Layout.preferredHeight: 20 }
+        }
+    }
+
+    BatteryHealthSheet { id: sheet; link: view.link }
+}

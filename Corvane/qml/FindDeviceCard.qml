@@ -1,0 +1,27 @@
+import QtQuick
+import QtQuick.Controls
+import Corvane
+
+// Makes the device vibrate for 10 seconds, or stops it.
+AbstractButton {
+    id: card
+    required property LinkBridge link
+    readonly property var skin: Theme.skin(link.skin)
+    objectName: "findDeviceCard"
+    implicitWidth: body.implicitWidth + 24
+    implicitHeight: Math.max(58, body.implicitHeight + 22)
+    onClicked: link.toggleFindDevice()
+    background: GlassCard { cornerRadius: 18; tint: "white" }
+    contentItem: Item {
+        ActionCardBody {
+            id: body
+            anchors.fill: parent
+            anchors.leftMargin: 12; anchors.rightMargin: 12
+            skin: card.skin
+            icon: card.link.vibrating ? "stop.circle.fill" : "dot.radiowaves.left.and.right"
+            highlighted: card.link.vibrating
+            title: card.link.vibrating ? "停止震动" : "震动寻机"
+            subtitle: card.link.vibrating ? "正在震动中…" : "震动 10 秒"
+        }
+    }
+}

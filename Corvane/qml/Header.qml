@@ -1,0 +1,68 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Corvane
+
+RowLayout {
+    id: header
+    required property LinkBridge link
+    signal openSettings()
+    readonly property var skin: Theme.skin(link.skin)
+    spacing: 12
+
+    ColumnLayout {
+        spacing: 3
+        Layout.leftMargin: 2
+        Text {
+            text: "Vanelink"
+            font.pixelSize: Theme.title3
+            font.weight: Font.DemiBold
+            color: Theme.textPrimary
+            Accessible.role: Accessible.Heading
+        }
+        RowLayout {
+            spacing: 6
+            Rectangle {
+                width: 6; height: 6; radius: 3
+                color: header.link.ready ? header.skin.accent : Theme.textTertiary
+                Rectangle {  // the glow
+                    visible: header.link.ready
+                    anchors.centerIn: parent
+                    width: 14; height: 14; radius: 7
+                    color: Qt.rgba(header.skin.accent.r, header.skin.accent.g, header.skin.accent.b, 0.3)
+                    z: -1
+                }
+            }
+            Text {
+                objectName: "statusText"
+                text: header.link.statusText
+                font.pixelSize: Theme.caption
+                font.weight: Font.Medium
+                color: header.link.ready ? header.skin.accent : Theme.textSecondary
+            }
+        }
+    }
+    Item { Layout.fillWidth: true }
+    RowLayout {
+        spacing: 8
+        Layout.rightMargin: 2
+        RoundButton36 {
+            objectName: "refreshButton"
+            visible: header.link.ready
+            symbol: "arrow.clockwise"
+            iconSize: 14
+            spinning: header.link.busy
+            accent: header.skin.accent
+            Accessible.name: "刷新设备数据"
+            onClicked: header.link.refresh()
+        }
+        RoundButton36 {
+            objectName: "settingsButton"
+            symbol: "gearshape"
+            iconSize: 15
+            accent: header.skin.accent
+            Accessible.name: "偏好与控制"
+            onClicked: header.openSettings()
+        }
+    }
+}

@@ -1,0 +1,55 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Corvane
+
+// The battery-health summary; a tap opens the sheet.
+AbstractButton {
+    id: tile
+    required property LinkBridge link
+    signal open()
+    readonly property var report: link.health
+    readonly property color statusColor: Theme.statusColor(report.statusColor)
+    objectName: "healthTile"
+    implicitWidth: 170
+    implicitHeight: Math.max(82, content.implicitHeight + 24)
+    onClicked: open()
+    background: GlassCard { cornerRadius: 18; tint: tile.statusColor }
+    contentItem: Item {
+        ColumnLayout {
+            id: content
+            anchors.fill: parent
+            anchors.margins: 12
+            spacing: 6
+            RowLayout {
+                spacing: 4
+                Icon { name: "heart.text.square.fill"; size: 11; color: tile.statusColor }
+                Text { text: "电池健康"; font.pixelSize: Theme.caption2; font.weight: Font.Medium; color: Theme.textSecondary }
+                Item { Layout.fillWidth: true }
+                Icon { name: "chevron.right"; size: 9.5; color: Theme.textTertiary }
+            }
+            RowLayout {
+                spacing: 6
+                Text {
+                    objectName: "healthPercent"
+                    text: tile.report.estimatedPercent !== undefined ? tile.report.estimatedPercent + "%" : "—"
+                    font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold
+                    color: Theme.textPrimary
+                }
+                Text {
+                    objectName: "healthLabel"
+                    text: tile.report.statusLabel
+                    font.pixelSize: 11; font.weight: Font.DemiBold
+                    color: tile.statusColor
+                    Layout.alignment: Qt.AlignBaseline
+                }
+            }
+            Text {
+                text: tile.report.equivalentCycles === undefined ? tile.report.voltageStatus
+                      : "约 " + tile.report.equivalentCycles + " 循环 · " + tile.report.voltageStatus
+                font.pixelSize: 10
+                color: Theme.textTertiary
+            }
+        }
+    }
+}

@@ -1,0 +1,188 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Corvane
+
+// The device picture on its floor, the skin button and the skin chips.
+ColumnLayout {
+    id: hero
+    required property LinkBridge link
+    property bool showSkinPicker: false
+    signal toggleSkinPicker()
+    readonly property var skin: Theme.skin(link.skin)
+    readonly property bool ready: link.ready
+    readonly property real pictureHeight: ready ? 214 : 244
+    // The slow float: sin(1.35 t) while ready, at most 30 frames a second; still otherwise.
+    property real f: 0
+    spacing: 8
+
+    Timer {
+        interval: 33
+        repeat: true
+        running: hero.ready && hero.visible && hero.Window.window !== null
+                 && hero.Window.window.visibility !== Window.Minimized && hero.Window.window.visibility !== Window.Hidden
+        onTriggered: hero.f = AuraClock.floatPhase()
+        onRunningChanged: if (!running) hero.f = 0
+    }
+
+    Item {  // the stage: picture and floor
+        Layout.fillWidth: true
+        Layout.topMargin: hero.ready ? 4 : 16
+        implicitHeight: (hero.link.showsPrimeArt ? hero.pictureHeight : 160) + (hero.link.showsPrimeArt ? 36 : 16)
+
+        Image {
+            id: picture
+            objectName: "devicePicture"
+            visible: hero.link.showsPrimeArt
+            source: "qrc:/Corvane/images/" + hero.skin.image + ".svg"
+            sourceSize.height: hero.pictureHeight * 2
+            height: hero.pictureHeight
+            fillMode: Image.PreserveAspectFit
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: -3 * hero.f
+            opacity: hero.ready ? 1 : 0.65
+            Accessible.ignored: true
+            Behavior on source { SequentialAnimation {
+                NumberAnimation { target: picture; property: "opacity"; to: 0; duration: 150 }
+                PropertyAction {}
+                NumberAnimation { target: picture; property: "opacity"; to: hero.ready ? 1 : 0.65; duration: 220 }
+            } }
+        }
+        Item {  // a model that is not a PRIME: the radio-waves badge
+            visible: !hero.link.showsPrimeArt
+            width: parent.width; height: 160
+            y: -3 * hero.f
+            Rectangle {
+                anchors.centerIn: parent
+                width: 116; height: 116; radius: 58
+                color: Qt.rgba(hero.skin.accent.r, hero.skin.accent.g, hero.skin.accent.b, 0.1)
+                border.width: 1
+                border.color: Qt.rgba(hero.skin.accent.r, hero.skin.accent.g, hero.skin.accent.b, 0.24)
+                Icon { anchors.centerIn: parent; name: "dot.radiowaves.left.and.right"; size: 40; color: hero.skin.accent }
+            }
+        }
+        Item {  // the floor
+            width: parent.width
+            height: hero.link.showsPrimeArt ? 36 : 16
+            y: hero.link.showsPrimeArt ? hero.pictureHeight : 160
+            clip: true
+            Rectangle {
+                width: parent.width; height: 0.8
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0; color: "transparent" }
+                    GradientStop { position: 0.5; color: Qt.rgba(hero.skin.accent.r, hero.skin.accent.g, hero.skin.accent.b, hero.ready ? 0.24 : 0.08) }
+                    GradientStop { position: 1; color: "transparent" }
+                }
+            }
+            Rectangle {
+                width: 200; height: 22; radius: 11
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: -4
+                color: Qt.rgba(hero.skin.accent.r, hero.skin.accent.g, hero.skin.accent.b, hero.ready ? 0.09 : 0.03)
+            }
+            Rectangle {
+                width: 132; height: 8; radius: 4
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: -3
+                color: Qt.rgba(0, 0, 0, 0.45)
+            }
+            Image {  // the reflection: the picture mirrored, only its top 36 points
+                visible: hero.link.showsPrimeArt
+                source: picture.source
+                sourceSize.height: hero.pictureHeight * 2
+                height: hero.pictureHeight
+                fillMode: Image.PreserveAspectFit
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 3 * hero.f - 4
+                opacity: (hero.ready ? 0.3 : 0.14) - 0.04 * hero.f
+                transform: Scale { origin.y: hero.pictureHeight / 2; yScale: -1 }
+                Accessible.ignored: true
+            }
+            Rectangle {  // fades the reflection out downwards
+                anchors.fill: parent
+                gradient: Gradient {
+                    GradientStop { position: 0; color: "transparent" }
+                    GradientStop { position: 1; color: hero.skin.backgroundBase }
+                }
+            }
+        }
+    }
+
+    AbstractButton {  // the skin button
+        objectName: "skinButton"
+        Layout.alignment: Qt.AlignHCenter
+        Layout.bottomMargin: 2
+        Accessible.name: "切换机身配色，当前为" + hero.link.heroTitle
+        onClicked: hero.toggleSkinPicker()
+        padding: 0
+        implicitWidth: skinRow.implicitWidth + 26
+        implicitHeight: skinRow.implicitHeight + 11
+        background: Rectangle {
+            radius: height / 2
+            color: Qt.rgba(hero.skin.accent.r, hero.skin.accent.g, hero.skin.accent.b, 0.1)
+            border.width: 0.8
+            border.color: Qt.rgba(hero.skin.accent.r, hero.skin.accent.g, hero.skin.accent.b, 0.22)
+        }
+        contentItem: Item {
+            RowLayout {
+                id: skinRow
+                anchors.centerIn: parent
+                spacing: 6
+                Swatch { skinName: hero.link.skin; size: 7.5; outline: Qt.rgba(hero.skin.accent.r, hero.skin.accent.g, hero.skin.accent.b, 0.55) }
+                Text {
+                    objectName: "heroTitle"
+                    text: hero.link.heroTitle
+                    font.pixelSize: Theme.caption
+                    font.weight: Font.Medium
+                    font.letterSpacing: 0.3
+                    color: Qt.rgba(Theme.textPrimary.r, Theme.textPrimary.g, Theme.textPrimary.b, 0.92)
+                }
+                Icon { name: hero.showSkinPicker ? "chevron.up" : "paintpalette"; size: 9.5; color: hero.skin.accent; opacity: 0.85 }
+            }
+        }
+    }
+
+    RowLayout {  // the skin chips
+        objectName: "skinPicker"
+        visible: hero.showSkinPicker
+        Layout.alignment: Qt.AlignHCenter
+        spacing: 10
+        Repeater {
+            model: Theme.skinOrder
+            delegate: AbstractButton {
+                id: chip
+                required property string modelData
+                readonly property var chipSkin: Theme.skin(modelData)
+                readonly property bool current: hero.link.skin === modelData
+                objectName: "skinChip_" + modelData
+                implicitWidth: chipRow.implicitWidth + 20
+                implicitHeight: chipRow.implicitHeight + 12
+                onClicked: hero.link.skin = modelData
+                background: Rectangle {
+                    radius: height / 2
+                    color: chip.current ? Qt.rgba(chip.chipSkin.accent.r, chip.chipSkin.accent.g, chip.chipSkin.accent.b, 0.18) : Qt.rgba(1, 1, 1, 0.04)
+                    border.width: 0.8
+                    border.color: chip.current ? Qt.rgba(chip.chipSkin.accent.r, chip.chipSkin.accent.g, chip.chipSkin.accent.b, 0.45) : Qt.rgba(1, 1, 1, 0.07)
+                }
+                contentItem: Item {
+                    RowLayout {
+                        id: chipRow
+                        anchors.centerIn: parent
+                        spacing: 6
+                        Swatch {
+                            skinName: chip.modelData; size: 14
+                            outline: Qt.rgba(1, 1, 1, chip.current ? 0.85 : 0.2); outlineWidth: chip.current ? 1.5 : 0.7
+                        }
+                        Text {
+                            text: chip.chipSkin.chineseName
+                            font.pixelSize: Theme.caption2
+                            font.weight: chip.current ? Font.DemiBold : Font.Medium
+                            color: chip.current ? Theme.textPrimary : Theme.textSecondary
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

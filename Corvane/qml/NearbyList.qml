@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Corvane
+
+// The devices found by the latest scan; a tap connects.
+ColumnLayout {
+    id: list
+    required property LinkBridge link
+    readonly property var skin: Theme.skin(link.skin)
+    spacing: 8
+    Text {
+        text: "附近设备"
+        font.pixelSize: Theme.caption; font.weight: Font.DemiBold
+        color: Theme.textSecondary
+        Layout.leftMargin: 4
+    }
+    GlassCard {
+        objectName: "searchingCard"
+        visible: list.link.found.count === 0
+        Layout.fillWidth: true
+        implicitHeight: 50
+        cornerRadius: 16
+        RowLayout {
+            anchors.fill: parent
+            anchors.margins: 14
+            spacing: 10
+            BusyIndicator { running: parent.visible; implicitWidth: 18; implicitHeight: 18; palette.dark: list.skin.accent }
+            Text { text: "搜索中… 请开盖唤醒 IQOS"; font.pixelSize: Theme.footnote; color: Theme.textSecondary }
+            Item { Layout.fillWidth: true }
+        }
+    }
+    Repeater {
+        model: list.link.found
+        delegate: AbstractButton {
+            id: row
+            required property int index
+            required property string name
+            required property int rssi
+            objectName: "nearbyRow_" + index
+            Layout.fillWidth: true
+            implicitHeight: rowContent.implicitHeight + 28
+            onClicked: list.link.connectDevice(index)
+            background: GlassCard { cornerRadius: 16 }
+            contentItem: Item {
+                RowLayout {
+                    id: rowContent
+                    anchors.fill: parent
+                    anchors.leftMargin: 14; anchors.rightMargin: 14
+                    spacing: 10
+                    Icon { name: "dot.radiowaves.left.and.right"; size: Theme.subheadline; color: list.skin.accent }
+                    Text { text: row.name; font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold; color: Theme.textPrimary; elide: Text.ElideRight; Layout.fillWidth: true }
+                    Text { text: row.rssi + " dBm"; font.pixelSize: Theme.caption; color: Theme.textSecondary }
+                    Icon { name: "chevron.right"; size: Theme.caption2; color: Theme.textTertiary }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,23 @@
+import QtQuick
+import QtQuick.Controls
+
+// A round 36-point header button with a symbol, or a spinner while `spinning`.
+AbstractButton {
+    id: button
+    property string symbol
+    property real iconSize: 15
+    property bool spinning: false
+    property color accent
+    implicitWidth: 36
+    implicitHeight: 36
+    background: Rectangle {
+        radius: 18
+        color: Qt.rgba(1, 1, 1, 0.06)
+        border.width: 0.8
+        border.color: Qt.rgba(1, 1, 1, 0.09)
+    }
+    contentItem: Item {
+        Icon { anchors.centerIn: parent; visible: !button.spinning; name: button.symbol; size: button.iconSize; color: Theme.textPrimary }
+        BusyIndicator { anchors.centerIn: parent; visible: button.spinning; running: visible; width: 22; height: 22; palette.dark: button.accent }
+    }
+}

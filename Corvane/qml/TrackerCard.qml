@@ -1,0 +1,64 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Corvane
+
+// Time since the last stick, re-evaluated every 30 seconds, with the "记一次" button.
+GlassCard {
+    id: card
+    required property LinkBridge link
+    readonly property var skin: Theme.skin(link.skin)
+    property string elapsed: link.timeAgo()
+    cornerRadius: 18
+    tint: skin.accent
+    implicitWidth: 170
+    implicitHeight: Math.max(82, content.implicitHeight + 24)
+
+    function update() { elapsed = link.timeAgo() }
+    Connections { target: card.link; function onTrackerChanged() { card.update() } }
+    Timer { interval: 30000; repeat: true; running: card.visible; onTriggered: card.update() }
+
+    ColumnLayout {
+        id: content
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 6
+        RowLayout {
+            spacing: 4
+            Icon { name: "clock.arrow.circlepath"; size: 11; color: card.skin.accent }
+            Text { text: "距上一根"; font.pixelSize: Theme.caption2; font.weight: Font.Medium; color: Theme.textSecondary }
+            Item { Layout.fillWidth: true }
+            AbstractButton {
+                objectName: "recordStickButton"
+                onClicked: card.link.recordStick()
+                implicitWidth: recordText.implicitWidth + 14
+                implicitHeight: recordText.implicitHeight + 6
+                background: Rectangle { radius: height / 2; color: Qt.rgba(card.skin.accent.r, card.skin.accent.g, card.skin.accent.b, 0.14) }
+                contentItem: Text {
+                    id: recordText
+                    text: "记一次"
+                    font.pixelSize: 10; font.weight: Font.DemiBold
+                    color: card.skin.accent
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+            }
+        }
+        Text {
+            objectName: "elapsedText"
+            text: card.elapsed
+            font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold
+            color: Theme.textPrimary
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: Math.round(Theme.subheadline * 0.85)
+            Layout.fillWidth: true
+            elide: Text.ElideRight
+        }
+        Text {
+            objectName: "trackerHint"
+            text: card.link.lastPuffTimestamp > 0 ? "根数增加自动更新" : "点右上角或抽完自动记"
+            font.pixelSize: 10
+            color: Theme.textTertiary
+        }
+    }
+}

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "QSettingsPreferences.h"
+#include "QtScheduler.h"
+
+using namespace corvane;
+using namespace std::chrono_literals;
+
+namespace {
+QCoreApplication& app() {
+  static int argc = 1;
+  static char name[] = "qt_platform_tests";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication instance(argc, argv);
+  return instance;
+}
+void spin(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+}  // namespace
+
+TEST(QtScheduler, PostsRunInOrderTimersByTimeAndCancelledOnesNever) {
+  app();
+  QtScheduler s;
+  std::vector<int> order;
+  s.schedule(40ms, [&] { order.push_back(4); });
+  auto cancelled = s.schedule(20ms, [&] { order.push_back(99); });
+  s.schedule(10ms, [&] { order.push_back(3); });
+  s.post([&] { order.push_back(1); });
+  s.post([&] { order.push_back(2); });
+  s.cancel(cancelled);
+  const auto start = s.now();
+  spin(120);
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_GE(s.now() - start, Duration(100ms));
+  EXPECT_EQ(s.activeTimers(), 0u);
+}
+
+TEST(QSettingsPreferences, TypesSurviveAndHandEditsReadAsWellAsTheyCan) {
+  app();
+  QTemporaryDir dir;
+  const QString file = dir.filePath("Corvane.conf");
+  {
+    QSettingsPreferences p(file);
+    p.setValue("autoReconnect", false);
+    p.setValue("savedPeripheralID", std::string("6A1F3C2E-1111-4222-8333-944455556666"));
+    p.setValue("lastRecordedPuffCount", std::int64_t{1234});
+    p.setValue("lastPuffTimestamp", 1765900000.5);
+  }
+  QSettingsPreferences p(file);
+  EXPECT_EQ(p.boolValue("autoReconnect"), false);
+  EXPECT_EQ(p.stringValue("savedPeripheralID"), "6A1F3C2E-1111-4222-8333-944455556666");
+  EXPECT_EQ(p.intValue("lastRecordedPuffCount"), 1234);
+  EXPECT_EQ(p.doubleValue("lastPuffTimestamp"), 1765900000.5);
+  p.remove("autoReconnect");
+  EXPECT_FALSE(QSettingsPreferences(file).value("autoReconnect"));
+
+  QFile edited(dir.filePath("edited.conf"));
+  ASSERT_TRUE(edited.open(QIODevice::WriteOnly));
+  edited.write("[General]\nautoReconnect=yes\nlastRecordedPuffCount=-5\nselectedDeviceSkin=Breeze\n");
+  edited.close();
+  QSettingsPreferences q(edited.fileName());
+  EXPECT_FALSE(q.boolValue("autoReconnect"));
+  EXPECT_EQ(q.intValue("lastRecordedPuffCount"), -5);
+  EXPECT_EQ(q.stringValue("selectedDeviceSkin"), "Breeze");
+}

@@ -1,0 +1,65 @@
+#pragma once
+// Gives the Quick tests a bridge over a fresh link on the simulated device (real time, short
+// latency), and the handles to move it through its states.
+#include <QObject>
+#include <QQmlEngine>
+#include <memory>
+
+#include "IQOSManager.h"
+#include "LinkBridge.h"
+#include "QtScheduler.h"
+#include "SimCentral.h"
+
+class QuickHarness : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(corvane::LinkBridge* bridge READ bridge NOTIFY bridgeChanged)
+ public:
+  corvane::LinkBridge* bridge() const { return bridge_.get(); }
+
+  // A new link on a simulated device of this name, radio on or off; nothing saved.
+  Q_INVOKABLE corvane::LinkBridge* start(const QString& name, bool radioOn = true) {
+    bridge_.reset();
+    link_.reset();
+    prefs_ = std::make_unique<corvane::MemoryPreferences>();
+    corvane::sim::SimOptions options;
+    options.name = name.toStdString();
+    options.latency = std::chrono::milliseconds(5);
+    link_ = std::make_unique<corvane::IQOSManager>(corvane::LinkPorts{
+        scheduler_, *prefs_, haptics_, [&](corvane::CentralDelegate& d) {
+          auto c = std::make_unique<corvane::sim::SimCentral>(scheduler_, d, options,
+                                                              radioOn ? corvane::CentralState::poweredOn
+                                                                      : corvane::CentralState::poweredOff);
+          sim_ = c.get();
+          return c;
+        }});
+    bridge_ = std::make_unique<corvane::LinkBridge>(*link_, *prefs_);
+    QQmlEngine::setObjectOwnership(bridge_.get(), QQmlEngine::CppOwnership);  // ours, not the garbage collector's
+    emit bridgeChanged();
+    return bridge_.get();
+  }
+  Q_INVOKABLE void connectSimulated() { link_->connect(link_->knownPeripheral(sim_->deviceId())); }
+  Q_INVOKABLE void holdConnectionPending() { sim_->faults.outOfRange = true; }
+  Q_INVOKABLE void dropLink() { sim_->dropLink(); }
+  Q_INVOKABLE void chargeStep() {
+    sim_->device().state.charging = true;
+    sim_->device().chargeTick();
+    sim_->pushBattery();
+  }
+  Q_INVOKABLE bool simulatedLocked() const { return sim_->device().state.locked; }
+  Q_INVOKABLE bool simulatedVibrating() const { return sim_->device().state.vibrating; }
+  Q_INVOKABLE QString storedSkin() const {
+    return QString::fromStdString(prefs_->stringValue("selectedDeviceSkin").value_or(""));
+  }
+  Q_INVOKABLE void storeSkin(const QString& raw) { prefs_->setValue("selectedDeviceSkin", raw.toStdString()); }
+
+ signals:
+  void bridgeChanged();
+
+ private:
+  corvane::QtScheduler scheduler_;
+  corvane::NoHaptics haptics_;
+  std::unique_ptr<corvane::MemoryPreferences> prefs_;
+  corvane::sim::SimCentral* sim_ = nullptr;
+  std::unique_ptr<corvane::IQOSManager> link_;
+  std::unique_ptr<corvane::LinkBridge> bridge_;
+};

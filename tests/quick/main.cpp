@@ -1,0 +1,24 @@
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest>
+
+#include "QuickHarness.h"
+
+Q_IMPORT_QML_PLUGIN(CorvanePlugin)
+
+class Setup : public QObject {
+  Q_OBJECT
+ public slots:
+  void qmlEngineAvailable(QQmlEngine* engine) {
+    engine->addImportPath("qrc:/");  // the app's module is linked in, its qmldir lives in the resources
+    engine->rootContext()->setContextProperty("harness", &harness_);
+  }
+
+ private:
+  QuickHarness harness_;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(corvane_quick, Setup)
+
+#include "main.moc"
