@@ -75,9 +75,14 @@ int main(int argc, char* argv[]) {
   engine.load(QUrl(QStringLiteral("qrc:/Corvane/Main.qml")));
   if (engine.rootObjects().isEmpty()) return 1;
 
+  // Measurement hooks for scripts/measure-app: quit at the first frame, or start hidden.
+  auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+  if (qEnvironmentVariableIsSet("CORVANE_QUIT_AFTER_FIRST_FRAME"))
+    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+  if (qEnvironmentVariableIsSet("CORVANE_START_HIDDEN")) window->hide();
+
   std::unique_ptr<Tour> tour;
   if (options.tourDir) {
-    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
     tour = std::make_unique<Tour>(*window, bridge, *simCentral, *options.tourDir);
     tour->start();
   }

@@ -41,7 +41,7 @@ GlassCard {
                 anchors.fill: parent
                 anchors.leftMargin: 14; anchors.rightMargin: 14
                 spacing: 10
-                BusyIndicator { running: parent.visible; implicitWidth: 22; implicitHeight: 22; palette.dark: card.skin.accent }
+                BusyIndicator { running: parent.visible && Window.visibility !== Window.Hidden && Window.visibility !== Window.Minimized; implicitWidth: 22; implicitHeight: 22; palette.dark: card.skin.accent }
                 Text {
                     text: card.state === "connecting" ? "正在连接设备…" : "正在读取设备数据…"
                     font.pixelSize: Theme.subheadline; font.weight: Font.Medium; color: Theme.textPrimary
@@ -70,7 +70,7 @@ GlassCard {
                 RowLayout {
                     anchors.centerIn: parent
                     spacing: 8
-                    BusyIndicator { running: card.state === "scanning"; implicitWidth: 18; implicitHeight: 18; palette.dark: card.skin.accent }
+                    BusyIndicator { running: card.state === "scanning" && Window.visibility !== Window.Hidden && Window.visibility !== Window.Minimized; implicitWidth: 18; implicitHeight: 18; palette.dark: card.skin.accent }
                     Text { text: "停止搜索"; font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold; color: card.skin.accent }
                 }
             }

@@ -19,8 +19,7 @@ ColumnLayout {
     Timer {
         interval: 33
         repeat: true
-        running: hero.ready && hero.visible && hero.Window.window !== null
-                 && hero.Window.window.visibility !== Window.Minimized && hero.Window.window.visibility !== Window.Hidden
+        running: hero.ready && hero.visible && Window.visibility !== Window.Hidden && Window.visibility !== Window.Minimized
         onTriggered: hero.f = AuraClock.floatPhase()
         onRunningChanged: if (!running) hero.f = 0
     }

@@ -39,6 +39,6 @@ Item {
     }
     NumberAnimation on shimmerPhase {
         from: -0.8; to: 1.6; duration: 1900; loops: Animation.Infinite
-        running: bar.shimmer && bar.visible
+        running: bar.shimmer && bar.visible && Window.visibility !== Window.Hidden && Window.visibility !== Window.Minimized
     }
 }

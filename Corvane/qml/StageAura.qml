@@ -16,8 +16,7 @@ Item {
     Timer {
         interval: 33
         repeat: true
-        running: aura.visible && aura.Window.window !== null && aura.Window.window.visibility !== Window.Minimized
-                 && aura.Window.window.visibility !== Window.Hidden
+        running: aura.visible && Window.visibility !== Window.Hidden && Window.visibility !== Window.Minimized
         onTriggered: aura.frame = AuraClock.frame(aura.active, aura.charging)
     }
 

@@ -16,7 +16,7 @@ GlassCard {
 
     function update() { elapsed = link.timeAgo() }
     Connections { target: card.link; function onTrackerChanged() { card.update() } }
-    Timer { interval: 30000; repeat: true; running: card.visible; onTriggered: card.update() }
+    Timer { interval: 30000; repeat: true; running: card.visible && Window.visibility !== Window.Hidden && Window.visibility !== Window.Minimized; onTriggered: card.update() }
 
     ColumnLayout {
         id: content
