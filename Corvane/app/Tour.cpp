@@ -18,6 +18,10 @@ Tour::Tour(QQuickWindow& window, LinkBridge& bridge, sim::SimCentral& central, Q
   };
   auto skin = [this](const char* name) { return [this, name] { bridge_.setSkin(name); }; };
   auto readyAndRefreshed = [&link] { return link.state() == ConnState::ready && !link.busy(); };
+  auto open = [this](const char* screen) {
+    return [this, screen] { QMetaObject::invokeMethod(&window_, "openScreen", Q_ARG(QVariant, QString(screen))); };
+  };
+  auto back = [this] { QMetaObject::invokeMethod(&window_, "back"); };
 
   steps_ = {
       {"01-not-connected", [] {}, [&link] { return link.state() == ConnState::idle; }},
@@ -58,6 +62,20 @@ Tour::Tour(QQuickWindow& window, LinkBridge& bridge, sim::SimCentral& central, Q
          if (row >= 0) link.connect(link.found()[std::size_t(row)].peripheral);
        },
        readyAndRefreshed, 1000},
+      {"12-settings-ready", open("settings"), [] { return true; }, 900},
+      {"13-vibration-with-settings", open("vibration"), [] { return true; }, 900},
+      {"14-raw-counters", [back, open] { back(); open("counters")(); }, [] { return true; }, 900},
+      {"15-console",
+       [this, back, open, &link] {
+         back();
+         open("debug")();
+         link.sendHex("00 C0 02 23 C3");
+         link.sendHex("00 C0 0");
+       },
+       [] { return true; }, 1200},
+      {"", [back, &link] { back(); back(); link.disconnect(); }, [&link] { return link.state() == ConnState::idle; }, 300},
+      {"16-settings-not-ready", open("settings"), [] { return true; }, 900},
+      {"17-vibration-without-settings", open("vibration"), [] { return true; }, 900},
   };
 }
 

@@ -1,8 +1,13 @@
 #include "LinkBridge.h"
 
+#include <QClipboard>
 #include <QDateTime>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <QUrl>
 
 #include "BatteryHealth.h"
+#include "SettingsLogic.h"
 #include "Skins.h"
 
 namespace corvane {
@@ -21,7 +26,7 @@ double nowSeconds() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.
 }  // namespace
 
 LinkBridge::LinkBridge(IQOSManager& link, Preferences& preferences, QObject* parent)
-    : QObject(parent), link_(link), prefs_(preferences), found_(link, this) {
+    : QObject(parent), link_(link), prefs_(preferences), found_(link, this), log_(link, this) {
   lastCharger_ = link_.chargerBattery();
   lastPuffCount_ = link_.puffCount();
   wasReady_ = ready();
@@ -44,7 +49,7 @@ void LinkBridge::onChange(Property p) {
       return;
     }
     case Property::found: found_.linkChanged(); return;
-    case Property::log: return;  // the console's own model follows the log
+    case Property::log: log_.linkChanged(); return;
     case Property::autoReconnect:
     case Property::showAllDevices: emit statusChanged(); return;
     case Property::chargerBattery: {
@@ -89,6 +94,64 @@ QVariant LinkBridge::holderBattery() const { return number(link_.holderBattery()
 QVariant LinkBridge::chargerVoltage() const { return number(link_.chargerVoltage()); }
 QVariant LinkBridge::puffCount() const { return number(link_.puffCount()); }
 QVariant LinkBridge::locked() const { return number(link_.locked()); }
+
+QVariant LinkBridge::brightnessHigh() const { return number(link_.brightnessHigh()); }
+QVariant LinkBridge::flexBatteryEco() const { return number(link_.flexBatteryEco()); }
+QVariant LinkBridge::flexPuff() const { return number(link_.flexPuff()); }
+QVariant LinkBridge::pauseMode() const { return number(link_.pauseMode()); }
+QVariant LinkBridge::autoStart() const { return number(link_.autoStart()); }
+QVariant LinkBridge::smartGesture() const { return number(link_.smartGesture()); }
+
+QVariant LinkBridge::vibration() const {
+  const auto& v = link_.vibration();
+  if (!v) return {};
+  return QVariantMap{{"heatingStart", v->heatingStart},
+                     {"startingToUse", v->startingToUse},
+                     {"puffEnd", v->puffEnd},
+                     {"manuallyTerminated", v->manuallyTerminated},
+                     {"chargeStart", number(v->chargeStart)}};
+}
+
+QVariant LinkBridge::enabledAlertCount() const { return number(corvane::enabledAlertCount(link_.vibration(), link_.model())); }
+
+QVariantList LinkBridge::counters() const {
+  QVariantList out;
+  for (const auto& c : link_.counters())
+    out.push_back(QVariantMap{{"tag", int(c.tag)},
+                              {"tagText", QString::asprintf("0x%02X", unsigned(c.tag))},
+                              {"label", QString::fromUtf8(counterTagLabel(c.tag))},
+                              {"value", QString::number(c.value)}});
+  return out;
+}
+
+void LinkBridge::setBrightness(bool high) { link_.run("brightness", link_.setBrightness(high)); }
+void LinkBridge::setFlexBatteryEco(bool eco) { link_.run("FlexBattery", link_.setFlexBatteryEco(eco)); }
+void LinkBridge::setFlexPuff(bool on) { link_.run("FlexPuff", link_.setFlexPuff(on)); }
+void LinkBridge::setPauseMode(bool on) { link_.run("Pause Mode", link_.setPauseMode(on)); }
+void LinkBridge::setAutoStart(bool on) { link_.run("AutoStart", link_.setAutoStart(on)); }
+void LinkBridge::setSmartGesture(bool on) { link_.run("SmartGesture", link_.setSmartGesture(on)); }
+
+void LinkBridge::setAlert(const QString& name, bool on) {
+  static const std::pair<const char*, AlertSwitch> kSwitches[] = {
+      {"heatingStart", AlertSwitch::heatingStart}, {"startingToUse", AlertSwitch::startingToUse},
+      {"puffEnd", AlertSwitch::puffEnd}, {"manuallyTerminated", AlertSwitch::manuallyTerminated},
+      {"chargeStart", AlertSwitch::chargeStart}};
+  for (const auto& [text, which] : kSwitches)
+    if (name == QLatin1String(text)) link_.run("vibration", link_.setVibration(vibrationRecordFor(link_.vibration(), which, on)));
+}
+
+void LinkBridge::copyLog() const {
+  if (auto* clipboard = QGuiApplication::clipboard()) clipboard->setText(logText());
+}
+
+QString LinkBridge::saveLog(const QUrl& file) const {
+  if (!file.isLocalFile()) return QStringLiteral("Not a local file: ") + file.toString();
+  // Written whole or not at all; overwriting was confirmed in the save dialog.
+  QSaveFile out(file.toLocalFile());
+  const QByteArray text = logText().toUtf8();
+  if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit()) return out.errorString();
+  return {};
+}
 
 QString LinkBridge::heroTitle() const {
   return QString::fromStdString(corvane::heroTitle(link_.state(), link_.model(), skinOrDefault(skin().toStdString())));

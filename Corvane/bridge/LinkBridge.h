@@ -3,11 +3,13 @@
 // dashboard's derived values and the screens' three preferences, and the operations the
 // screens call. QML never parses bytes or touches Bluetooth.
 #include <QObject>
+#include <QUrl>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include "DashboardLogic.h"
 #include "FoundModel.h"
+#include "LogModel.h"
 #include "IQOSManager.h"
 #include "Tracker.h"
 
@@ -45,6 +47,20 @@ class LinkBridge final : public QObject {
   Q_PROPERTY(QVariant chargerVoltage READ chargerVoltage NOTIFY deviceChanged)
   Q_PROPERTY(QVariant puffCount READ puffCount NOTIFY deviceChanged)
   Q_PROPERTY(QVariant locked READ locked NOTIFY deviceChanged)
+  Q_PROPERTY(QVariant brightnessHigh READ brightnessHigh NOTIFY deviceChanged)
+  Q_PROPERTY(QVariant flexBatteryEco READ flexBatteryEco NOTIFY deviceChanged)
+  Q_PROPERTY(QVariant flexPuff READ flexPuff NOTIFY deviceChanged)
+  Q_PROPERTY(QVariant pauseMode READ pauseMode NOTIFY deviceChanged)
+  Q_PROPERTY(QVariant autoStart READ autoStart NOTIFY deviceChanged)
+  Q_PROPERTY(QVariant smartGesture READ smartGesture NOTIFY deviceChanged)
+  Q_PROPERTY(QVariant vibration READ vibration NOTIFY deviceChanged)
+  Q_PROPERTY(QVariant enabledAlertCount READ enabledAlertCount NOTIFY deviceChanged)
+  Q_PROPERTY(QVariantList counters READ counters NOTIFY deviceChanged)
+  Q_PROPERTY(bool isIHolderOrUnknown READ isIHolderOrUnknown NOTIFY deviceChanged)
+  Q_PROPERTY(bool isIGenerationOrUnknown READ isIGenerationOrUnknown NOTIFY deviceChanged)
+  Q_PROPERTY(bool isIlumaOne READ isIlumaOne NOTIFY deviceChanged)
+  Q_PROPERTY(bool hasHolderOrUnknown READ hasHolderOrUnknown NOTIFY deviceChanged)
+  Q_PROPERTY(corvane::LogModel* log READ log CONSTANT)
 
   // The dashboard's own
   Q_PROPERTY(bool chargerRising READ chargerRising NOTIFY deviceChanged)
@@ -85,6 +101,20 @@ class LinkBridge final : public QObject {
   QVariant chargerVoltage() const;
   QVariant puffCount() const;
   QVariant locked() const;
+  QVariant brightnessHigh() const;
+  QVariant flexBatteryEco() const;
+  QVariant flexPuff() const;
+  QVariant pauseMode() const;
+  QVariant autoStart() const;
+  QVariant smartGesture() const;
+  QVariant vibration() const;
+  QVariant enabledAlertCount() const;
+  QVariantList counters() const;
+  bool isIHolderOrUnknown() const { return corvane::isIHolderOrUnknown(link_.model()); }
+  bool isIGenerationOrUnknown() const { return isIGeneration(link_.model()) || link_.model() == DeviceModel::unknown; }
+  bool isIlumaOne() const { return link_.model() == DeviceModel::ilumaOne; }
+  bool hasHolderOrUnknown() const { return corvane::hasHolder(link_.model()) || link_.model() == DeviceModel::unknown; }
+  LogModel* log() { return &log_; }
 
   bool chargerRising() const { return charging_.chargerRising(); }
   bool showsPrimeArt() const { return corvane::showsPrimeArt(link_.state(), link_.model()); }
@@ -107,6 +137,22 @@ class LinkBridge final : public QObject {
   Q_INVOKABLE void setLocked(bool lock);
   Q_INVOKABLE void toggleFindDevice();
   Q_INVOKABLE void recordStick();
+  // The settings screens' device actions, each through perform with its label.
+  Q_INVOKABLE void setBrightness(bool high);
+  Q_INVOKABLE void setFlexBatteryEco(bool eco);
+  Q_INVOKABLE void setFlexPuff(bool on);
+  Q_INVOKABLE void setPauseMode(bool on);
+  Q_INVOKABLE void setAutoStart(bool on);
+  Q_INVOKABLE void setSmartGesture(bool on);
+  // switchName: heatingStart, startingToUse, puffEnd, manuallyTerminated or chargeStart.
+  Q_INVOKABLE void setAlert(const QString& switchName, bool on);
+  // The console.
+  Q_INVOKABLE void sendHex(const QString& text) { link_.sendHex(text.toStdString()); }
+  Q_INVOKABLE void clearLog() { link_.clearLog(); }
+  Q_INVOKABLE QString logText() const { return QString::fromStdString(link_.logText()); }
+  Q_INVOKABLE void copyLog() const;
+  // Writes the export to a local file (a URL from a file dialog); "" on success, else why not.
+  Q_INVOKABLE QString saveLog(const QUrl& file) const;
   // "暂无记录", "刚刚", … for the stored time, as of now.
   Q_INVOKABLE QString timeAgo() const;
   Q_INVOKABLE QString voltageText(const QVariant& volts) const;  // "3.987 V" or "待读取"
@@ -128,6 +174,7 @@ class LinkBridge final : public QObject {
   IQOSManager& link_;
   Preferences& prefs_;
   FoundModel found_;
+  LogModel log_;
   ChargingDetector charging_;
   std::optional<int> lastCharger_;
   std::optional<long long> lastPuffCount_;

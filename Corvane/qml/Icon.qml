@@ -12,7 +12,9 @@ Text {
         "bolt.badge.automatic.fill": "flash_auto", "battery.75percent": "battery_std",
         "waveform.path": "graphic_eq", "heart.text.square.fill": "favorite", "lock.fill": "lock",
         "lock.open": "lock_open", "lock.open.fill": "lock_open", "stop.circle.fill": "stop",
-        "clock.arrow.circlepath": "history", "magnifyingglass": "search", "sparkles": "auto_awesome"
+        "clock.arrow.circlepath": "history", "magnifyingglass": "search", "sparkles": "auto_awesome",
+        "chevron.left": "chevron_left", "checkmark.circle.fill": "check_circle", "info.circle": "info",
+        "square.and.arrow.up": "ios_share", "trash": "delete"
     })
     text: glyphs[name] !== undefined ? glyphs[name] : "help_outline"
     font.family: "Material Icons"

@@ -27,7 +27,22 @@ ApplicationWindow {
     }
     Component {
         id: settingsPage
-        SettingsView { onClose: stack.pop() }
+        SettingsView {
+            onClose: stack.pop()
+            onOpenVibration: stack.push(vibrationPage, { link: window.link })
+            onOpenCounters: stack.push(countersPage, { link: window.link })
+            onOpenDebug: stack.push(debugPage, { link: window.link })
+        }
     }
+    Component { id: vibrationPage; VibrationSettingsView { onClose: stack.pop() } }
+    Component { id: countersPage; RawCountersView { onClose: stack.pop() } }
+    Component { id: debugPage; DebugView { onClose: stack.pop() } }
     property alias stack: stack
+
+    // Opens a screen by name ("settings", "vibration", "counters", "debug"); used by the tour.
+    function openScreen(name) {
+        const pages = { settings: settingsPage, vibration: vibrationPage, counters: countersPage, debug: debugPage }
+        stack.push(pages[name], { link: window.link })
+    }
+    function back() { if (stack.depth > 1) stack.pop() }
 }

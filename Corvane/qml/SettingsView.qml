@@ -3,43 +3,204 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Corvane
 
-// Preferences and controls. For now: the skin, automatic reconnection and ending the link.
+// Preferences and controls: skin, experience settings, vibration alerts, reconnection, the
+// developer screens and disconnecting. Controls follow the properties; nothing is optimistic.
 Item {
     id: page
     required property LinkBridge link
     signal close()
+    signal openVibration()
+    signal openCounters()
+    signal openDebug()
+    objectName: "settingsView"
     readonly property var skin: Theme.skin(link.skin)
-    Rectangle { anchors.fill: parent; color: page.skin.backgroundTop }
-    ColumnLayout {
-        anchors.fill: parent
-        anchors.margins: 18
-        spacing: 14
-        RowLayout {
-            RoundButton36 { symbol: "chevron.down"; accent: page.skin.accent; rotation: 90; onClicked: page.close(); Accessible.name: "返回" }
-            Text { text: "偏好与控制"; font.pixelSize: Theme.headline; font.weight: Font.DemiBold; color: Theme.textPrimary; Layout.fillWidth: true; horizontalAlignment: Text.AlignHCenter }
-            Item { width: 36 }
-        }
-        GlassCard {
-            Layout.fillWidth: true
-            implicitHeight: 56
-            cornerRadius: 18
-            tint: page.skin.accent
-            RowLayout {
-                anchors.fill: parent
-                anchors.margins: 14
-                Text { text: "自动重连"; font.pixelSize: Theme.subheadline; color: Theme.textPrimary; Layout.fillWidth: true }
-                Switch { objectName: "autoReconnectSwitch"; checked: page.link.autoReconnect; onToggled: page.link.autoReconnect = checked }
+    readonly property bool ready: link.ready
+
+    Rectangle { anchors.fill: parent; color: page.skin.backgroundBase }
+    NavBar { id: bar; width: parent.width; title: "偏好与控制"; skin: page.skin; onBack: page.close() }
+
+    component Heading: Text {
+        font.pixelSize: Theme.caption; font.weight: Font.DemiBold
+        color: Theme.textSecondary
+        Layout.leftMargin: 6
+        Layout.bottomMargin: -8
+    }
+
+    Flickable {
+        anchors.top: bar.bottom; anchors.bottom: parent.bottom
+        width: parent.width
+        contentHeight: column.implicitHeight + 28
+        clip: true
+        ColumnLayout {
+            id: column
+            y: 14
+            x: (parent.width - width) / 2
+            width: Math.min(page.width - 36, 520)
+            spacing: 16
+
+            Heading { text: "机型配色皮肤" }
+            GridLayout {
+                objectName: "skinGrid"
+                Layout.fillWidth: true
+                columns: 2; columnSpacing: 10; rowSpacing: 10
+                Repeater {
+                    model: Theme.skinOrder
+                    delegate: AbstractButton {
+                        id: tile
+                        required property string modelData
+                        readonly property var tileSkin: Theme.skin(modelData)
+                        readonly property bool selected: page.link.skin === modelData
+                        objectName: "skinTile_" + modelData
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        implicitHeight: tileRow.implicitHeight + 24
+                        onClicked: page.link.skin = modelData
+                        background: GlassCard {
+                            cornerRadius: 15
+                            tint: tile.selected ? tile.tileSkin.accent : "white"
+                            Rectangle {
+                                anchors.fill: parent
+                                radius: 15; color: "transparent"
+                                border.width: 1.2
+                                border.color: tile.selected ? Qt.rgba(tile.tileSkin.accent.r, tile.tileSkin.accent.g, tile.tileSkin.accent.b, 0.6) : "transparent"
+                            }
+                        }
+                        contentItem: Item {
+                            RowLayout {
+                                id: tileRow
+                                anchors.fill: parent
+                                anchors.margins: 12
+                                spacing: 10
+                                Swatch { skinName: tile.modelData; size: 24; outline: Qt.rgba(1, 1, 1, tile.selected ? 0.9 : 0.2); outlineWidth: tile.selected ? 2 : 0.8 }
+                                ColumnLayout {
+                                    spacing: 1.5
+                                    Text { text: tile.tileSkin.chineseName; font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold; color: Theme.textPrimary }
+                                    Text { text: tile.tileSkin.englishName; font.pixelSize: 10; color: Theme.textSecondary; maximumLineCount: 1 }
+                                }
+                                Item { Layout.fillWidth: true }
+                                Icon { visible: tile.selected; name: "checkmark.circle.fill"; size: 14; color: tile.tileSkin.accent }
+                            }
+                        }
+                    }
+                }
+            }
+
+            GlassCard {
+                objectName: "hintCard"
+                visible: !page.ready
+                Layout.fillWidth: true
+                cornerRadius: 16
+                implicitHeight: hintRow.implicitHeight + 28
+                RowLayout {
+                    id: hintRow
+                    anchors.fill: parent; anchors.margins: 14
+                    spacing: 10
+                    Icon { name: "info.circle"; size: Theme.footnote; color: page.skin.accent }
+                    Text { text: "连接 IQOS 后即可调整体验模式与震动提醒。"; font.pixelSize: Theme.footnote; color: Theme.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                }
+            }
+
+            Heading { visible: page.ready; text: "体验模式" }
+            CardRows {
+                objectName: "experienceCard"
+                visible: page.ready
+                Layout.fillWidth: true
+                SegmentRow {
+                    objectName: "ledRow"
+                    title: "LED 指示灯亮度"; firstLabel: "高亮"; secondLabel: "柔光"; skin: page.skin
+                    firstSelected: page.link.brightnessHigh
+                    onChosen: (first) => page.link.setBrightness(first)
+                }
+                SegmentRow {
+                    objectName: "flexBatteryRow"
+                    visible: page.link.isIHolderOrUnknown
+                    title: "FlexBattery"; subtitle: "性能可连抽 · ECO 延长电池寿命"
+                    firstLabel: "性能"; secondLabel: "ECO"; skin: page.skin
+                    firstSelected: page.link.flexBatteryEco === undefined ? undefined : !page.link.flexBatteryEco
+                    onChosen: (first) => page.link.setFlexBatteryEco(!first)
+                }
+                SwitchRow {
+                    objectName: "flexPuffRow"
+                    visible: page.link.isIHolderOrUnknown
+                    title: "FlexPuff 智能延长口数"; value: page.link.flexPuff; accent: page.skin.accent
+                    onMoved: (on) => page.link.setFlexPuff(on)
+                }
+                SwitchRow {
+                    objectName: "pauseModeRow"
+                    visible: page.link.isIHolderOrUnknown
+                    title: "Pause Mode 暂停模式"; value: page.link.pauseMode; accent: page.skin.accent
+                    onMoved: (on) => page.link.setPauseMode(on)
+                }
+                SwitchRow {
+                    objectName: "autoStartRow"
+                    visible: page.link.isIGenerationOrUnknown
+                    title: "AutoStart 插入自动加热"; value: page.link.autoStart; accent: page.skin.accent
+                    onMoved: (on) => page.link.setAutoStart(on)
+                }
+                SwitchRow {
+                    objectName: "smartGestureRow"
+                    visible: !page.link.isIlumaOne
+                    title: "SmartGesture 抬手唤醒"; subtitle: "仅本地记录本 App 上次写入的值"
+                    value: page.link.smartGesture; accent: page.skin.accent
+                    onMoved: (on) => page.link.setSmartGesture(on)
+                }
+            }
+
+            Heading { text: "震动与连接" }
+            CardRows {
+                objectName: "connectionCard"
+                Layout.fillWidth: true
+                NavigationRow {
+                    objectName: "vibrationRow"
+                    visible: page.ready
+                    title: "震动提醒"; subtitle: "加热 · 开始 · 结束 · 充电"; skin: page.skin
+                    status: page.link.enabledAlertCount === undefined ? "待读取" : "已开 " + page.link.enabledAlertCount + " 项"
+                    onClicked: page.openVibration()
+                }
+                SwitchRow {
+                    objectName: "autoReconnectRow"
+                    title: "自动连接 / 断线重连"; value: page.link.autoReconnect; accent: page.skin.accent
+                    onMoved: (on) => page.link.autoReconnect = on
+                }
+            }
+
+            Heading { text: "实验与调试" }
+            CardRows {
+                objectName: "developerCard"
+                Layout.fillWidth: true
+                NavigationRow {
+                    objectName: "countersRow"
+                    title: "原始计数器"; badge: "实验"; subtitle: "查看 0x8E 等硬件原始遥测寄存器"; skin: page.skin
+                    status: page.link.counters.length === 0 ? "待读取" : page.link.counters.length + " 项"
+                    onClicked: page.openCounters()
+                }
+                NavigationRow {
+                    objectName: "debugRow"
+                    title: "开发者调试 (BLE 收发日志 / Hex)"; subtitle: "查看原始数据包、手动发送命令、导出日志"; skin: page.skin
+                    onClicked: page.openDebug()
+                }
+            }
+
+            AbstractButton {
+                objectName: "disconnectButton"
+                visible: page.ready
+                Layout.fillWidth: true
+                Layout.topMargin: 4
+                implicitHeight: 46
+                onClicked: { page.link.disconnectDevice(); page.close() }
+                background: Rectangle {
+                    radius: 15
+                    color: Qt.rgba(Theme.statusCritical.r, Theme.statusCritical.g, Theme.statusCritical.b, 0.1)
+                    border.width: 0.8
+                    border.color: Qt.rgba(Theme.statusCritical.r, Theme.statusCritical.g, Theme.statusCritical.b, 0.22)
+                }
+                contentItem: Text {
+                    text: "断开当前连接"
+                    font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold
+                    color: Theme.statusCritical
+                    horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter
+                }
             }
         }
-        AbstractButton {
-            objectName: "disconnectButton"
-            visible: page.link.ready
-            Layout.fillWidth: true
-            implicitHeight: 48
-            onClicked: { page.link.disconnectDevice(); page.close() }
-            background: Rectangle { radius: 15; color: Qt.rgba(Theme.statusCritical.r, Theme.statusCritical.g, Theme.statusCritical.b, 0.14) }
-            contentItem: Text { text: "断开连接"; font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold; color: Theme.statusCritical; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
-        }
-        Item { Layout.fillHeight: true }
     }
 }

@@ -124,3 +124,40 @@ TEST(Aura, IntensitiesPerStateAndPulse) {
   EXPECT_EQ(idleCharging.movingRadius, 210);
   EXPECT_EQ(auraFrame(0, true, true).movingRadius, 250);
 }
+
+#include "SettingsLogic.h"
+
+TEST(Settings, EnabledAlertCount) {
+  const VibrationSettings three{true, false, true, false, true};
+  EXPECT_EQ(enabledAlertCount(three, DeviceModel::iluma), 3);
+  EXPECT_EQ(enabledAlertCount(three, DeviceModel::ilumaOne), 2);  // its charge-start alert does not count
+  EXPECT_EQ(enabledAlertCount(three, DeviceModel::unknown), 3);
+  EXPECT_EQ(enabledAlertCount(VibrationSettings{true, true, true, true, std::nullopt}, DeviceModel::ilumaI), 4);
+  EXPECT_EQ(enabledAlertCount(std::nullopt, DeviceModel::ilumaI), std::nullopt);
+}
+
+TEST(Settings, EachSwitchWritesTheWholeRecord) {
+  const VibrationSettings known{true, false, false, true, std::nullopt};
+  struct Row {
+    std::optional<VibrationSettings> current;
+    AlertSwitch which;
+    bool on;
+    VibrationSettings written;
+  };
+  const Row rows[] = {
+      {known, AlertSwitch::heatingStart, false, {false, false, false, true, std::nullopt}},  // chargeStart stays unknown
+      {known, AlertSwitch::startingToUse, true, {true, true, false, true, std::nullopt}},
+      {known, AlertSwitch::chargeStart, true, {true, false, false, true, true}},
+      {VibrationSettings{false, false, false, false, false}, AlertSwitch::puffEnd, true, {false, false, true, false, false}},
+      {std::nullopt, AlertSwitch::puffEnd, true, {false, false, true, false, std::nullopt}},
+      {std::nullopt, AlertSwitch::chargeStart, false, {false, false, false, false, false}},
+      {std::nullopt, AlertSwitch::manuallyTerminated, true, {false, false, false, true, std::nullopt}},
+  };
+  for (const auto& r : rows) EXPECT_EQ(vibrationRecordFor(r.current, r.which, r.on), r.written) << int(r.which);
+}
+
+TEST(Settings, CounterLabels) {
+  EXPECT_STREQ(counterTagLabel(0x8E), "累计加热根数");
+  EXPECT_STREQ(counterTagLabel(0x17), "疑似天数/周期");
+  EXPECT_STREQ(counterTagLabel(0x01), "待实测确认");
+}

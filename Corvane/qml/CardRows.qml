@@ -1,0 +1,34 @@
+import QtQuick
+import QtQuick.Layouts
+
+// A card of rows with a divider between every two rows shown, never before the first or after the last.
+GlassCard {
+    id: card
+    default property alias rows: column.data
+    cornerRadius: 18
+    implicitHeight: column.implicitHeight
+    ColumnLayout {
+        id: column
+        anchors.left: parent.left
+        anchors.right: parent.right
+        spacing: 0
+    }
+    // Dividers go in front of every visible row except the first visible one.
+    Repeater {
+        model: column.children.length
+        delegate: Rectangle {
+            readonly property Item row: column.children[index]
+            readonly property bool first: {
+                for (let i = 0; i < index; ++i) if (column.children[i].visible) return false
+                return true
+            }
+            objectName: "divider"
+            visible: row.visible && !first
+            x: 15
+            y: row.y
+            width: card.width - 15
+            height: 0.8
+            color: Qt.rgba(1, 1, 1, 0.06)
+        }
+    }
+}

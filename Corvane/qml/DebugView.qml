@@ -1,0 +1,131 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Corvane
+
+// The developer console: the live event log, a hand-typed frame, export and clear.
+Item {
+    id: page
+    required property LinkBridge link
+    signal close()
+    objectName: "debugView"
+    readonly property var skin: Theme.skin(link.skin)
+    property alias hex: input.text
+    property string exportError: ""
+
+    function kindColor(kind) {
+        return kind === "tx" ? page.skin.accent : kind === "rx" ? Theme.statusGood
+             : kind === "error" ? Theme.statusCritical : Theme.textSecondary
+    }
+
+    Rectangle { anchors.fill: parent; color: page.skin.backgroundBase }
+    NavBar {
+        id: bar
+        width: parent.width; title: "开发者调试"; skin: page.skin
+        onBack: page.close()
+        leading: [
+            AbstractButton {
+                objectName: "allDevicesToggle"
+                checkable: true
+                checked: page.link.showAllDevices
+                onClicked: page.link.showAllDevices = !page.link.showAllDevices
+                implicitWidth: allText.implicitWidth + 16; implicitHeight: 28
+                background: Rectangle {
+                    radius: 8
+                    color: page.link.showAllDevices ? Qt.rgba(page.skin.accent.r, page.skin.accent.g, page.skin.accent.b, 0.22) : "transparent"
+                }
+                contentItem: Text {
+                    id: allText
+                    text: "全部设备"; font.pixelSize: Theme.caption
+                    color: page.link.showAllDevices ? page.skin.accentBright : page.skin.accent
+                    horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter
+                }
+            }
+        ]
+        trailing: [
+            AbstractButton {
+                objectName: "exportButton"
+                Accessible.name: "导出日志"
+                implicitWidth: 32; implicitHeight: 32
+                onClicked: { page.link.copyLog(); saveDialog.open() }
+                contentItem: Icon { name: "square.and.arrow.up"; size: 16; color: page.skin.accent }
+            },
+            AbstractButton {
+                objectName: "clearButton"
+                Accessible.name: "清空日志"
+                implicitWidth: 32; implicitHeight: 32
+                onClicked: page.link.clearLog()
+                contentItem: Icon { name: "trash"; size: 16; color: page.skin.accent }
+            }
+        ]
+    }
+
+    // Export on the desktop: copied to the clipboard, and saved where the user picks; the
+    // dialog asks before replacing an existing file.
+    FileDialog {
+        id: saveDialog
+        fileMode: FileDialog.SaveFile
+        title: "导出日志"
+        currentFile: "file:///" + "Corvane-log.txt"
+        nameFilters: ["Text (*.txt)"]
+        onAccepted: page.exportError = page.link.saveLog(selectedFile)
+    }
+
+    ListView {
+        id: list
+        objectName: "logList"
+        anchors.top: bar.bottom
+        anchors.bottom: divider.top
+        width: parent.width
+        clip: true
+        model: page.link.log
+        delegate: Text {
+            required property var model
+            width: list.width
+            leftPadding: 14; rightPadding: 14; topPadding: 3; bottomPadding: 3
+            text: model.text
+            color: page.kindColor(model.kind)
+            font.pixelSize: Theme.caption; font.family: "monospace"
+            wrapMode: Text.WrapAnywhere
+        }
+        // Follow new lines: when the count changes, show the last line at the bottom.
+        onCountChanged: if (count > 0) positionViewAtEnd()
+    }
+    Rectangle { id: divider; anchors.bottom: bottomBar.top; width: parent.width; height: 1; color: Qt.rgba(1, 1, 1, 0.1) }
+    Rectangle {
+        id: bottomBar
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: barRow.implicitHeight + 24
+        color: page.skin.backgroundTop
+        RowLayout {
+            id: barRow
+            anchors.fill: parent; anchors.margins: 12
+            spacing: 10
+            TextField {
+                id: input
+                objectName: "hexInput"
+                Layout.fillWidth: true
+                placeholderText: "十六进制，如 00 C0 02 23 C3"
+                placeholderTextColor: Theme.textTertiary
+                color: Theme.textPrimary
+                font.pixelSize: Theme.subheadline; font.family: "monospace"; font.capitalization: Font.AllUppercase
+                inputMethodHints: Qt.ImhUppercaseOnly | Qt.ImhNoPredictiveText
+                leftPadding: 12; rightPadding: 12; topPadding: 10; bottomPadding: 10
+                background: Rectangle { radius: 10; color: Theme.panelFill; border.width: 0.8; border.color: Qt.rgba(1, 1, 1, 0.08) }
+                Keys.onReturnPressed: {}
+            }
+            Button {
+                objectName: "sendButton"
+                text: "发送"
+                enabled: page.link.ready && input.text.length > 0
+                onClicked: page.link.sendHex(input.text)
+                font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold
+                palette.button: page.skin.accent
+                palette.buttonText: Qt.rgba(0.03, 0.05, 0.07, 1)
+                opacity: enabled ? 1 : 0.45
+            }
+        }
+    }
+}

@@ -1,0 +1,93 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Corvane
+
+// The telemetry records of the last answer, one tile each, with a refresh while ready.
+Item {
+    id: page
+    required property LinkBridge link
+    signal close()
+    objectName: "countersView"
+    readonly property var skin: Theme.skin(link.skin)
+    readonly property var records: link.counters
+
+    Rectangle { anchors.fill: parent; color: page.skin.backgroundBase }
+    NavBar {
+        id: bar
+        width: parent.width; title: "原始计数器"; skin: page.skin
+        onBack: page.close()
+        trailing: [
+            RoundButton36 {
+                objectName: "countersRefresh"
+                visible: page.link.ready
+                symbol: "arrow.clockwise"; iconSize: 14; accent: page.skin.accent
+                Accessible.name: "刷新设备数据"
+                onClicked: page.link.refresh()
+            }
+        ]
+    }
+
+    component Message: GlassCard {
+        id: messageCard
+        property string text
+        Layout.fillWidth: true
+        cornerRadius: 16
+        implicitHeight: messageText.implicitHeight + 28
+        Text { id: messageText; anchors.fill: parent; anchors.margins: 14; text: messageCard.text; font.pixelSize: Theme.footnote; color: Theme.textSecondary; wrapMode: Text.Wrap }
+    }
+
+    Flickable {
+        anchors.top: bar.bottom; anchors.bottom: parent.bottom
+        width: parent.width
+        contentHeight: column.implicitHeight + 28
+        clip: true
+        ColumnLayout {
+            id: column
+            y: 14
+            x: (parent.width - width) / 2
+            width: Math.min(page.width - 36, 520)
+            spacing: 14
+            Message { objectName: "notConnectedCard"; visible: !page.link.ready; text: "请先连接 IQOS 设备以读取原始计数器。" }
+            Message { objectName: "emptyCard"; visible: page.link.ready && page.records.length === 0; text: "当前尚未读取到遥测计数器，可点击右上角刷新重试。" }
+            GridLayout {
+                objectName: "counterGrid"
+                visible: page.link.ready && page.records.length > 0
+                Layout.fillWidth: true
+                columns: page.records.length > 1 ? 2 : 1
+                columnSpacing: 10; rowSpacing: 10
+                Repeater {
+                    model: page.records
+                    delegate: GlassCard {
+                        required property var modelData
+                        required property int index
+                        objectName: "counterTile_" + index
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        cornerRadius: 16
+                        tint: page.skin.accent
+                        implicitHeight: tileRow.implicitHeight + 28
+                        RowLayout {
+                            id: tileRow
+                            anchors.fill: parent; anchors.margins: 14
+                            spacing: 8
+                            ColumnLayout {
+                                spacing: 3
+                                Text { objectName: "tagText"; text: modelData.tagText; font.pixelSize: 13; font.weight: Font.DemiBold; font.family: "monospace"; color: page.skin.accent }
+                                Text { objectName: "tagLabel"; text: modelData.label; font.pixelSize: Theme.caption2; color: Theme.textSecondary }
+                            }
+                            Item { Layout.fillWidth: true; Layout.minimumWidth: 4 }
+                            Text { objectName: "valueText"; text: modelData.value; font.pixelSize: Theme.title3; font.weight: Font.DemiBold; color: Theme.textPrimary }
+                        }
+                    }
+                }
+            }
+            Text {
+                Layout.fillWidth: true
+                Layout.leftMargin: 4; Layout.rightMargin: 4
+                text: "说明：0x8E 已实测确认为累计加热根数（含未抽完与 AutoStart 触发），其余寄存器含义待后续实测确认。"
+                font.pixelSize: Theme.caption; color: Theme.textTertiary; wrapMode: Text.Wrap
+            }
+        }
+    }
+}

@@ -1,0 +1,34 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// A titled switch that follows a property: it shows the property, and a move asks for a change.
+Item {
+    id: row
+    property string title
+    property string subtitle
+    property var value  // true, false or undefined (shown off)
+    property color accent
+    signal moved(bool on)
+    Layout.fillWidth: true
+    implicitHeight: Math.max(texts.implicitHeight, toggle.implicitHeight) + 20
+    ColumnLayout {
+        id: texts
+        anchors.left: parent.left; anchors.leftMargin: 15
+        anchors.right: toggle.left; anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 2
+        Text { text: row.title; font.pixelSize: Theme.subheadline; font.weight: Font.Medium; color: Theme.textPrimary; wrapMode: Text.Wrap; Layout.fillWidth: true }
+        Text { visible: row.subtitle !== ""; text: row.subtitle; font.pixelSize: Theme.caption2; color: Theme.textSecondary }
+    }
+    Switch {
+        id: toggle
+        objectName: "switch"
+        anchors.right: parent.right; anchors.rightMargin: 15
+        anchors.verticalCenter: parent.verticalCenter
+        checked: row.value === true
+        palette.highlight: row.accent
+        // Never optimistic: snap back to the property and let the operation change it.
+        onToggled: { const on = checked; checked = Qt.binding(() => row.value === true); row.moved(on) }
+    }
+}

@@ -1,0 +1,71 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Corvane
+
+// The five vibration alerts; every move writes the whole record and reads it back.
+Item {
+    id: page
+    required property LinkBridge link
+    signal close()
+    objectName: "vibrationView"
+    readonly property var skin: Theme.skin(link.skin)
+    readonly property var v: link.vibration
+
+    Rectangle { anchors.fill: parent; color: page.skin.backgroundBase }
+    NavBar { id: bar; width: parent.width; title: "震动提醒"; skin: page.skin; onBack: page.close() }
+
+    Flickable {
+        anchors.top: bar.bottom; anchors.bottom: parent.bottom
+        width: parent.width
+        contentHeight: column.implicitHeight + 28
+        clip: true
+        ColumnLayout {
+            id: column
+            y: 14
+            x: (parent.width - width) / 2
+            width: Math.min(page.width - 36, 520)
+            spacing: 12
+            GlassCard {
+                objectName: "vibrationHint"
+                visible: page.v === undefined
+                Layout.fillWidth: true
+                cornerRadius: 16
+                implicitHeight: hint.implicitHeight + 28
+                Text {
+                    id: hint
+                    anchors.fill: parent; anchors.margins: 14
+                    text: "未读取到震动设置，可返回刷新后重试。"
+                    font.pixelSize: Theme.footnote; color: Theme.textSecondary; wrapMode: Text.Wrap
+                }
+            }
+            CardRows {
+                objectName: "alertCard"
+                Layout.fillWidth: true
+                Repeater {
+                    model: [
+                        { field: "heatingStart", label: "加热开始" },
+                        { field: "startingToUse", label: "可以开始使用" },
+                        { field: "puffEnd", label: "即将结束" },
+                        { field: "manuallyTerminated", label: "手动结束" },
+                        { field: "chargeStart", label: "开始充电" }
+                    ]
+                    delegate: SwitchRow {
+                        required property var modelData
+                        objectName: "alert_" + modelData.field
+                        visible: modelData.field !== "chargeStart" || page.link.hasHolderOrUnknown
+                        title: modelData.label
+                        accent: page.skin.accent
+                        value: page.v === undefined ? false : page.v[modelData.field] === true
+                        onMoved: (on) => page.link.setAlert(modelData.field, on)
+                    }
+                }
+            }
+            Text {
+                text: "每次更改后会自动写入设备并回读确认。"
+                font.pixelSize: Theme.caption; color: Theme.textTertiary
+                Layout.leftMargin: 6; Layout.rightMargin: 6
+            }
+        }
+    }
+}
