@@ -13,17 +13,19 @@ GlassCard {
         anchors.right: parent.right
         spacing: 0
     }
-    // Dividers go in front of every visible row except the first visible one.
+    // Dividers go in front of every visible row except the first visible one. Only the row
+    // types count: a Repeater that makes rows is a child of the column too.
     Repeater {
         model: column.children.length
         delegate: Rectangle {
             readonly property Item row: column.children[index]
             readonly property bool first: {
-                for (let i = 0; i < index; ++i) if (column.children[i].visible) return false
+                for (let i = 0; i < index; ++i)
+                    if (column.children[i].cardRow === true && column.children[i].visible) return false
                 return true
             }
             objectName: "divider"
-            visible: row.visible && !first
+            visible: row.cardRow === true && row.visible && !first
             x: 15
             y: row.y
             width: card.width - 15

@@ -10,6 +10,7 @@ AbstractButton {
     property string status
     property string badge
     property var skin
+    readonly property bool cardRow: true
     Layout.fillWidth: true
     implicitHeight: content.implicitHeight + 24
     contentItem: Item {

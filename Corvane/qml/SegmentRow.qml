@@ -12,6 +12,7 @@ Item {
     property var firstSelected  // true: the first segment, false: the second, undefined: neither
     property var skin
     signal chosen(bool first)
+    readonly property bool cardRow: true
     Layout.fillWidth: true
     implicitHeight: Math.max(texts.implicitHeight, track.implicitHeight) + 22
     ColumnLayout {

@@ -10,6 +10,7 @@ Item {
     property var value  // true, false or undefined (shown off)
     property color accent
     signal moved(bool on)
+    readonly property bool cardRow: true
     Layout.fillWidth: true
     implicitHeight: Math.max(texts.implicitHeight, toggle.implicitHeight) + 20
     ColumnLayout {

@@ -1,0 +1,192 @@
+import QtQuick
+import QtTest
+import Corvane
+
+TestCase {
+    id: testCase
+    name: "SettingsScreens"
+    width: 420
+    height: 1000
+    visible: true
+    when: windowShown
+
+    Component { id: settings; SettingsView {} }
+    Component { id: vibration; VibrationSettingsView {} }
+    Component { id: counters; RawCountersView {} }
+    Component { id: debug; DebugView {} }
+
+    function ready(deviceName) {
+        const link = harness.start(deviceName)
+        tryCompare(link, "state", "idle")
+        harness.connectSimulated()
+        tryVerify(() => link.ready && !link.busy, 5000)
+        return link
+    }
+    function open(component, link) {
+        const page = createTemporaryObject(component, testCase, { link: link, width: 420, height: 1000 })
+        verify(page)
+        return page
+    }
+    function visibleRows(card, names) { return names.filter(n => findChild(card, n) && findChild(card, n).visible) }
+    function visibleDividers(item) {
+        let n = 0
+        for (let i = 0; i < item.children.length; ++i) {
+            const child = item.children[i]
+            if (child.objectName === "divider" && child.visible) ++n
+            else n += visibleDividers(child)
+        }
+        return n
+    }
+    function lastLogLines(link, n) {
+        const lines = link.logText().split("\n")
+        return lines.slice(-n).map(l => l.substring(16))  // drop "HH:mm:ss.SSS XX "
+    }
+
+    function test_experienceRowsPerModel_data() {
+        const all = ["ledRow", "flexBatteryRow", "flexPuffRow", "pauseModeRow", "autoStartRow", "smartGestureRow"]
+        return [
+            { tag: "ILUMA ONE", name: "IQOS ILUMA ONE", rows: ["ledRow"], all: all },
+            { tag: "ILUMA", name: "IQOS ILUMA", rows: ["ledRow", "smartGestureRow"], all: all },
+            { tag: "ILUMA PRIME", name: "IQOS ILUMA PRIME", rows: ["ledRow", "smartGestureRow"], all: all },
+            { tag: "ILUMA i ONE", name: "IQOS ILUMA i ONE", rows: ["ledRow", "autoStartRow", "smartGestureRow"], all: all },
+            { tag: "ILUMA i", name: "IQOS ILUMA i", rows: all, all: all },
+            { tag: "ILUMA i PRIME", name: "IQOS ILUMA i PRIME", rows: all, all: all },
+            { tag: "unknown", name: "IQOS 3 DUO", rows: all, all: all },
+        ]
+    }
+    function test_experienceRowsPerModel(data) {
+        const page = open(settings, ready(data.name))
+        const card = findChild(page, "experienceCard")
+        compare(visibleRows(card, data.all), data.rows)
+        compare(visibleDividers(card), data.rows.length - 1)
+        verify(findChild(page, "disconnectButton").visible)
+        compare(findChild(page, "hintCard").visible, false)
+    }
+
+    function test_notReadyShowsTheHintAndOnlyTheReconnectSwitch() {
+        const link = harness.start("IQOS ILUMA i PRIME")
+        tryCompare(link, "state", "idle")
+        const page = open(settings, link)
+        verify(findChild(page, "hintCard").visible)
+        compare(findChild(page, "experienceCard").visible, false)
+        compare(findChild(page, "vibrationRow").visible, false)
+        verify(findChild(page, "autoReconnectRow").visible)
+        compare(visibleDividers(findChild(page, "connectionCard")), 0)
+        compare(findChild(page, "disconnectButton").visible, false)
+        compare(findChild(findChild(page, "countersRow"), "rowStatus").text, "待读取")
+    }
+
+    function test_statusTextsAndSegmentsFollowTheLink() {
+        const link = ready("IQOS ILUMA PRIME")
+        const page = open(settings, link)
+        // The simulated PRIME starts with heating start, puff end and charge start on.
+        compare(findChild(findChild(page, "vibrationRow"), "rowStatus").text, "已开 3 项")
+        compare(findChild(findChild(page, "countersRow"), "rowStatus").text, "4 项")
+        verify(findChild(page, "segment_高亮").Accessible.selected)
+        mouseClick(findChild(page, "segment_柔光"))
+        tryVerify(() => link.brightnessHigh === false, 3000)
+        verify(findChild(page, "segment_柔光").Accessible.selected)
+    }
+
+    function test_alertCountLeavesOutChargeStartWithoutAHolder() {
+        const page = open(settings, ready("IQOS ILUMA ONE"))
+        compare(findChild(findChild(page, "vibrationRow"), "rowStatus").text, "已开 2 项")
+    }
+
+    function test_switchesAreNeverOptimistic() {
+        const link = ready("IQOS ILUMA i PRIME")
+        const page = open(settings, link)
+        const toggle = findChild(findChild(page, "pauseModeRow"), "switch")
+        compare(toggle.checked, false)
+        harness.dropLink()
+        tryCompare(link, "ready", false)
+        link.setPauseMode(true)  // what the switch asks for while the link is down
+        tryVerify(() => lastLogLines(link, 1)[0] === "Pause Mode: Not connected", 3000)
+        compare(link.pauseMode, undefined)
+    }
+
+    function test_failedActionsAreLoggedWithTheirLabels_data() {
+        return [
+            { tag: "brightness", call: l => l.setBrightness(true), line: "brightness: Not connected" },
+            { tag: "FlexBattery", call: l => l.setFlexBatteryEco(true), line: "FlexBattery: Not connected" },
+            { tag: "FlexPuff", call: l => l.setFlexPuff(true), line: "FlexPuff: Not connected" },
+            { tag: "AutoStart", call: l => l.setAutoStart(true), line: "AutoStart: Not connected" },
+            { tag: "SmartGesture", call: l => l.setSmartGesture(true), line: "SmartGesture: Not connected" },
+            { tag: "vibration", call: l => l.setAlert("puffEnd", true), line: "vibration: Not connected" },
+            { tag: "lock", call: l => l.setLocked(true), line: "lock: Not connected" },
+        ]
+    }
+    function test_failedActionsAreLoggedWithTheirLabels(data) {
+        const link = harness.start("IQOS ILUMA i PRIME")
+        tryCompare(link, "state", "idle")
+        data.call(link)
+        tryVerify(() => lastLogLines(link, 1)[0] === data.line, 3000)
+    }
+
+    function test_vibrationSwitchesWriteWholeRecords() {
+        const link = ready("IQOS ILUMA PRIME")
+        const page = open(vibration, link)
+        compare(findChild(page, "vibrationHint").visible, false)
+        verify(findChild(page, "alert_chargeStart").visible)
+        compare(findChild(findChild(page, "alert_heatingStart"), "switch").checked, true)
+        findChild(page, "alert_startingToUse").moved(true)
+        tryVerify(() => link.vibration.startingToUse === true, 3000)
+        compare(link.vibration.heatingStart, true)   // the rest of the record kept
+        compare(link.vibration.chargeStart, true)
+        findChild(page, "alert_chargeStart").moved(false)
+        tryVerify(() => link.vibration.chargeStart === false, 3000)
+        compare(link.vibration.startingToUse, true)
+    }
+
+    function test_vibrationScreenPerModelAndWithoutSettings() {
+        const link = ready("IQOS ILUMA ONE")
+        const page = open(vibration, link)
+        compare(findChild(page, "alert_chargeStart").visible, false)
+        compare(visibleDividers(findChild(page, "alertCard")), 3)
+        harness.dropLink()
+        tryVerify(() => link.vibration === undefined)
+        verify(findChild(page, "vibrationHint").visible)
+        compare(findChild(findChild(page, "alert_heatingStart"), "switch").checked, false)
+    }
+
+    function test_rawCounters() {
+        const link = ready("IQOS ILUMA i PRIME")
+        const page = open(counters, link)
+        verify(findChild(page, "countersRefresh").visible)
+        compare(findChild(page, "counterGrid").columns, 2)
+        const first = findChild(page, "counterTile_0")
+        compare(findChild(first, "tagText").text, "0x8E")
+        compare(findChild(first, "tagLabel").text, "累计加热根数")
+        compare(findChild(first, "valueText").text, "1234")
+        compare(findChild(findChild(page, "counterTile_1"), "tagLabel").text, "疑似天数/周期")
+        compare(findChild(findChild(page, "counterTile_3"), "tagLabel").text, "待实测确认")
+        harness.dropLink()
+        tryVerify(() => findChild(page, "notConnectedCard").visible)
+        compare(findChild(page, "counterGrid").visible, false)
+        compare(findChild(page, "countersRefresh").visible, false)
+    }
+
+    function test_consoleSendEnablingAndClearing() {
+        const link = ready("IQOS ILUMA i PRIME")
+        const page = open(debug, link)
+        const send = findChild(page, "sendButton")
+        const list = findChild(page, "logList")
+        compare(send.enabled, false)             // empty field
+        page.hex = "   "
+        compare(send.enabled, true)              // blanks count as text
+        mouseClick(send)
+        tryVerify(() => lastLogLines(link, 1)[0] === "Bad hex:    ", 3000)
+        page.hex = "00 C0 02 23 C3"
+        mouseClick(send)
+        tryVerify(() => link.logText().indexOf("RX 00 C0 86 23 64") >= 0, 3000)
+        mouseClick(findChild(page, "clearButton"))
+        compare(list.count, 0)
+        link.sendHex("0")
+        tryCompare(list, "count", 1)
+        harness.dropLink()
+        tryCompare(link, "ready", false)
+        compare(send.enabled, false)             // not ready
+        mouseClick(findChild(page, "allDevicesToggle"))
+        compare(link.showAllDevices, true)
+    }
+}
