@@ -188,6 +188,7 @@ class Completion {
   T await_resume() { return std::move(*value_); }
 
   void complete(Executor& ex, T value) {
+    if (value_) std::terminate();  // resumed twice: a broken take-before-resume somewhere
     value_.emplace(std::move(value));
     if (waiter_) ex.resumeLater(std::exchange(waiter_, {}));
   }

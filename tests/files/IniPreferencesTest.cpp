@@ -65,6 +65,17 @@ TEST(IniPreferences, HandEditedFilesReadAsWellAsTheyCan) {
   EXPECT_EQ(p.stringValue("truncated"), "\"unfinished");
 }
 
+TEST(IniPreferences, TruncatedFilesKeepWhatIsWhole) {
+  TempDir dir;
+  const auto file = dir.path / "Corvane.conf";
+  for (const char* text : {"[Gen", "[General]\nautoRec", "[General]\nautoReconnect=fal", "[General]\nsavedPeripheralID=\"6A1F"}) {
+    write(file, text);
+    IniPreferences p(file);
+    EXPECT_FALSE(p.boolValue("autoReconnect")) << text;  // the caller's default applies
+    EXPECT_FALSE(p.intValue("savedPeripheralID")) << text;
+  }
+}
+
 TEST(IniPreferences, MissingOrUnreadableFileMeansDefaults) {
   TempDir dir;
   IniPreferences missing(dir.path / "none.conf");
