@@ -89,8 +89,16 @@ Item {
             font.pixelSize: Theme.caption; font.family: "monospace"
             wrapMode: Text.WrapAnywhere
         }
-        // Follow new lines: when the count changes, show the last line at the bottom.
-        onCountChanged: if (count > 0) positionViewAtEnd()
+        // Follow new lines: when the number of lines has changed (not when the screen opens, and
+        // not when the 500-line cap drops one line for each new one), show the last line at the
+        // bottom. Compared once per event, since an append and its trim arrive as two changes.
+        property int seenCount: -1
+        Component.onCompleted: seenCount = count
+        onCountChanged: Qt.callLater(follow)
+        function follow() {
+            if (seenCount >= 0 && count !== seenCount && count > 0) positionViewAtEnd()
+            seenCount = count
+        }
     }
     Rectangle { id: divider; anchors.bottom: bottomBar.top; width: parent.width; height: 1; color: Qt.rgba(1, 1, 1, 0.1) }
     Rectangle {

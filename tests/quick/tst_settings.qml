@@ -166,6 +166,26 @@ TestCase {
         compare(findChild(page, "countersRefresh").visible, false)
     }
 
+    function test_consoleFollowsNewLinesButNotAtTheCap() {
+        const link = harness.start("IQOS ILUMA i PRIME")
+        tryCompare(link, "state", "idle")
+        link.clearLog()
+        for (let i = 0; i < 120; ++i) link.sendHex("Z" + i)
+        const page = open(debug, link)
+        const list = findChild(page, "logList")
+        compare(list.contentY, list.originY)          // opening does not scroll
+        link.sendHex("Z-new")
+        tryVerify(() => list.atYEnd)                  // a new line does
+        for (let i = 0; i < 500; ++i) link.sendHex("Y" + i)
+        wait(50)
+        list.positionViewAtBeginning()
+        const top = list.contentY
+        link.sendHex("Y-capped")                      // 500 lines stay 500: no scrolling
+        wait(50)
+        compare(list.count, 500)
+        compare(list.contentY, top)
+    }
+
     function test_consoleSendEnablingAndClearing() {
         const link = ready("IQOS ILUMA i PRIME")
         const page = open(debug, link)
