@@ -11,7 +11,7 @@
 #include "AppOptions.h"
 #include "IQOSManager.h"
 #include "LinkBridge.h"
-#include "NoBluetoothCentral.h"
+#include "QtCentral.h"
 #include "QSettingsPreferences.h"
 #include "QtScheduler.h"
 #include "SimCentral.h"
@@ -57,11 +57,9 @@ int main(int argc, char* argv[]) {
   sim::SimOptions simOptions;
   if (options.simulate) simOptions.name = options.simulate->toStdString();
   if (options.tourDir) simOptions.alsoNearby = {"IQOS ILUMA ONE"};
-  if (!options.simulate)
-    std::fprintf(stderr, "corvane: this build has no Bluetooth backend yet; run with --simulate to use the simulated device\n");
 
   IQOSManager link(LinkPorts{scheduler, *prefs, haptics, [&](CentralDelegate& delegate) -> std::unique_ptr<Central> {
-                               if (!options.simulate) return std::make_unique<NoBluetoothCentral>(scheduler, delegate);
+                               if (!options.simulate) return std::make_unique<QtCentral>(delegate);
                                auto central = std::make_unique<sim::SimCentral>(scheduler, delegate, simOptions);
                                simCentral = central.get();
                                return central;

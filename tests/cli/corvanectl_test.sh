@@ -138,7 +138,12 @@ expect 3 "" "corvanectl: device not found: 00000000-0000-4000-8000-000000000000"
 expect 2 "" "corvanectl: bad device identifier 'nope' (a UUID)" -- "${sim[@]}" --device nope status
 expect 0 "" "" -- --config "$cfg" forget
 expect 3 "" "corvanectl: no saved device" -- --config "$cfg" forget
-expect 3 "" "corvanectl: no Bluetooth backend is available in this build; use --simulate to run on the simulated device" -- --config "$cfg" status
+# No Bluetooth stack on the test machine: every live command ends at once with its message.
+for cmd in status scan log vibrate; do
+  expect 3 "" "corvanectl: Bluetooth adapter not found" -- --config "$cfg" $cmd
+done
+expect 3 "" "corvanectl: Bluetooth adapter not found" -- --config "$cfg" set lock on
+expect 3 "" "corvanectl: Bluetooth adapter not found" -- --config "$cfg" send "00 C0 02 23 C3"
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures CLI check(s) failed"

@@ -14,6 +14,16 @@
 #include "Status.h"
 #include "VibrationOptions.h"
 
+#ifdef CORVANECTL_WITH_QT
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include "QtCentral.h"
+#include "QtScheduler.h"
+#endif
+
 namespace corvanectl {
 
 using namespace corvane;
@@ -31,38 +41,114 @@ extern "C" void onInterrupt(int) { gInterrupted = 1; }
 constexpr Duration kConnectLimit = 30s;
 constexpr Duration kRefreshLimit = 60s;  // fourteen requests that all time out take 35 s
 
+// What runs the link: the standard event loop (the simulated device, in real or virtual time)
+// or Qt's (real Bluetooth).
+class Driver {
+ public:
+  virtual ~Driver() = default;
+  virtual Scheduler& scheduler() = 0;
+  virtual Duration now() = 0;
+  // Runs until `done` holds or `limit` has passed; true when `done` held.
+  virtual bool runUntil(const std::function<bool()>& done, Duration limit) = 0;
+  virtual std::unique_ptr<Central> makeCentral(CentralDelegate& delegate) = 0;
+};
+
+class SimulatedDriver final : public Driver {
+ public:
+  SimulatedDriver(const GlobalOptions& g)
+      : loop_(g.virtualTime ? EventLoop::Clock::virtualTime : EventLoop::Clock::realTime) {
+    options_.name = *g.simulate;
+  }
+  Scheduler& scheduler() override { return loop_; }
+  Duration now() override { return loop_.now(); }
+  bool runUntil(const std::function<bool()>& done, Duration limit) override { return loop_.runUntil(done, limit); }
+  std::unique_ptr<Central> makeCentral(CentralDelegate& d) override {
+    auto c = std::make_unique<sim::SimCentral>(loop_, d, options_);
+    sim = c.get();
+    return c;
+  }
+  sim::SimCentral* sim = nullptr;
+
+ private:
+  EventLoop loop_;
+  sim::SimOptions options_;
+};
+
+#ifdef CORVANECTL_WITH_QT
+class QtDriver final : public Driver {
+ public:
+  QtDriver() {
+    // The tool speaks on standard error in one line per failure; Qt's own diagnostics only on request.
+    if (!std::getenv("CORVANECTL_QT_DEBUG")) qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    if (!QCoreApplication::instance()) app_ = std::make_unique<QCoreApplication>(argc_, argv_);
+    scheduler_ = std::make_unique<QtScheduler>();
+  }
+  Scheduler& scheduler() override { return *scheduler_; }
+  Duration now() override { return scheduler_->now(); }
+  bool runUntil(const std::function<bool()>& done, Duration limit) override {
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer tick;
+    bool held = done();
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+      held = done();
+      if (held || clock.nsecsElapsed() >= limit.count()) loop.quit();
+    });
+    if (held) return true;
+    tick.start(20);
+    loop.exec();
+    return held;
+  }
+  std::unique_ptr<Central> makeCentral(CentralDelegate& d) override { return std::make_unique<QtCentral>(d); }
+
+ private:
+  int argc_ = 1;
+  char name_[11] = "corvanectl";
+  char* argv_[2] = {name_, nullptr};
+  std::unique_ptr<QCoreApplication> app_;
+  std::unique_ptr<QtScheduler> scheduler_;
+};
+#endif
+
+std::unique_ptr<Driver> makeDriver(const GlobalOptions& g) {
+  if (g.simulate) return std::make_unique<SimulatedDriver>(g);
+#ifdef CORVANECTL_WITH_QT
+  return std::make_unique<QtDriver>();
+#else
+  throw CliError(kNoDevice, "no Bluetooth backend is available in this build; use --simulate to run on the simulated device");
+#endif
+}
+
 // One link, its platform and the loop that drives it, for the length of one command.
 class Session {
  public:
   explicit Session(const GlobalOptions& g)
-      : loop_(g.virtualTime ? EventLoop::Clock::virtualTime : EventLoop::Clock::realTime),
+      : driver_(makeDriver(g)),
         prefs_(g.config ? std::filesystem::path(*g.config) : IniPreferences::defaultFile()),
         progress_(::isatty(STDERR_FILENO)) {
-    if (!g.simulate)
-      throw CliError(kNoDevice, "no Bluetooth backend is available in this build; use --simulate to run on the simulated device");
-    sim::SimOptions options;
-    options.name = *g.simulate;
-    link_ = std::make_unique<IQOSManager>(LinkPorts{loop_, prefs_, haptics_, [&](CentralDelegate& d) {
-                                                      auto c = std::make_unique<sim::SimCentral>(loop_, d, options);
-                                                      sim_ = c.get();
-                                                      return c;
-                                                    }});
+    link_ = std::make_unique<IQOSManager>(
+        LinkPorts{driver_->scheduler(), prefs_, haptics_, [&](CentralDelegate& d) { return driver_->makeCentral(d); }});
+    if (auto* simulated = dynamic_cast<SimulatedDriver*>(driver_.get())) sim_ = simulated->sim;
     link_->observe([this](Property p) {
       if (p == Property::log) onLog();
     });
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
   }
-  ~Session() { std::signal(SIGINT, SIG_DFL); }
+  ~Session() {
+    link_.reset();  // before the driver that runs it
+    std::signal(SIGINT, SIG_DFL);
+  }
 
   IQOSManager& link() { return *link_; }
-  EventLoop& loop() { return loop_; }
+  Duration now() { return driver_->now(); }
   Preferences& prefs() { return prefs_; }
   bool interrupted() const { return gInterrupted; }
 
   // Runs the loop until `done` holds, the limit passes or the user interrupts.
   bool runUntil(const std::function<bool()>& done, Duration limit) {
-    return loop_.runUntil([&] { return done() || gInterrupted; }, limit) && !gInterrupted;
+    return driver_->runUntil([&] { return done() || gInterrupted; }, limit) && !gInterrupted;
   }
   template <typename T>
   T await(Task<T> task) {
@@ -73,10 +159,19 @@ class Session {
   }
 
   void awaitRadio() {
-    loop_.runUntil([&] { return radioReported(); }, 10s);
+    // Every central reports its first radio state right after it is made, and the link then
+    // leaves bluetoothOff when the radio is on. No adapter, or no permission, is final at once;
+    // a radio that is off gets a moment to come on.
+    driver_->runUntil(
+        [&] {
+          const auto radio = link_->central().state();
+          return link_->state() != ConnState::bluetoothOff || radio == CentralState::unsupported ||
+                 radio == CentralState::unauthorized;
+        },
+        2s);
     const auto radio = link_->central().state();
-    if (radio == CentralState::unauthorized)
-      throw CliError(kNoDevice, "Bluetooth permission denied");
+    if (radio == CentralState::unsupported) throw CliError(kNoDevice, "Bluetooth adapter not found");
+    if (radio == CentralState::unauthorized) throw CliError(kNoDevice, "Bluetooth permission denied");
     if (radio != CentralState::poweredOn) throw CliError(kNoDevice, "Bluetooth is off");
   }
 
@@ -107,13 +202,13 @@ class Session {
   void cancelReconnection() {
     if (link_->state() != ConnState::connecting) return;
     link_->disconnect();
-    loop_.runUntil([&] { return link_->state() != ConnState::connecting; }, 3s);
+    driver_->runUntil([&] { return link_->state() != ConnState::connecting; }, 3s);
   }
 
   void disconnect() {
     if (link_->state() == ConnState::idle || link_->state() == ConnState::bluetoothOff) return;
     link_->disconnect();
-    loop_.runUntil([&] { return link_->state() == ConnState::idle; }, 3s);
+    driver_->runUntil([&] { return link_->state() == ConnState::idle; }, 3s);
   }
 
   // The newest error line that ends the command (connection failures, a failed action).
@@ -126,12 +221,6 @@ class Session {
  private:
   static Task<void> capture(Task<Status> task, std::shared_ptr<std::optional<Status>> out) {
     out->emplace(co_await std::move(task));
-  }
-
-  bool radioReported() const {
-    return link_->state() != ConnState::bluetoothOff || !link_->log().empty() ||
-           (link_->central().state() != CentralState::unknown && link_->central().state() != CentralState::resetting &&
-            loop_.steps() > 0);
   }
 
   Uuid targetDevice(const GlobalOptions& g) {
@@ -175,7 +264,7 @@ class Session {
       if (line.text.rfind(prefix, 0) == 0) failure_ = line.text;
   }
 
-  EventLoop loop_;
+  std::unique_ptr<Driver> driver_;
   IniPreferences prefs_;
   NoHaptics haptics_;
   sim::SimCentral* sim_ = nullptr;
@@ -211,10 +300,10 @@ int scanCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
       else *it = d;
     }
   };
-  const Duration end = s.loop().now() + std::chrono::seconds(seconds);
-  while (!s.interrupted() && s.loop().now() < end) {
+  const Duration end = s.now() + std::chrono::seconds(seconds);
+  while (!s.interrupted() && s.now() < end) {
     s.link().startScan();
-    s.runUntil([&] { return s.link().state() != ConnState::scanning; }, end - s.loop().now());
+    s.runUntil([&] { return s.link().state() != ConnState::scanning; }, end - s.now());
     collect();
   }
   s.link().stopScan();
@@ -359,7 +448,7 @@ int vibrateCommand(const GlobalOptions& g, const std::vector<std::string>& args)
       std::chrono::seconds(seconds) + 10s);
   if (!ended && link.vibrating()) {  // interrupted: stop it now
     link.stopVibrate();
-    s.loop().runUntil([&] { return failed || !link.vibrating(); }, 5s);
+    s.runUntil([&] { return failed || !link.vibrating(); }, 5s);
   }
   link.unobserve(token);
   s.disconnect();
@@ -386,12 +475,12 @@ int sendCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
   const int token = link.observe([&](Property p) {
     if (p != Property::log || link.log().empty()) return;
     const auto& line = link.log().back();
-    if (line.kind == LogLine::Kind::tx && !sentAt) sentAt = s.loop().now();
+    if (line.kind == LogLine::Kind::tx && !sentAt) sentAt = s.now();
     else if (line.kind == LogLine::Kind::rx && sentAt && line.text.rfind("battery: ", 0) != 0) answers.push_back(line.text);
     else if (line.kind == LogLine::Kind::error && line.text.rfind("raw: ", 0) == 0) failed = line.text.substr(5);
   });
   link.sendHex(text);
-  s.runUntil([&] { return failed || (sentAt && s.loop().now() >= *sentAt + 2500ms); }, 10s);
+  s.runUntil([&] { return failed || (sentAt && s.now() >= *sentAt + 2500ms); }, 10s);
   link.unobserve(token);
   for (const auto& line : answers) std::cout << line << '\n';
   s.disconnect();

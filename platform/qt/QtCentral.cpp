@@ -1,0 +1,108 @@
+#include "QtCentral.h"
+
+#include "QtPeripheral.h"
+
+namespace corvane {
+
+namespace {
+// "C0A7E000-0000-4000-8000-" followed by the twelve digits of the address.
+constexpr std::uint8_t kAddressPrefix[10] = {0xC0, 0xA7, 0xE0, 0x00, 0x00, 0x00, 0x40, 0x00, 0x80, 0x00};
+}  // namespace
+
+Uuid QtCentral::identifierForAddress(const QBluetoothAddress& address) {
+  Uuid u;
+  std::copy(std::begin(kAddressPrefix), std::end(kAddressPrefix), u.bytes.begin());
+  const quint64 a = address.toUInt64();
+  for (int i = 0; i < 6; ++i) u.bytes[10 + i] = std::uint8_t(a >> (8 * (5 - i)));
+  return u;
+}
+
+std::optional<QBluetoothAddress> QtCentral::addressForIdentifier(const Uuid& id) {
+  if (!std::equal(std::begin(kAddressPrefix), std::end(kAddressPrefix), id.bytes.begin())) return std::nullopt;
+  quint64 a = 0;
+  for (int i = 0; i < 6; ++i) a = (a << 8) | id.bytes[10 + i];
+  return QBluetoothAddress(a);
+}
+
+QtCentral::QtCentral(CentralDelegate& delegate, QObject* parent) : QObject(parent), delegate_(delegate) {
+  // No adapter at all: the radio counts as unsupported and nothing else is set up.
+  adapterPresent_ = !QBluetoothLocalDevice::allDevices().isEmpty();
+  if (adapterPresent_) {
+    local_ = std::make_unique<QBluetoothLocalDevice>();
+    adapterPresent_ = local_->isValid();
+  }
+  if (adapterPresent_) {
+    QObject::connect(local_.get(), &QBluetoothLocalDevice::hostModeStateChanged, this,
+                     [this] { delegate_.centralDidUpdateState(); });
+    agent_ = new QBluetoothDeviceDiscoveryAgent(this);
+    agent_->setLowEnergyDiscoveryTimeout(0);  // scan until stopped; the link times its scans
+    QObject::connect(agent_, &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, this,
+                     [this](const QBluetoothDeviceInfo& info) { sighted(info); });
+    QObject::connect(agent_, &QBluetoothDeviceDiscoveryAgent::deviceUpdated, this,
+                     [this](const QBluetoothDeviceInfo& info, QBluetoothDeviceInfo::Fields) { sighted(info); });
+  }
+  // Like every stack, the first radio state is reported after construction.
+  QMetaObject::invokeMethod(this, [this] { delegate_.centralDidUpdateState(); }, Qt::QueuedConnection);
+}
+
+QtCentral::~QtCentral() {
+  if (agent_) agent_->stop();
+  for (auto& [id, p] : known_) p->cancel();
+}
+
+CentralState QtCentral::state() const {
+  if (!adapterPresent_) return CentralState::unsupported;
+  return local_->hostMode() == QBluetoothLocalDevice::HostPoweredOff ? CentralState::poweredOff : CentralState::poweredOn;
+}
+
+void QtCentral::scanForPeripherals() {
+  if (!agent_ || state() != CentralState::poweredOn) return;
+  if (!agent_->isActive()) agent_->start(QBluetoothDeviceDiscoveryAgent::LowEnergyMethod);
+}
+
+void QtCentral::stopScan() {
+  if (agent_ && agent_->isActive()) agent_->stop();
+}
+
+std::shared_ptr<QtPeripheral> QtCentral::peripheralFor(const QBluetoothDeviceInfo& info) {
+  const Uuid id = info.deviceUuid().isNull() ? identifierForAddress(info.address())
+                                             : *Uuid::parse(info.deviceUuid().toString(QUuid::WithoutBraces).toStdString());
+  auto it = known_.find(id);
+  if (it != known_.end()) {
+    it->second->updateInfo(info);
+    return it->second;
+  }
+  auto p = std::make_shared<QtPeripheral>(*this, info, id);
+  known_.emplace(id, p);
+  return p;
+}
+
+void QtCentral::sighted(const QBluetoothDeviceInfo& info) {
+  if (!(info.coreConfigurations() & QBluetoothDeviceInfo::LowEnergyCoreConfiguration)) return;
+  auto p = peripheralFor(info);
+  std::optional<std::string> localName;
+  if (!info.name().isEmpty()) localName = info.name().toStdString();
+  delegate_.didDiscoverPeripheral(p, localName, info.rssi());
+}
+
+void QtCentral::connect(const PeripheralRef& peripheral) {
+  if (auto p = std::dynamic_pointer_cast<QtPeripheral>(peripheral)) p->startConnecting();
+}
+
+void QtCentral::cancelPeripheralConnection(const PeripheralRef& peripheral) {
+  if (auto p = std::dynamic_pointer_cast<QtPeripheral>(peripheral)) p->cancel();
+}
+
+std::vector<PeripheralRef> QtCentral::retrievePeripherals(const Uuid& identifier) {
+  if (auto it = known_.find(identifier); it != known_.end()) return {it->second};
+  // A device saved in an earlier run: rebuilt from the address its identifier carries.
+  auto address = addressForIdentifier(identifier);
+  if (!address || !adapterPresent_) return {};
+  QBluetoothDeviceInfo info(*address, QString(), 0);
+  info.setCoreConfigurations(QBluetoothDeviceInfo::LowEnergyCoreConfiguration);
+  auto p = std::make_shared<QtPeripheral>(*this, info, identifier);
+  known_.emplace(identifier, p);
+  return {p};
+}
+
+}  // namespace corvane

@@ -1,0 +1,52 @@
+#pragma once
+// The Bluetooth central on Qt Bluetooth (BlueZ over D-Bus on Linux, and Qt's other backends):
+// the calls and callbacks the link expects, with their behaviour.
+// - Radio: no adapter, off or on, from the local device; changes are followed.
+// - Identifiers: on Linux devices are known by address, so each gets a UUID made from it
+//   (and turned back into the address to find a device the link has saved).
+// - A connection stays pending until the device appears or the link cancels it: failed
+//   attempts are retried with a growing pause, one attempt at a time.
+// - A read that BlueZ also reports as a change is delivered once.
+#include <QBluetoothDeviceDiscoveryAgent>
+#include <QBluetoothLocalDevice>
+#include <QObject>
+#include <map>
+#include <memory>
+
+#include "Central.h"
+
+namespace corvane {
+
+class QtPeripheral;
+
+class QtCentral final : public QObject, public Central {
+  Q_OBJECT
+ public:
+  explicit QtCentral(CentralDelegate& delegate, QObject* parent = nullptr);
+  ~QtCentral() override;
+
+  CentralState state() const override;
+  void scanForPeripherals() override;
+  void stopScan() override;
+  void connect(const PeripheralRef& peripheral) override;
+  void cancelPeripheralConnection(const PeripheralRef& peripheral) override;
+  std::vector<PeripheralRef> retrievePeripherals(const Uuid& identifier) override;
+
+  // The UUID that stands for a device address on platforms that identify devices by address.
+  static Uuid identifierForAddress(const QBluetoothAddress& address);
+  static std::optional<QBluetoothAddress> addressForIdentifier(const Uuid& id);
+
+  CentralDelegate& delegate() { return delegate_; }
+
+ private:
+  std::shared_ptr<QtPeripheral> peripheralFor(const QBluetoothDeviceInfo& info);
+  void sighted(const QBluetoothDeviceInfo& info);
+
+  CentralDelegate& delegate_;
+  std::unique_ptr<QBluetoothLocalDevice> local_;
+  bool adapterPresent_ = false;
+  QBluetoothDeviceDiscoveryAgent* agent_ = nullptr;
+  std::map<Uuid, std::shared_ptr<QtPeripheral>> known_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,262 @@
+#include "QtPeripheral.h"
+
+#include <QLowEnergyDescriptor>
+
+#include "QtCentral.h"
+
+namespace corvane {
+
+namespace {
+BleUuid fromQt(const QBluetoothUuid& u) {
+  return *BleUuid::parse(u.toString(QUuid::WithoutBraces).toUpper().toStdString());
+}
+QBluetoothUuid toQt(const BleUuid& u) { return QBluetoothUuid(QUuid::fromString(QString::fromStdString(u.uuid.text()))); }
+Bytes bytes(const QByteArray& a) { return Bytes(a.begin(), a.end()); }
+QByteArray qbytes(const Bytes& b) { return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size())); }
+Error describe(const QString& what) { return Error::platform(what.toStdString()); }
+// The growing pause between connection attempts: 1, 2, 4, … up to 30 seconds.
+int retryPauseMs(int failures) { return std::min(30000, 1000 << std::min(failures, 5)); }
+}  // namespace
+
+QtPeripheral::QtPeripheral(QtCentral& central, QBluetoothDeviceInfo info, Uuid id)
+    : central_(central), info_(std::move(info)), id_(id) {
+  retry_.setSingleShot(true);
+  QObject::connect(&retry_, &QTimer::timeout, this, [this] { attempt(); });
+}
+
+QtPeripheral::~QtPeripheral() { dropController(); }
+
+std::optional<std::string> QtPeripheral::name() const {
+  if (info_.name().isEmpty()) return std::nullopt;
+  return info_.name().toStdString();
+}
+
+void QtPeripheral::updateInfo(const QBluetoothDeviceInfo& info) {
+  if (!info.name().isEmpty() || info_.name().isEmpty()) info_ = info;
+}
+
+CentralDelegate& QtPeripheral::delegate() { return delegate_ ? *delegate_ : central_.delegate(); }
+
+void QtPeripheral::startConnecting() {
+  if (link_ != Link::none) return;
+  link_ = Link::pending;
+  failures_ = 0;
+  attempt();
+}
+
+void QtPeripheral::attempt() {
+  if (link_ != Link::pending) return;
+  dropController();
+  controller_ = QLowEnergyController::createCentral(info_, this);
+  auto self = weak_from_this();
+  // Connected before connectToDevice(): Qt reports some errors from inside it.
+  QObject::connect(controller_, &QLowEnergyController::connected, this, [this] {
+    link_ = Link::connected;
+    failures_ = 0;
+    delegate().didConnect(shared_from_this());
+  });
+  QObject::connect(controller_, &QLowEnergyController::errorOccurred, this, [this](QLowEnergyController::Error) {
+    if (link_ == Link::pending) retryLater();  // still pending: the device may come into range later
+  });
+  QObject::connect(controller_, &QLowEnergyController::disconnected, this, [this] {
+    if (link_ == Link::pending) return retryLater();
+    if (link_ != Link::connected) return;
+    link_ = Link::none;
+    services_.clear();
+    serviceOrder_.clear();
+    readsPending_.clear();
+    delegate().didDisconnect(shared_from_this(), describe(QStringLiteral("The connection has ended.")));
+  });
+  QObject::connect(controller_, &QLowEnergyController::discoveryFinished, this, [this] {
+    serviceOrder_.clear();
+    for (const QBluetoothUuid& u : controller_->services()) {
+      const BleUuid id = fromQt(u);
+      const bool wanted = wanted_.empty() || std::find(wanted_.begin(), wanted_.end(), id) != wanted_.end();
+      if (!wanted || services_.count(id.text())) continue;
+      QLowEnergyService* s = controller_->createServiceObject(u, this);
+      if (!s) continue;
+      services_[id.text()] = s;
+      serviceOrder_.push_back(id);
+      watchService(s, id);
+    }
+    delegate().didDiscoverServices(shared_from_this(), std::nullopt);
+  });
+  controller_->connectToDevice();
+}
+
+void QtPeripheral::retryLater() {
+  if (retry_.isActive()) return;  // one attempt at a time
+  retry_.start(retryPauseMs(failures_++));
+}
+
+void QtPeripheral::cancel() {
+  retry_.stop();
+  const Link was = link_;
+  link_ = Link::none;
+  services_.clear();
+  serviceOrder_.clear();
+  readsPending_.clear();
+  if (controller_) {
+    controller_->disconnect(this);
+    controller_->disconnectFromDevice();
+  }
+  if (was != Link::none) {
+    auto self = shared_from_this();
+    QMetaObject::invokeMethod(this, [this, self] { delegate().didDisconnect(self, std::nullopt); }, Qt::QueuedConnection);
+  }
+}
+
+void QtPeripheral::dropController() {
+  if (!controller_) return;
+  controller_->disconnect(this);
+  controller_->deleteLater();
+  controller_ = nullptr;
+}
+
+void QtPeripheral::discoverServices(const std::vector<BleUuid>& uuids) {
+  if (!controller_ || link_ != Link::connected) return;
+  wanted_ = uuids;
+  controller_->discoverServices();
+}
+
+std::vector<Service> QtPeripheral::services() const {
+  std::vector<Service> out;
+  for (const auto& id : serviceOrder_) {
+    Service s{id, {}};
+    if (auto* q = serviceFor(id); q && q->state() == QLowEnergyService::RemoteServiceDiscovered)
+      for (const auto& c : q->characteristics()) s.characteristics.push_back(toCharacteristic(c, id));
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
+QLowEnergyService* QtPeripheral::serviceFor(const BleUuid& uuid) const {
+  auto it = services_.find(uuid.text());
+  return it == services_.end() ? nullptr : it->second;
+}
+
+Characteristic QtPeripheral::toCharacteristic(const QLowEnergyCharacteristic& c, const BleUuid& service) const {
+  return {fromQt(c.uuid()), std::uint8_t(int(c.properties()) & 0xFF), service};
+}
+
+QLowEnergyCharacteristic QtPeripheral::findCharacteristic(const Characteristic& c, QLowEnergyService** owner) const {
+  QLowEnergyService* s = serviceFor(c.service);
+  if (owner) *owner = s;
+  return s ? s->characteristic(toQt(c.uuid)) : QLowEnergyCharacteristic();
+}
+
+void QtPeripheral::watchService(QLowEnergyService* s, const BleUuid& id) {
+  QObject::connect(s, &QLowEnergyService::stateChanged, this, [this, s, id](QLowEnergyService::ServiceState st) {
+    if (st != QLowEnergyService::RemoteServiceDiscovered) return;
+    Service service{id, {}};
+    for (const auto& c : s->characteristics()) service.characteristics.push_back(toCharacteristic(c, id));
+    delegate().didDiscoverCharacteristics(shared_from_this(), service, std::nullopt);
+  });
+  QObject::connect(s, &QLowEnergyService::characteristicChanged, this,
+                   [this, id](const QLowEnergyCharacteristic& c, const QByteArray& value) {
+                     const Characteristic ch = toCharacteristic(c, id);
+                     // BlueZ reports a read of a notifying characteristic as a change first: deliver it once.
+                     if (readsPending_.erase(ch.uuid.text() + "+")) return;
+                     if (readsPending_.count(ch.uuid.text())) {
+                       readsPending_.erase(ch.uuid.text());
+                       readsPending_.insert(ch.uuid.text() + "+");
+                     }
+                     delegate().didUpdateValue(shared_from_this(), ch, bytes(value), std::nullopt);
+                   });
+  QObject::connect(s, &QLowEnergyService::characteristicRead, this,
+                   [this, id](const QLowEnergyCharacteristic& c, const QByteArray& value) {
+                     const Characteristic ch = toCharacteristic(c, id);
+                     if (readsPending_.erase(ch.uuid.text() + "+")) return;  // already delivered as a change
+                     readsPending_.erase(ch.uuid.text());
+                     delegate().didUpdateValue(shared_from_this(), ch, bytes(value), std::nullopt);
+                   });
+  QObject::connect(s, &QLowEnergyService::characteristicWritten, this,
+                   [this, id](const QLowEnergyCharacteristic& c, const QByteArray&) {
+                     delegate().didWriteValue(shared_from_this(), toCharacteristic(c, id), std::nullopt);
+                   });
+  QObject::connect(s, &QLowEnergyService::descriptorWritten, this,
+                   [this, id, s](const QLowEnergyDescriptor& d, const QByteArray&) {
+                     if (d.uuid() != QBluetoothUuid(QBluetoothUuid::DescriptorType::ClientCharacteristicConfiguration)) return;
+                     for (const auto& c : s->characteristics())
+                       if (c.clientCharacteristicConfiguration() == d)
+                         delegate().didUpdateNotificationState(shared_from_this(), toCharacteristic(c, id), std::nullopt);
+                   });
+  QObject::connect(s, &QLowEnergyService::errorOccurred, this, [this, id, s](QLowEnergyService::ServiceError e) {
+    // Qt names the failed operation, not the characteristic: report it on the one still waiting.
+    const auto self = shared_from_this();
+    switch (e) {
+      case QLowEnergyService::CharacteristicWriteError:
+        delegate().didWriteValue(self, {}, describe(QStringLiteral("Writing failed.")));
+        break;
+      case QLowEnergyService::CharacteristicReadError:
+        for (const auto& c : s->characteristics())
+          if (readsPending_.erase(fromQt(c.uuid()).text()))
+            delegate().didUpdateValue(self, toCharacteristic(c, id), {}, describe(QStringLiteral("Reading failed.")));
+        break;
+      case QLowEnergyService::DescriptorWriteError:
+        for (const auto& c : s->characteristics())
+          if (c.properties() & (QLowEnergyCharacteristic::Notify | QLowEnergyCharacteristic::Indicate))
+            delegate().didUpdateNotificationState(self, toCharacteristic(c, id), describe(QStringLiteral("Notifications could not be enabled.")));
+        break;
+      default: break;
+    }
+  });
+}
+
+void QtPeripheral::discoverCharacteristics(const Service& service) {
+  QLowEnergyService* s = serviceFor(service.uuid);
+  if (!s) return;
+  if (s->state() == QLowEnergyService::RemoteServiceDiscovered) {
+    Service full{service.uuid, {}};
+    for (const auto& c : s->characteristics()) full.characteristics.push_back(toCharacteristic(c, service.uuid));
+    auto self = shared_from_this();
+    QMetaObject::invokeMethod(this, [this, self, full] { delegate().didDiscoverCharacteristics(self, full, std::nullopt); },
+                              Qt::QueuedConnection);
+    return;
+  }
+  s->discoverDetails(QLowEnergyService::SkipValueDiscovery);
+}
+
+void QtPeripheral::setNotifyValue(bool enabled, const Characteristic& c) {
+  QLowEnergyService* s = nullptr;
+  const QLowEnergyCharacteristic q = findCharacteristic(c, &s);
+  const QLowEnergyDescriptor cccd = q.isValid() ? q.clientCharacteristicConfiguration() : QLowEnergyDescriptor();
+  if (!s || !cccd.isValid()) {
+    auto self = shared_from_this();
+    QMetaObject::invokeMethod(this, [this, self, c] {
+      delegate().didUpdateNotificationState(self, c, describe(QStringLiteral("The characteristic cannot notify.")));
+    }, Qt::QueuedConnection);
+    return;
+  }
+  const bool indicate = !(q.properties() & QLowEnergyCharacteristic::Notify);
+  s->writeDescriptor(cccd, enabled ? (indicate ? QLowEnergyCharacteristic::CCCDEnableIndication
+                                               : QLowEnergyCharacteristic::CCCDEnableNotification)
+                                   : QLowEnergyCharacteristic::CCCDDisable);
+}
+
+void QtPeripheral::readValue(const Characteristic& c) {
+  QLowEnergyService* s = nullptr;
+  const QLowEnergyCharacteristic q = findCharacteristic(c, &s);
+  if (!s || !q.isValid()) return;
+  readsPending_.insert(c.uuid.text());
+  s->readCharacteristic(q);
+}
+
+void QtPeripheral::writeValue(const Bytes& value, const Characteristic& c, WriteType type) {
+  QLowEnergyService* s = nullptr;
+  const QLowEnergyCharacteristic q = findCharacteristic(c, &s);
+  if (!s || !q.isValid()) {
+    if (type == WriteType::withResponse) {
+      auto self = shared_from_this();
+      QMetaObject::invokeMethod(this, [this, self, c] {
+        delegate().didWriteValue(self, c, describe(QStringLiteral("The characteristic is gone.")));
+      }, Qt::QueuedConnection);
+    }
+    return;
+  }
+  s->writeCharacteristic(q, qbytes(value),
+                         type == WriteType::withResponse ? QLowEnergyService::WriteWithResponse
+                                                         : QLowEnergyService::WriteWithoutResponse);
+}
+
+}  // namespace corvane
