@@ -48,7 +48,6 @@ void QtPeripheral::attempt() {
   if (link_ != Link::pending) return;
   dropController();
   controller_ = QLowEnergyController::createCentral(info_, this);
-  auto self = weak_from_this();
   // Connected before connectToDevice(): Qt reports some errors from inside it.
   QObject::connect(controller_, &QLowEnergyController::connected, this, [this] {
     link_ = Link::connected;
