@@ -133,6 +133,8 @@ TEST(FaultInjection, EveryFaultOfTheDeviceEndsEachSetterWithoutHanging) {
     const auto texts = h.logTexts();
     const bool errorLine = std::any_of(texts.begin(), texts.end(), [](auto& t) { return t.rfind("FlexBattery: ", 0) == 0; });
     EXPECT_EQ(errorLine, !f.succeeds);
-    if (f.succeeds) EXPECT_EQ(h.link->flexBatteryEco(), true);
+    if (f.succeeds) {
+      EXPECT_EQ(h.link->flexBatteryEco(), true);
+    }
   }
 }

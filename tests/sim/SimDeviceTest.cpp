@@ -18,7 +18,9 @@ TEST(SimDevice, AnswersEveryCatalogueRequestItsModelHasInTheDocumentedLayout) {
       const bool expected = (!holderOnly || device.hasHolderFeatures()) && (!iHolderOnly || device.hasIHolderFeatures()) &&
                             (!iGenOnly || device.hasIGenerationFeatures());
       ASSERT_EQ(answers.size(), expected ? 1u : 0u) << name << " " << r.name;
-      if (expected) EXPECT_TRUE(r.matches(answers[0])) << name << " " << r.name << " " << hexString(answers[0]);
+      if (expected) {
+        EXPECT_TRUE(r.matches(answers[0])) << name << " " << r.name << " " << hexString(answers[0]);
+      }
     }
   }
 }
