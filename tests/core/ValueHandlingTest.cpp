@@ -75,3 +75,17 @@ TEST(BatteryValue, FieldsByLengthAndTheHolderByteByModel) {
     EXPECT_EQ(h.logTexts().back(), std::string("battery: ") + r.frame);
   }
 }
+
+TEST(Discovery, NamesFromTheAirAreKeptValidUtf8) {
+  LinkHarness h;
+  h.powerOn();
+  h.link->startScan();
+  h.link->clearLog();
+  h.link->didDiscoverPeripheral(h.device, std::string("IQOS \xFF\xC3 ILUMA ı"), -61);
+  ASSERT_EQ(h.link->found().size(), 1u);
+  EXPECT_EQ(h.link->found()[0].name, "IQOS \uFFFD\uFFFD ILUMA ı");
+  EXPECT_EQ(h.logTexts(), std::vector<std::string>{"Found IQOS \uFFFD\uFFFD ILUMA ı (-61 dBm)"});
+  // A name that is nothing but broken bytes is not the family's: not listed unless all devices are.
+  h.link->didDiscoverPeripheral(std::make_shared<ScriptedPeripheral>(h.loop, std::nullopt, 0), std::string("\xFF\xFF"), -70);
+  EXPECT_EQ(h.link->found().size(), 1u);
+}
