@@ -32,8 +32,11 @@ QtCentral::QtCentral(CentralDelegate& delegate, QObject* parent) : QObject(paren
     adapterPresent_ = local_->isValid();
   }
   if (adapterPresent_) {
-    QObject::connect(local_.get(), &QBluetoothLocalDevice::hostModeStateChanged, this,
-                     [this] { delegate_.centralDidUpdateState(); });
+    QObject::connect(local_.get(), &QBluetoothLocalDevice::hostModeStateChanged, this, [this] {
+      if (state() != CentralState::poweredOn) scanning_ = false;  // the link scans again when it wants to
+      updateDiscovery();
+      delegate_.centralDidUpdateState();
+    });
     agent_ = new QBluetoothDeviceDiscoveryAgent(this);
     agent_->setLowEnergyDiscoveryTimeout(0);  // scan until stopped; the link times its scans
     QObject::connect(agent_, &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, this,
@@ -57,11 +60,28 @@ CentralState QtCentral::state() const {
 
 void QtCentral::scanForPeripherals() {
   if (!agent_ || state() != CentralState::poweredOn) return;
-  if (!agent_->isActive()) agent_->start(QBluetoothDeviceDiscoveryAgent::LowEnergyMethod);
+  scanning_ = true;
+  updateDiscovery();
 }
 
 void QtCentral::stopScan() {
-  if (agent_ && agent_->isActive()) agent_->stop();
+  scanning_ = false;
+  updateDiscovery();
+}
+
+void QtCentral::lookFor(const Uuid& id) {
+  if (sought_.insert(id).second) updateDiscovery();
+}
+
+void QtCentral::stopLookingFor(const Uuid& id) {
+  if (sought_.erase(id)) updateDiscovery();
+}
+
+void QtCentral::updateDiscovery() {
+  if (!agent_) return;
+  const bool wanted = (scanning_ || !sought_.empty()) && state() == CentralState::poweredOn;
+  if (wanted && !agent_->isActive()) agent_->start(QBluetoothDeviceDiscoveryAgent::LowEnergyMethod);
+  if (!wanted && agent_->isActive()) agent_->stop();
 }
 
 std::shared_ptr<QtPeripheral> QtCentral::peripheralFor(const QBluetoothDeviceInfo& info) {
@@ -80,6 +100,8 @@ std::shared_ptr<QtPeripheral> QtCentral::peripheralFor(const QBluetoothDeviceInf
 void QtCentral::sighted(const QBluetoothDeviceInfo& info) {
   if (!(info.coreConfigurations() & QBluetoothDeviceInfo::LowEnergyCoreConfiguration)) return;
   auto p = peripheralFor(info);
+  if (sought_.count(p->identifier())) p->heard();
+  if (!scanning_) return;  // listening for a pending connection only
   std::optional<std::string> localName;
   if (!info.name().isEmpty()) localName = info.name().toStdString();
   delegate_.didDiscoverPeripheral(p, localName, info.rssi());

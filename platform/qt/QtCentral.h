@@ -12,6 +12,7 @@
 #include <QObject>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "Central.h"
 
@@ -37,16 +38,23 @@ class QtCentral final : public QObject, public Central {
   static std::optional<QBluetoothAddress> addressForIdentifier(const Uuid& id);
 
   CentralDelegate& delegate() { return delegate_; }
+  // A pending connection to a device the stack does not know yet (BlueZ knows a device only
+  // once it has heard it): the central listens in the background until it is heard.
+  void lookFor(const Uuid& id);
+  void stopLookingFor(const Uuid& id);
 
  private:
   std::shared_ptr<QtPeripheral> peripheralFor(const QBluetoothDeviceInfo& info);
   void sighted(const QBluetoothDeviceInfo& info);
+  void updateDiscovery();  // runs while the link scans or a pending connection needs it
 
   CentralDelegate& delegate_;
   std::unique_ptr<QBluetoothLocalDevice> local_;
   bool adapterPresent_ = false;
   QBluetoothDeviceDiscoveryAgent* agent_ = nullptr;
   std::map<Uuid, std::shared_ptr<QtPeripheral>> known_;
+  bool scanning_ = false;  // the link's own scan
+  std::set<Uuid> sought_;
 };
 
 }  // namespace corvane

@@ -24,7 +24,24 @@ QtPeripheral::QtPeripheral(QtCentral& central, QBluetoothDeviceInfo info, Uuid i
   QObject::connect(&retry_, &QTimer::timeout, this, [this] { attempt(); });
 }
 
-QtPeripheral::~QtPeripheral() { dropController(); }
+// The controller is a child: it goes with this object (deleteLater could deadlock when the last
+// reference is dropped while the application object is being torn down).
+QtPeripheral::~QtPeripheral() {
+  if (controller_) controller_->disconnect(this);
+}
+
+void QtPeripheral::deliverValue(const Characteristic& ch, const QByteArray& value) {
+  later([this, ch, v = bytes(value)](const PeripheralRef& self) { delegate().didUpdateValue(self, ch, v, std::nullopt); });
+}
+
+// Every callback reaches the link from the event loop, never from inside one of its own calls
+// (Qt finishes some operations synchronously, e.g. a detail discovery that reads nothing).
+void QtPeripheral::later(std::function<void(const PeripheralRef&)> fn) {
+  // Holds no reference: a callback for a peripheral nobody keeps any more is dropped.
+  QMetaObject::invokeMethod(this, [weak = weak_from_this(), fn = std::move(fn)] {
+    if (auto self = weak.lock()) fn(self);
+  }, Qt::QueuedConnection);
+}
 
 std::optional<std::string> QtPeripheral::name() const {
   if (info_.name().isEmpty()) return std::nullopt;
@@ -52,10 +69,13 @@ void QtPeripheral::attempt() {
   QObject::connect(controller_, &QLowEnergyController::connected, this, [this] {
     link_ = Link::connected;
     failures_ = 0;
-    delegate().didConnect(shared_from_this());
+    central_.stopLookingFor(id_);
+    later([this](const PeripheralRef& self) { delegate().didConnect(self); });
   });
-  QObject::connect(controller_, &QLowEnergyController::errorOccurred, this, [this](QLowEnergyController::Error) {
-    if (link_ == Link::pending) retryLater();  // still pending: the device may come into range later
+  QObject::connect(controller_, &QLowEnergyController::errorOccurred, this, [this](QLowEnergyController::Error e) {
+    if (link_ != Link::pending) return;
+    if (e == QLowEnergyController::UnknownRemoteDeviceError) central_.lookFor(id_);
+    retryLater();  // still pending: the device may come into range later
   });
   QObject::connect(controller_, &QLowEnergyController::disconnected, this, [this] {
     if (link_ == Link::pending) return retryLater();
@@ -64,7 +84,9 @@ void QtPeripheral::attempt() {
     services_.clear();
     serviceOrder_.clear();
     readsPending_.clear();
-    delegate().didDisconnect(shared_from_this(), describe(QStringLiteral("The connection has ended.")));
+    later([this](const PeripheralRef& self) {
+      delegate().didDisconnect(self, describe(QStringLiteral("The connection has ended.")));
+    });
   });
   QObject::connect(controller_, &QLowEnergyController::discoveryFinished, this, [this] {
     serviceOrder_.clear();
@@ -78,7 +100,7 @@ void QtPeripheral::attempt() {
       serviceOrder_.push_back(id);
       watchService(s, id);
     }
-    delegate().didDiscoverServices(shared_from_this(), std::nullopt);
+    later([this](const PeripheralRef& self) { delegate().didDiscoverServices(self, std::nullopt); });
   });
   controller_->connectToDevice();
 }
@@ -88,8 +110,16 @@ void QtPeripheral::retryLater() {
   retry_.start(retryPauseMs(failures_++));
 }
 
+void QtPeripheral::heard() {
+  if (link_ == Link::pending && retry_.isActive()) {
+    retry_.stop();
+    attempt();
+  }
+}
+
 void QtPeripheral::cancel() {
   retry_.stop();
+  central_.stopLookingFor(id_);
   const Link was = link_;
   link_ = Link::none;
   services_.clear();
@@ -99,10 +129,7 @@ void QtPeripheral::cancel() {
     controller_->disconnect(this);
     controller_->disconnectFromDevice();
   }
-  if (was != Link::none) {
-    auto self = shared_from_this();
-    QMetaObject::invokeMethod(this, [this, self] { delegate().didDisconnect(self, std::nullopt); }, Qt::QueuedConnection);
-  }
+  if (was != Link::none) later([this](const PeripheralRef& self) { delegate().didDisconnect(self, std::nullopt); });
 }
 
 void QtPeripheral::dropController() {
@@ -149,7 +176,7 @@ void QtPeripheral::watchService(QLowEnergyService* s, const BleUuid& id) {
     if (st != QLowEnergyService::RemoteServiceDiscovered) return;
     Service service{id, {}};
     for (const auto& c : s->characteristics()) service.characteristics.push_back(toCharacteristic(c, id));
-    delegate().didDiscoverCharacteristics(shared_from_this(), service, std::nullopt);
+    later([this, service](const PeripheralRef& self) { delegate().didDiscoverCharacteristics(self, service, std::nullopt); });
   });
   QObject::connect(s, &QLowEnergyService::characteristicChanged, this,
                    [this, id](const QLowEnergyCharacteristic& c, const QByteArray& value) {
@@ -160,42 +187,49 @@ void QtPeripheral::watchService(QLowEnergyService* s, const BleUuid& id) {
                        readsPending_.erase(ch.uuid.text());
                        readsPending_.insert(ch.uuid.text() + "+");
                      }
-                     delegate().didUpdateValue(shared_from_this(), ch, bytes(value), std::nullopt);
+                     deliverValue(ch, value);
                    });
   QObject::connect(s, &QLowEnergyService::characteristicRead, this,
                    [this, id](const QLowEnergyCharacteristic& c, const QByteArray& value) {
                      const Characteristic ch = toCharacteristic(c, id);
                      if (readsPending_.erase(ch.uuid.text() + "+")) return;  // already delivered as a change
                      readsPending_.erase(ch.uuid.text());
-                     delegate().didUpdateValue(shared_from_this(), ch, bytes(value), std::nullopt);
+                     deliverValue(ch, value);
                    });
   QObject::connect(s, &QLowEnergyService::characteristicWritten, this,
                    [this, id](const QLowEnergyCharacteristic& c, const QByteArray&) {
-                     delegate().didWriteValue(shared_from_this(), toCharacteristic(c, id), std::nullopt);
+                     later([this, ch = toCharacteristic(c, id)](const PeripheralRef& self) {
+                       delegate().didWriteValue(self, ch, std::nullopt);
+                     });
                    });
   QObject::connect(s, &QLowEnergyService::descriptorWritten, this,
                    [this, id, s](const QLowEnergyDescriptor& d, const QByteArray&) {
                      if (d.uuid() != QBluetoothUuid(QBluetoothUuid::DescriptorType::ClientCharacteristicConfiguration)) return;
                      for (const auto& c : s->characteristics())
                        if (c.clientCharacteristicConfiguration() == d)
-                         delegate().didUpdateNotificationState(shared_from_this(), toCharacteristic(c, id), std::nullopt);
+                         later([this, ch = toCharacteristic(c, id)](const PeripheralRef& self) {
+                           delegate().didUpdateNotificationState(self, ch, std::nullopt);
+                         });
                    });
   QObject::connect(s, &QLowEnergyService::errorOccurred, this, [this, id, s](QLowEnergyService::ServiceError e) {
     // Qt names the failed operation, not the characteristic: report it on the one still waiting.
-    const auto self = shared_from_this();
     switch (e) {
       case QLowEnergyService::CharacteristicWriteError:
-        delegate().didWriteValue(self, {}, describe(QStringLiteral("Writing failed.")));
+        later([this](const PeripheralRef& self) { delegate().didWriteValue(self, {}, describe(QStringLiteral("Writing failed."))); });
         break;
       case QLowEnergyService::CharacteristicReadError:
         for (const auto& c : s->characteristics())
           if (readsPending_.erase(fromQt(c.uuid()).text()))
-            delegate().didUpdateValue(self, toCharacteristic(c, id), {}, describe(QStringLiteral("Reading failed.")));
+            later([this, ch = toCharacteristic(c, id)](const PeripheralRef& self) {
+              delegate().didUpdateValue(self, ch, {}, describe(QStringLiteral("Reading failed.")));
+            });
         break;
       case QLowEnergyService::DescriptorWriteError:
         for (const auto& c : s->characteristics())
           if (c.properties() & (QLowEnergyCharacteristic::Notify | QLowEnergyCharacteristic::Indicate))
-            delegate().didUpdateNotificationState(self, toCharacteristic(c, id), describe(QStringLiteral("Notifications could not be enabled.")));
+            later([this, ch = toCharacteristic(c, id)](const PeripheralRef& self) {
+              delegate().didUpdateNotificationState(self, ch, describe(QStringLiteral("Notifications could not be enabled.")));
+            });
         break;
       default: break;
     }
@@ -208,9 +242,7 @@ void QtPeripheral::discoverCharacteristics(const Service& service) {
   if (s->state() == QLowEnergyService::RemoteServiceDiscovered) {
     Service full{service.uuid, {}};
     for (const auto& c : s->characteristics()) full.characteristics.push_back(toCharacteristic(c, service.uuid));
-    auto self = shared_from_this();
-    QMetaObject::invokeMethod(this, [this, self, full] { delegate().didDiscoverCharacteristics(self, full, std::nullopt); },
-                              Qt::QueuedConnection);
+    later([this, full](const PeripheralRef& self) { delegate().didDiscoverCharacteristics(self, full, std::nullopt); });
     return;
   }
   s->discoverDetails(QLowEnergyService::SkipValueDiscovery);
@@ -221,10 +253,9 @@ void QtPeripheral::setNotifyValue(bool enabled, const Characteristic& c) {
   const QLowEnergyCharacteristic q = findCharacteristic(c, &s);
   const QLowEnergyDescriptor cccd = q.isValid() ? q.clientCharacteristicConfiguration() : QLowEnergyDescriptor();
   if (!s || !cccd.isValid()) {
-    auto self = shared_from_this();
-    QMetaObject::invokeMethod(this, [this, self, c] {
+    later([this, c](const PeripheralRef& self) {
       delegate().didUpdateNotificationState(self, c, describe(QStringLiteral("The characteristic cannot notify.")));
-    }, Qt::QueuedConnection);
+    });
     return;
   }
   const bool indicate = !(q.properties() & QLowEnergyCharacteristic::Notify);
@@ -246,10 +277,9 @@ void QtPeripheral::writeValue(const Bytes& value, const Characteristic& c, Write
   const QLowEnergyCharacteristic q = findCharacteristic(c, &s);
   if (!s || !q.isValid()) {
     if (type == WriteType::withResponse) {
-      auto self = shared_from_this();
-      QMetaObject::invokeMethod(this, [this, self, c] {
+      later([this, c](const PeripheralRef& self) {
         delegate().didWriteValue(self, c, describe(QStringLiteral("The characteristic is gone.")));
-      }, Qt::QueuedConnection);
+      });
     }
     return;
   }

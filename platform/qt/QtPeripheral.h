@@ -5,6 +5,7 @@
 #include <QLowEnergyService>
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -35,9 +36,12 @@ class QtPeripheral final : public QObject, public Peripheral, public std::enable
   // Connection, kept pending with retries until connected or cancelled.
   void startConnecting();
   void cancel();
+  void heard();  // the stack has just heard the device: a waiting attempt starts now
 
  private:
   CentralDelegate& delegate();
+  void later(std::function<void(const PeripheralRef&)> fn);  // a callback from the event loop
+  void deliverValue(const Characteristic& ch, const QByteArray& value);
   void attempt();
   void retryLater();
   void dropController();

@@ -20,6 +20,33 @@ Uuid simulatedIdentifier(const std::string& name) {
   return u;
 }
 
+std::vector<Service> deviceProfile(const SimOptions& o) {
+  std::vector<Service> out;
+  if (o.hasCoreService) {
+    const auto core = gatt::coreService();
+    const std::uint8_t cmd = std::uint8_t(props::notify | (o.commandWithResponse ? props::write : props::writeWithoutResponse));
+    const std::uint8_t bat = std::uint8_t(props::read | (o.batteryNotifies ? props::notify : 0));
+    out.push_back({core, {{gatt::commandCharacteristic(), cmd, core}, {gatt::batteryCharacteristic(), bat, core}}});
+  }
+  const auto dis = gatt::deviceInformation();
+  out.push_back({dis,
+                 {{gatt::modelNumber(), props::read, dis},
+                  {gatt::serialNumber(), props::read, dis},
+                  {gatt::softwareRevision(), props::read, dis},
+                  {gatt::manufacturerName(), props::read, dis}}});
+  return out;
+}
+
+Bytes readableValue(const SimDevice& device, const BleUuid& characteristic) {
+  auto text = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
+  if (characteristic == gatt::batteryCharacteristic()) return device.batteryFrame();
+  if (characteristic == gatt::modelNumber()) return text(device.modelNumber());
+  if (characteristic == gatt::serialNumber()) return text(device.state.serialNumber);
+  if (characteristic == gatt::softwareRevision()) return text(device.state.softwareRevision);
+  if (characteristic == gatt::manufacturerName()) return text(device.state.manufacturer);
+  return {};
+}
+
 class SimCentral::SimPeripheral final : public Peripheral, public std::enable_shared_from_this<SimPeripheral> {
  public:
   enum class Link { none, pending, connected };
@@ -111,37 +138,12 @@ class SimCentral::SimPeripheral final : public Peripheral, public std::enable_sh
   void later(int events, std::function<void()> fn) { central_.deliver(events * central_.options_.latency, std::move(fn)); }
 
   std::vector<Service> profile() const {
-    std::vector<Service> out;
-    if (!device_) {  // a neighbour: a battery service and nothing else
-      out.push_back({BleUuid::from16(0x180F), {{BleUuid::from16(0x2A19), props::read, BleUuid::from16(0x180F)}}});
-      return out;
-    }
-    const auto& o = central_.options_;
-    if (o.hasCoreService) {
-      const auto core = gatt::coreService();
-      const std::uint8_t cmd = std::uint8_t(props::notify | (o.commandWithResponse ? props::write : props::writeWithoutResponse));
-      const std::uint8_t bat = std::uint8_t(props::read | (o.batteryNotifies ? props::notify : 0));
-      out.push_back({core, {{gatt::commandCharacteristic(), cmd, core}, {gatt::batteryCharacteristic(), bat, core}}});
-    }
-    const auto dis = gatt::deviceInformation();
-    out.push_back({dis,
-                   {{gatt::modelNumber(), props::read, dis},
-                    {gatt::serialNumber(), props::read, dis},
-                    {gatt::softwareRevision(), props::read, dis},
-                    {gatt::manufacturerName(), props::read, dis}}});
-    return out;
+    if (!device_)  // a neighbour: a battery service and nothing else
+      return {{BleUuid::from16(0x180F), {{BleUuid::from16(0x2A19), props::read, BleUuid::from16(0x180F)}}}};
+    return deviceProfile(central_.options_);
   }
 
-  Bytes valueOf(const Characteristic& c) const {
-    auto text = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
-    if (!device_) return {0x64};
-    if (c.uuid == gatt::batteryCharacteristic()) return device_->batteryFrame();
-    if (c.uuid == gatt::modelNumber()) return text(device_->modelNumber());
-    if (c.uuid == gatt::serialNumber()) return text(device_->state.serialNumber);
-    if (c.uuid == gatt::softwareRevision()) return text(device_->state.softwareRevision);
-    if (c.uuid == gatt::manufacturerName()) return text(device_->state.manufacturer);
-    return {};
-  }
+  Bytes valueOf(const Characteristic& c) const { return device_ ? readableValue(*device_, c.uuid) : Bytes{0x64}; }
 
   SimCentral& central_;
   Uuid id_;

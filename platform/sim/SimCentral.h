@@ -80,6 +80,11 @@ class SimCentral final : public Central {
   Executor exec_;
 };
 
+// The simulated device's GATT profile and the values of its readable characteristics; the
+// fake BlueZ serves the same ones.
+std::vector<Service> deviceProfile(const SimOptions& options);
+Bytes readableValue(const SimDevice& device, const BleUuid& characteristic);
+
 // A stable identifier for a simulated device name: the same name is the same device.
 Uuid simulatedIdentifier(const std::string& name);
 
