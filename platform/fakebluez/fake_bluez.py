@@ -438,6 +438,8 @@ class Fake:
         self.reset()
         if options.no_adapter:
             self.set_adapter_present(False)
+        if options.powered_off:
+            self.set_powered(False)
 
     # --- the simulated device behind the pipe ---
     def start_helper(self):
@@ -617,6 +619,7 @@ def main():
     parser.add_argument("--connect-timeout-ms", type=int, default=5000)
     parser.add_argument("--battery-interval-ms", type=int, default=30000)
     parser.add_argument("--no-adapter", action="store_true", help="start without an adapter")
+    parser.add_argument("--powered-off", action="store_true", help="start with the adapter powered off")
     options = parser.parse_args()
 
     dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)

@@ -2,11 +2,49 @@
 
 #include "QtPeripheral.h"
 
+#if defined(Q_OS_LINUX)
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#endif
+
 namespace corvane {
 
 namespace {
 // "C0A7E000-0000-4000-8000-" followed by the twelve digits of the address.
 constexpr std::uint8_t kAddressPrefix[10] = {0xC0, 0xA7, 0xE0, 0x00, 0x00, 0x00, 0x40, 0x00, 0x80, 0x00};
+
+// The name BlueZ remembers for a device it has met before, so that a saved device keeps its
+// name (and with it its model) when it is connected without being scanned for first.
+QString rememberedName(const QBluetoothAddress& address) {
+#if defined(Q_OS_LINUX)
+  auto call = QDBusMessage::createMethodCall(QStringLiteral("org.bluez"), QStringLiteral("/"),
+                                             QStringLiteral("org.freedesktop.DBus.ObjectManager"),
+                                             QStringLiteral("GetManagedObjects"));
+  const QDBusMessage reply = QDBusConnection::systemBus().call(call, QDBus::Block, 2000);
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
+  const auto objects = qvariant_cast<QDBusArgument>(reply.arguments().first());
+  QString name;
+  objects.beginMap();
+  while (!objects.atEnd()) {
+    QDBusObjectPath path;
+    QMap<QString, QVariantMap> interfaces;
+    objects.beginMapEntry();
+    objects >> path >> interfaces;
+    objects.endMapEntry();
+    const QVariantMap device = interfaces.value(QStringLiteral("org.bluez.Device1"));
+    if (QBluetoothAddress(device.value(QStringLiteral("Address")).toString()) == address)
+      name = device.value(QStringLiteral("Name")).toString();
+  }
+  objects.endMap();
+  return name;
+#else
+  Q_UNUSED(address);
+  return {};
+#endif
+}
+
 }  // namespace
 
 Uuid QtCentral::identifierForAddress(const QBluetoothAddress& address) {
@@ -35,7 +73,9 @@ QtCentral::QtCentral(CentralDelegate& delegate, QObject* parent) : QObject(paren
     QObject::connect(local_.get(), &QBluetoothLocalDevice::hostModeStateChanged, this, [this] {
       if (state() != CentralState::poweredOn) scanning_ = false;  // the link scans again when it wants to
       updateDiscovery();
-      delegate_.centralDidUpdateState();
+      // Queued like every peripheral callback, so a link lost to the radio going off is
+      // reported before the radio state, as the platform does.
+      QMetaObject::invokeMethod(this, [this] { delegate_.centralDidUpdateState(); }, Qt::QueuedConnection);
     });
     agent_ = new QBluetoothDeviceDiscoveryAgent(this);
     agent_->setLowEnergyDiscoveryTimeout(0);  // scan until stopped; the link times its scans
@@ -120,7 +160,7 @@ std::vector<PeripheralRef> QtCentral::retrievePeripherals(const Uuid& identifier
   // A device saved in an earlier run: rebuilt from the address its identifier carries.
   auto address = addressForIdentifier(identifier);
   if (!address || !adapterPresent_) return {};
-  QBluetoothDeviceInfo info(*address, QString(), 0);
+  QBluetoothDeviceInfo info(*address, rememberedName(*address), 0);
   info.setCoreConfigurations(QBluetoothDeviceInfo::LowEnergyCoreConfiguration);
   auto p = std::make_shared<QtPeripheral>(*this, info, identifier);
   known_.emplace(identifier, p);

@@ -81,9 +81,7 @@ void QtPeripheral::attempt() {
     if (link_ == Link::pending) return retryLater();
     if (link_ != Link::connected) return;
     link_ = Link::none;
-    services_.clear();
-    serviceOrder_.clear();
-    readsPending_.clear();
+    clearServices();
     later([this](const PeripheralRef& self) {
       delegate().didDisconnect(self, describe(QStringLiteral("The connection has ended.")));
     });
@@ -122,9 +120,7 @@ void QtPeripheral::cancel() {
   central_.stopLookingFor(id_);
   const Link was = link_;
   link_ = Link::none;
-  services_.clear();
-  serviceOrder_.clear();
-  readsPending_.clear();
+  clearServices();
   if (controller_) {
     controller_->disconnect(this);
     controller_->disconnectFromDevice();
@@ -132,7 +128,19 @@ void QtPeripheral::cancel() {
   if (was != Link::none) later([this](const PeripheralRef& self) { delegate().didDisconnect(self, std::nullopt); });
 }
 
+// Service objects belong to one connection; this object outlives many, so they go with it.
+void QtPeripheral::clearServices() {
+  for (auto& [uuid, s] : services_) {
+    s->disconnect(this);
+    s->deleteLater();
+  }
+  services_.clear();
+  serviceOrder_.clear();
+  readsPending_.clear();
+}
+
 void QtPeripheral::dropController() {
+  clearServices();
   if (!controller_) return;
   controller_->disconnect(this);
   controller_->deleteLater();

@@ -45,6 +45,7 @@ class QtPeripheral final : public QObject, public Peripheral, public std::enable
   void attempt();
   void retryLater();
   void dropController();
+  void clearServices();
   QLowEnergyService* serviceFor(const BleUuid& uuid) const;
   Characteristic toCharacteristic(const QLowEnergyCharacteristic& c, const BleUuid& service) const;
   QLowEnergyCharacteristic findCharacteristic(const Characteristic& c, QLowEnergyService** owner) const;

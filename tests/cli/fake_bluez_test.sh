@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# corvanectl on real Bluetooth (Qt's BlueZ D-Bus backend) against the fake BlueZ: the live
+# commands print what they print on the simulated device, and a missing or switched-off
+# adapter ends a command at once with exit 3.
+set -u
+C=${CORVANECTL:?set CORVANECTL to the built corvanectl}
+W=${WITH_FAKE_BLUEZ:?set WITH_FAKE_BLUEZ to scripts/with-fake-bluez}
+H=${FAKE_HELPER:?set FAKE_HELPER to the built corvane-simdevice}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { failures=$((failures + 1)); printf 'FAIL: %s\n' "$*"; }
+
+# status prints the same properties as on the simulated device, for several models
+for name in "IQOS ILUMA i PRIME" "IQOS ILUMA ONE" "IQOS ILUMA PRIME" "IQOS ILUMA i"; do
+  "$C" --simulate="$name" --virtual-time --config "$work/sim.conf" status --json >"$work/sim.json" 2>"$work/sim.err"
+  "$W" --helper "$H" --name "$name" -- "$C" status --json >"$work/real.json" 2>"$work/real.err"
+  code=$?
+  if [ $code -ne 0 ] || ! cmp -s "$work/sim.json" "$work/real.json"; then
+    fail "status --json for $name (exit $code)"
+    diff <(tr , '\n' <"$work/sim.json") <(tr , '\n' <"$work/real.json") | head -20
+    cat "$work/real.err"
+  fi
+  rm -f "$work/sim.conf"
+done
+
+# a setter, then the text form and a frame typed by hand in later runs: BlueZ knows the saved
+# device by then, so it is connected without a scan and keeps its name (and model)
+"$W" --helper "$H" -- bash -c '
+  "$0" set brightness low --json && "$0" status && "$0" send "00 C0 02 23 C3"' "$C" >"$work/out" 2>"$work/err"
+code=$?
+[ $code -eq 0 ] || { fail "set/status/send exit $code"; cat "$work/err"; }
+[ "$(head -1 "$work/out")" = '{"brightnessHigh":false}' ] || fail "set brightness low: $(head -1 "$work/out")"
+for line in "brightnessHigh: false" "deviceName: IQOS ILUMA i PRIME" "model: ILUMA i PRIME"; do
+  grep -qx "$line" "$work/out" || fail "status after set lacks '$line'"
+done
+# (the brightness request: its answer now says low, where the untouched simulated device says high)
+[[ "$(tail -1 "$work/out")" == "00 C0 86 23 "* ]] || fail "send: $(tail -1 "$work/out")"
+[ "$(tail -1 "$work/out")" != "$("$C" --simulate --virtual-time --config "$work/s.conf" send "00 C0 02 23 C3")" ] ||
+  fail "send: the answer does not show the brightness set before"
+
+# scan lists the device with its signal strength
+"$W" --helper "$H" --unsaved -- "$C" scan --seconds 3 --json >"$work/scan.json" 2>"$work/err"
+/usr/bin/python3 - "$work/scan.json" <<'EOF' || fail "scan --json: $(cat "$work/scan.json")"
+import json, sys
+found = json.load(open(sys.argv[1]))
+device = [d for d in found if d["id"] == "C0A7E000-0000-4000-8000-C0A7E0000001"]
+assert device and device[0]["name"] == "IQOS ILUMA i PRIME" and -62 <= device[0]["rssi"] <= -54, found
+assert all(d["name"] != "Kitchen Speaker" for d in found), "only the family without --all"
+EOF
+
+# no adapter, or the radio off: the message, exit 3, at once
+check_refusal() {
+  local option=$1 message=$2 start end code
+  start=$(date +%s%N)
+  "$W" --helper "$H" "$option" -- "$C" status >"$work/out" 2>"$work/err"
+  code=$?
+  end=$(date +%s%N)
+  [ $code -eq 3 ] || fail "status with $option: exit $code"
+  grep -qx "corvanectl: $message" "$work/err" || fail "status with $option: $(cat "$work/err")"
+  [ $(( (end - start) / 1000000 )) -lt 8000 ] || fail "status with $option took $(( (end - start) / 1000000 )) ms"
+}
+check_refusal --no-adapter "Bluetooth adapter not found"
+check_refusal --powered-off "Bluetooth is off"
+
+if [ $failures -ne 0 ]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "all corvanectl checks on the fake BlueZ passed"
