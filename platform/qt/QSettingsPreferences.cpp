@@ -4,8 +4,9 @@
 
 namespace corvane {
 
+// The user's file is the one corvanectl uses (QSettings' own choice would end in ".ini").
 QSettingsPreferences::QSettingsPreferences()
-    : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "Corvane", "Corvane")) {}
+    : QSettingsPreferences(QString::fromStdString(IniPreferences::defaultFile().string())) {}
 
 QSettingsPreferences::QSettingsPreferences(const QString& file)
     : settings_(std::make_unique<QSettings>(file, QSettings::IniFormat)) {}

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "IniPreferences.h"
 #include "QSettingsPreferences.h"
 #include "QtScheduler.h"
 
@@ -71,4 +72,19 @@ TEST(QSettingsPreferences, TypesSurviveAndHandEditsReadAsWellAsTheyCan) {
   EXPECT_FALSE(q.boolValue("autoReconnect"));
   EXPECT_EQ(q.intValue("lastRecordedPuffCount"), -5);
   EXPECT_EQ(q.stringValue("selectedDeviceSkin"), "Breeze");
+}
+
+TEST(QSettingsPreferences, TheAppAndTheToolShareTheUsersFile) {
+  app();
+  QTemporaryDir dir;
+  const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
+  {
+    QSettingsPreferences app;
+    app.setValue("savedPeripheralID", std::string("6A1F3C2E-1111-4222-8333-944455556666"));
+  }
+  EXPECT_EQ(IniPreferences::defaultFile(), std::filesystem::path(dir.filePath("Corvane/Corvane.conf").toStdString()));
+  EXPECT_EQ(IniPreferences(IniPreferences::defaultFile()).stringValue("savedPeripheralID"),
+            "6A1F3C2E-1111-4222-8333-944455556666");
+  qputenv("XDG_CONFIG_HOME", saved);
 }
