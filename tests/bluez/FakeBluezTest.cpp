@@ -19,6 +19,7 @@
 
 #include "Haptics.h"
 #include "IQOSManager.h"
+#include "LinkHarness.h"
 #include "Preferences.h"
 #include "QtCentral.h"
 #include "QtScheduler.h"
@@ -118,9 +119,7 @@ class FakeBluez : public ::testing::Test {
   template <typename T>
   T await(Task<T> task) {
     auto out = std::make_shared<std::optional<T>>();
-    link->executor().spawn([](Task<T> t, std::shared_ptr<std::optional<T>> o) -> Task<void> {
-      *o = co_await std::move(t);
-    }(std::move(task), out));
+    link->executor().spawn(corvane::testing::LinkHarness::capture(std::move(task), out));
     EXPECT_TRUE(runUntil([&] { return out->has_value(); })) << "the operation did not finish";
     return out->has_value() ? std::move(**out) : T{};
   }
@@ -241,9 +240,7 @@ TEST_F(FakeBluez, ALinkDroppedMidRefreshFailsTheWaiterAndTheSavedDeviceComesBack
 
   // A request waiting for its answer when the link goes fails with "Disconnected".
   auto out = std::make_shared<std::optional<Result<Bytes>>>();
-  link->executor().spawn([](Task<Result<Bytes>> t, std::shared_ptr<std::optional<Result<Bytes>>> o) -> Task<void> {
-    *o = co_await std::move(t);
-  }(link->request(requests::stickFirmware(), 5.0), out));
+  link->executor().spawn(corvane::testing::LinkHarness::capture(link->request(requests::stickFirmware(), 5.0), out));
   ASSERT_TRUE(runUntil([&] { return link->requestPending(); }));
   control(QStringLiteral("DropLink"));
   ASSERT_TRUE(runUntil([&] { return out->has_value(); }));
