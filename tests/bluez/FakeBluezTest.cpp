@@ -297,6 +297,20 @@ TEST_F(FakeBluez, ASavedDeviceOutOfRangeIsConnectedWhenItAppears) {
       << "listening stops once connected";
 }
 
+TEST_F(FakeBluez, AKnownDeviceOutOfRangeStaysPendingThroughFailedAttempts) {
+  start();
+  connectAndRefresh();
+  link->disconnect();
+  ASSERT_TRUE(runUntil([&] { return link->state() == ConnState::idle; }));
+  // BlueZ knows the device now; each connection attempt runs until BlueZ gives up on it.
+  control(QStringLiteral("SetInRange"), {false});
+  link->connect(link->knownPeripheral(deviceId()));
+  pump(6500);  // past the first failed attempt
+  EXPECT_EQ(link->state(), ConnState::connecting);
+  control(QStringLiteral("SetInRange"), {true});
+  EXPECT_TRUE(runUntil([&] { return readyAndRefreshed(); }, 20s));
+}
+
 // 200 connect–refresh–disconnect cycles: open files, timers, tasks and memory stay flat.
 TEST_F(FakeBluez, SoakOfConnectRefreshDisconnectCycles) {
   const int cycles = qEnvironmentVariableIsSet("CORVANE_BLUEZ_CYCLES") ? qEnvironmentVariableIntValue("CORVANE_BLUEZ_CYCLES") : 200;
