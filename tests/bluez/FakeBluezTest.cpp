@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusInterface>
-#include <QDBusMetaType>
-#include <QDBusReply>
 #include <QLoggingCategory>
 #include <QDir>
 #include <QElapsedTimer>
