@@ -25,8 +25,8 @@ int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
       qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     std::fprintf(stderr,
-                 "corvane: no display found. Run it in a desktop session, or under a virtual display:\n"
-                 "  xvfb-run -a corvane --simulate\n");
+                 "corvane: no display found. Run it in a desktop session; without one, scripts/run serves\n"
+                 "it over VNC on localhost, or QT_QPA_PLATFORM=offscreen runs it without a window.\n");
     return 2;
   }
   QQuickStyle::setStyle("Basic");

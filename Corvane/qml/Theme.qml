@@ -60,5 +60,5 @@ QtObject {
     readonly property int footnote: 13
     readonly property int caption: 12
     readonly property int caption2: 11
-    readonly property string fontFamily: "WenQuanYi Micro Hei"
+    readonly property string fontFamily: "Noto Sans CJK SC"
 }

@@ -54,6 +54,8 @@ TestCase {
         verify(find(view, "stopScanButton").visible)
         tryVerify(() => find(view, "nearbyRow_0") !== null, 3000)
         compare(find(view, "statusText").text, "搜索附近设备")
+        // A new row is placed by its layout at the next polish: click where it is drawn.
+        waitForRendering(view)
         mouseClick(find(view, "nearbyRow_0"))
         tryVerify(() => view.link.ready, 3000)
         verify(find(view, "chargerColumn").visible)
