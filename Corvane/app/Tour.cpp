@@ -24,9 +24,9 @@ Tour::Tour(QQuickWindow& window, LinkBridge& bridge, sim::SimCentral& central, Q
   auto back = [this] { QMetaObject::invokeMethod(&window_, "back"); };
 
   steps_ = {
-      {"01-not-connected", [] {}, [&link] { return link.state() == ConnState::idle; }},
-      {"02-scanning-with-results", [&link] { link.startScan(); }, [&link] { return link.found().size() >= 2; }, 1200},
-      {"03-connecting",
+      {"not-connected", [] {}, [&link] { return link.state() == ConnState::idle; }},
+      {"scanning-with-results", [&link] { link.startScan(); }, [&link] { return link.found().size() >= 2; }, 1200},
+      {"connecting",
        [this, &link] {
          sim_.faults.outOfRange = true;  // hold the connection pending for the picture
          const int row = findRow("IQOS ILUMA i PRIME");
@@ -34,7 +34,7 @@ Tour::Tour(QQuickWindow& window, LinkBridge& bridge, sim::SimCentral& central, Q
        },
        [&link] { return link.state() == ConnState::connecting; }},
       {"", [this] { sim_.setInRange(true); }, readyAndRefreshed, 200},
-      {"04-ready-iluma-i-prime-charging",
+      {"ready-iluma-i-prime-charging",
        [this] {
          sim_.device().state.charging = true;
          for (int i = 0; i < 2; ++i) {
@@ -43,29 +43,42 @@ Tour::Tour(QQuickWindow& window, LinkBridge& bridge, sim::SimCentral& central, Q
          }
        },
        [this] { return bridge_.chargerRising(); }, 1000},
-      {"05-battery-sheet", [this] { if (auto* d = dashboard()) QMetaObject::invokeMethod(d->property("batterySheet").value<QObject*>(), "open"); },
+      {"lock-menu-open", [this] { invokeOn("lockMenu", "open"); }, [] { return true; }, 500},
+      {"refreshing-spinner",
+       [this, &link] {
+         invokeOn("lockMenu", "close");
+         bridge_.refresh();
+       },
+       [&link] { return link.busy(); }, 250},
+      {"narrow-window-320",
+       [this] {
+         savedSize_ = window_.size();
+         window_.resize(320, savedSize_.height());
+       },
+       readyAndRefreshed, 900},
+      {"battery-sheet", [this] { window_.resize(savedSize_); if (auto* d = dashboard()) QMetaObject::invokeMethod(d->property("batterySheet").value<QObject*>(), "open"); },
        [] { return true; }, 900},
-      {"06-skin-picker",
+      {"skin-picker",
        [this, dash] {
          if (auto* d = dashboard()) QMetaObject::invokeMethod(d->property("batterySheet").value<QObject*>(), "close");
          dash("showSkinPicker", true)();
        },
        [] { return true; }, 900},
-      {"07-skin-garnet", skin("garnet"), [] { return true; }, 1000},
-      {"08-skin-midnight", skin("midnight"), [] { return true; }, 1000},
-      {"09-skin-violet", skin("violet"), [] { return true; }, 1000},
-      {"10-skin-breeze", skin("breeze"), [] { return true; }, 1000},
+      {"skin-garnet", skin("garnet"), [] { return true; }, 1000},
+      {"skin-midnight", skin("midnight"), [] { return true; }, 1000},
+      {"skin-violet", skin("violet"), [] { return true; }, 1000},
+      {"skin-breeze", skin("breeze"), [] { return true; }, 1000},
       {"", [&link, dash] { dash("showSkinPicker", false)(); link.disconnect(); }, [&link] { return link.state() == ConnState::idle; }, 300},
-      {"11-ready-iluma-one",
+      {"ready-iluma-one",
        [this, &link] {
          const int row = findRow("IQOS ILUMA ONE");
          if (row >= 0) link.connect(link.found()[std::size_t(row)].peripheral);
        },
        readyAndRefreshed, 1000},
-      {"12-settings-ready", open("settings"), [] { return true; }, 900},
-      {"13-vibration-with-settings", open("vibration"), [] { return true; }, 900},
-      {"14-raw-counters", [back, open] { back(); open("counters")(); }, [] { return true; }, 900},
-      {"15-console",
+      {"settings-ready", open("settings"), [] { return true; }, 900},
+      {"vibration-with-settings", open("vibration"), [] { return true; }, 900},
+      {"raw-counters", [back, open] { back(); open("counters")(); }, [] { return true; }, 900},
+      {"console",
        [this, back, open, &link] {
          back();
          open("debug")();
@@ -73,9 +86,17 @@ Tour::Tour(QQuickWindow& window, LinkBridge& bridge, sim::SimCentral& central, Q
          link.sendHex("00 C0 0");
        },
        [] { return true; }, 1200},
-      {"", [back, &link] { back(); back(); link.disconnect(); }, [&link] { return link.state() == ConnState::idle; }, 300},
-      {"16-settings-not-ready", open("settings"), [] { return true; }, 900},
-      {"17-vibration-without-settings", open("vibration"), [] { return true; }, 900},
+      {"export-dialog", [this] { invokeOn("exportButton", "clicked"); }, [] { return true; }, 700},
+      {"", [this, back, &link] { invokeOn("exportSheet", "close"); back(); back(); link.disconnect(); }, [&link] { return link.state() == ConnState::idle; }, 300},
+      {"settings-not-ready", open("settings"), [] { return true; }, 900},
+      {"vibration-without-settings", open("vibration"), [] { return true; }, 900},
+      {"bluetooth-off",
+       [this, back] {
+         back();
+         back();
+         sim_.setRadio(CentralState::poweredOff);
+       },
+       [&link] { return link.state() == ConnState::bluetoothOff; }, 900},
   };
 }
 
@@ -85,6 +106,16 @@ void Tour::start() {
 }
 
 QObject* Tour::dashboard() const { return window_.findChild<QObject*>("dashboard"); }
+
+void Tour::invokeOn(const char* objectName, const char* method) {
+  // Popups and their items are QObject children of the window's content, not QQuickItems.
+  if (auto* object = window_.findChild<QObject*>(objectName)) {
+    QMetaObject::invokeMethod(object, method);
+  } else {
+    ++failures_;
+    std::fprintf(stderr, "corvane: tour found no %s\n", objectName);
+  }
+}
 
 int Tour::findRow(const QString& name) const {
   const auto& found = bridge_.link().found();
@@ -121,7 +152,7 @@ void Tour::next() {
 
 void Tour::capture(const QString& name) {
   const QImage image = window_.grabWindow();
-  const QString path = QDir(dir_).filePath(name + ".png");
+  const QString path = QDir(dir_).filePath(QStringLiteral("%1-%2.png").arg(++shots_, 2, 10, QChar('0')).arg(name));
   if (image.isNull() || !image.save(path)) {
     ++failures_;
     std::fprintf(stderr, "corvane: could not write %s\n", qPrintable(path));

@@ -20,7 +20,7 @@ class Tour final : public QObject {
 
  private:
   struct Step {
-    QString shot;                    // file name without extension; empty: no picture
+    QString shot;                    // picture name, numbered in order when written; empty: none
     std::function<void()> action;    // done first
     std::function<bool()> ready;     // then waited for (at most 15 s)
     int settleMs = 700;              // then let animations settle
@@ -29,6 +29,7 @@ class Tour final : public QObject {
   void capture(const QString& name);
   QObject* dashboard() const;
   int findRow(const QString& name) const;
+  void invokeOn(const char* objectName, const char* method);
 
   QQuickWindow& window_;
   LinkBridge& bridge_;
@@ -38,6 +39,8 @@ class Tour final : public QObject {
   std::size_t index_ = 0;
   int waited_ = 0;
   int failures_ = 0;
+  int shots_ = 0;
+  QSize savedSize_;
 };
 
 }  // namespace corvane

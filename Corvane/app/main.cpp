@@ -1,10 +1,14 @@
 // corvane: the app. One IQOSManager for the life of the process, the screens over it.
+#include <QFile>
+#include <QFont>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
+#include <atomic>
 #include <cstdio>
 #include <memory>
 
@@ -33,6 +37,11 @@ int main(int argc, char* argv[]) {
   QGuiApplication app(argc, argv);
   app.setOrganizationName("Corvane");
   app.setApplicationName("Corvane");
+  // One face for every text, plain Text items included (they do not inherit the window's
+  // font): a CJK family with real regular, medium and bold weights, for Latin and digits too.
+  QFont font(QStringLiteral("Noto Sans CJK SC"));
+  font.setStyleStrategy(QFont::PreferAntialias);
+  QGuiApplication::setFont(font);
 
   const AppOptions options = parseAppOptions(app.arguments());
   if (!options.error.isEmpty()) {
@@ -78,6 +87,20 @@ int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsSet("CORVANE_QUIT_AFTER_FIRST_FRAME"))
     QObject::connect(window, &QQuickWindow::frameSwapped, &app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
   if (qEnvironmentVariableIsSet("CORVANE_START_HIDDEN")) window->hide();
+  if (qEnvironmentVariableIsSet("CORVANE_START_MINIMIZED")) window->showMinimized();
+  // Frames drawn so far and the window's visibility, rewritten once a second into this file.
+  if (const QString frameLog = qEnvironmentVariable("CORVANE_FRAME_LOG"); !frameLog.isEmpty()) {
+    // frameSwapped comes from the render thread.
+    auto frames = std::make_shared<std::atomic<int>>(0);
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [frames] { ++*frames; }, Qt::DirectConnection);
+    auto* timer = new QTimer(window);
+    QObject::connect(timer, &QTimer::timeout, window, [frames, frameLog, window] {
+      QFile out(frameLog);
+      if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        out.write(QStringLiteral("%1 %2\n").arg(frames->load()).arg(int(window->visibility())).toUtf8());
+    });
+    timer->start(1000);
+  }
 
   std::unique_ptr<Tour> tour;
   if (options.tourDir) {

@@ -2,8 +2,11 @@
 
 #include <QClipboard>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include "BatteryHealth.h"
@@ -144,13 +147,35 @@ void LinkBridge::copyLog() const {
   if (auto* clipboard = QGuiApplication::clipboard()) clipboard->setText(logText());
 }
 
-QString LinkBridge::saveLog(const QUrl& file) const {
-  if (!file.isLocalFile()) return QStringLiteral("Not a local file: ") + file.toString();
-  // Written whole or not at all; overwriting was confirmed in the save dialog.
-  QSaveFile out(file.toLocalFile());
+QString LinkBridge::documentsFolder() const {
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+QString LinkBridge::suggestedLogName() const {
+  return QStringLiteral("Corvane-log-%1.txt").arg(QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss"));
+}
+
+QVariantMap LinkBridge::saveLogAs(const QString& folder, const QString& name, bool replace) const {
+  const auto error = [](const QString& message) {
+    return QVariantMap{{"result", "error"}, {"message", message}};
+  };
+  const QString fileName = name.trimmed();
+  if (fileName.isEmpty()) return error(QStringLiteral("请输入文件名"));
+  if (fileName.contains('/') || fileName == "." || fileName == "..")
+    return error(QStringLiteral("文件名不能包含 “/”"));
+  const QString dir = QDir::cleanPath(QDir(QDir::homePath()).absoluteFilePath(folder.trimmed()));
+  if (!QFileInfo(dir).isDir()) return error(QStringLiteral("文件夹不存在：") + dir);
+  const QString path = QDir(dir).filePath(fileName);
+  const QFileInfo target(path);
+  if (target.exists() && !target.isFile()) return error(QStringLiteral("不能覆盖：") + path + QStringLiteral(" 不是普通文件"));
+  if (target.exists() && !replace) return {{"result", "exists"}, {"path", path}};
+  // Written whole or not at all, and through a symlink to the file it names.
+  QSaveFile out(target.isSymLink() ? target.canonicalFilePath() : path);
   const QByteArray text = logText().toUtf8();
-  if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit()) return out.errorString();
-  return {};
+  if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
+    return error(QStringLiteral("保存失败：") + out.errorString());
+  return {{"result", "saved"}, {"path", path}};
 }
 
 QString LinkBridge::heroTitle() const {

@@ -152,7 +152,13 @@ class LinkBridge final : public QObject {
   Q_INVOKABLE QString logText() const { return QString::fromStdString(link_.logText()); }
   Q_INVOKABLE void copyLog() const;
   // Writes the export to a local file (a URL from a file dialog); "" on success, else why not.
-  Q_INVOKABLE QString saveLog(const QUrl& file) const;
+  // Export on the desktop: the user's documents folder and a dated file name to start from,
+  // then the log written whole into folder/name. The result's "result" is "saved" (with
+  // "path"), "exists" (nothing written: ask, then call again with replace) or "error" (with a
+  // "message" to show).
+  Q_INVOKABLE QString documentsFolder() const;
+  Q_INVOKABLE QString suggestedLogName() const;
+  Q_INVOKABLE QVariantMap saveLogAs(const QString& folder, const QString& name, bool replace) const;
   // "暂无记录", "刚刚", … for the stored time, as of now.
   Q_INVOKABLE QString timeAgo() const;
   Q_INVOKABLE QString voltageText(const QVariant& volts) const;  // "3.987 V" or "待读取"

@@ -10,6 +10,9 @@ GlassCard {
     cornerRadius: 20
     tint: skin.accent
     implicitHeight: row.implicitHeight + 28
+    // Each column's width: the row less the dividers and the columns' own margins, shared out.
+    readonly property int columnCount: link.hasHolder ? 3 : 2
+    readonly property real columnShare: Math.max(0, (row.width - (columnCount - 1) - columnCount * 16) / columnCount)
 
     component Divider: Rectangle {
         width: 1; height: 38
@@ -31,8 +34,11 @@ GlassCard {
         property bool shimmer: false
         property string footer: ""
         spacing: 5
+        // Equal shares whatever the contents: no column may claim more for its longer text.
         Layout.fillWidth: true
-        Layout.preferredWidth: 1
+        Layout.preferredWidth: card.columnShare
+        Layout.maximumWidth: card.columnShare
+        Layout.minimumWidth: 0
         Layout.leftMargin: 8
         Layout.rightMargin: 8
         Accessible.role: Accessible.StaticText

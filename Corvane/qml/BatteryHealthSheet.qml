@@ -15,17 +15,50 @@ Popup {
     x: 0
     width: parent ? parent.width : 400
     height: parent ? Math.max(parent.height * 0.5, content.implicitHeight + 56) : 420
-    y: parent ? parent.height - height : 0
+    // Dragged down, the sheet follows the pointer; let go past a quarter of its height (or with
+    // a flick past 48 points) and it closes, otherwise it settles back.
+    property real dragOffset: 0
+    y: parent ? parent.height - height + dragOffset : 0
+    onClosed: dragOffset = 0
+    Behavior on dragOffset { enabled: !sheetDrag.active; NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
+    DragHandler {
+        id: sheetDrag
+        target: null
+        xAxis.enabled: false
+        onTranslationChanged: if (active) sheet.dragOffset = Math.max(0, translation.y)
+        onActiveChanged: {
+            if (active) return
+            if (sheet.dragOffset > sheet.height / 4 || (sheet.dragOffset > 48 && centroid.velocity.y > 900)) sheet.close()
+            else sheet.dragOffset = 0
+        }
+    }
     modal: true
     padding: 0
     background: Rectangle { color: sheet.skin.backgroundBase; radius: 16 }
     enter: Transition { NumberAnimation { property: "y"; from: sheet.parent ? sheet.parent.height : 800; duration: 220; easing.type: Easing.OutCubic } }
 
+    component SheetTile: GlassCard {
+        id: tile
+        property string title
+        property string value
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
+        implicitHeight: tileColumn.implicitHeight + 24
+        cornerRadius: 14
+        ColumnLayout {
+            id: tileColumn
+            anchors.fill: parent
+            anchors.margins: 12
+            spacing: 4
+            Text { text: tile.title; font.pixelSize: Theme.caption2; color: Theme.textSecondary; elide: Text.ElideRight; Layout.fillWidth: true }
+            Text { text: tile.value; font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold; color: Theme.textPrimary; fontSizeMode: Text.HorizontalFit; minimumPixelSize: 10; Layout.fillWidth: true }
+        }
+    }
+
     Rectangle {  // drag indicator
         anchors.horizontalCenter: parent.horizontalCenter
         y: 6; width: 36; height: 5; radius: 2.5
         color: Qt.rgba(1, 1, 1, 0.25)
-        DragHandler { target: null; yAxis.enabled: true; onActiveChanged: if (!active && centroid.scenePressPosition.y < centroid.scenePosition.y - 40) sheet.close() }
     }
 
     ColumnLayout {
@@ -102,27 +135,22 @@ Popup {
         RowLayout {
             spacing: 10
             Layout.fillWidth: true
-            Repeater {
-                model: [
-                    { title: "等效循环", value: sheet.report.equivalentCycles !== undefined ? "约 " + sheet.report.equivalentCycles + " 次" : "—" },
-                    { title: "充电盒电量", value: sheet.link.chargerBattery !== undefined ? sheet.link.chargerBattery + "%" : "—" },
-                    { title: "烟杆电量", value: sheet.link.holderBattery !== undefined ? sheet.link.holderBattery + "%" : "—" }
-                ]
-                delegate: GlassCard {
-                    required property var modelData
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 1
-                    implicitHeight: tileColumn.implicitHeight + 24
-                    cornerRadius: 14
-                    ColumnLayout {
-                        id: tileColumn
-                        anchors.fill: parent
-                        anchors.margins: 12
-                        spacing: 4
-                        Text { text: modelData.title; font.pixelSize: Theme.caption2; color: Theme.textSecondary }
-                        Text { text: modelData.value; font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold; color: Theme.textPrimary }
-                    }
-                }
+            // Three fixed tiles: a Repeater over an array rebuilt on every change would destroy
+            // tiles while the layout is arranging them (a crash on the next resize).
+            SheetTile {
+                objectName: "sheetCycles"
+                title: "等效循环"
+                value: sheet.report.equivalentCycles !== undefined ? "约 " + sheet.report.equivalentCycles + " 次" : "—"
+            }
+            SheetTile {
+                objectName: "sheetCharger"
+                title: "充电盒电量"
+                value: sheet.link.chargerBattery !== undefined ? sheet.link.chargerBattery + "%" : "—"
+            }
+            SheetTile {
+                objectName: "sheetHolder"
+                title: "烟杆电量"
+                value: sheet.link.holderBattery !== undefined ? sheet.link.holderBattery + "%" : "—"
             }
         }
         GlassCard {

@@ -21,7 +21,8 @@ GlassCard {
         Text {
             objectName: "connectionHint"
             Layout.fillWidth: true
-            text: card.state === "bluetoothOff" ? "请先在 iPhone「设置」中开启蓝牙，并允许 Vanelink 使用蓝牙权限。"
+            // The desktop's own words: there is no phone "Settings" app and no Bluetooth permission here.
+            text: card.state === "bluetoothOff" ? "请先在系统设置的蓝牙面板中开启蓝牙，并确认电脑已接入蓝牙适配器。"
                                                 : "打开充电盒盖或轻按盒身按键唤醒设备，系统将自动重连已保存的 IQOS。"
             font.pixelSize: Theme.footnote
             color: Theme.textSecondary
@@ -41,7 +42,7 @@ GlassCard {
                 anchors.fill: parent
                 anchors.leftMargin: 14; anchors.rightMargin: 14
                 spacing: 10
-                BusyIndicator { running: parent.visible && Window.visibility !== Window.Hidden && Window.visibility !== Window.Minimized; implicitWidth: 22; implicitHeight: 22; palette.dark: card.skin.accent }
+                Spinner { objectName: "connectingSpinner"; size: 20; color: card.skin.accent }
                 Text {
                     text: card.state === "connecting" ? "正在连接设备…" : "正在读取设备数据…"
                     font.pixelSize: Theme.subheadline; font.weight: Font.Medium; color: Theme.textPrimary
@@ -70,7 +71,7 @@ GlassCard {
                 RowLayout {
                     anchors.centerIn: parent
                     spacing: 8
-                    BusyIndicator { running: card.state === "scanning" && Window.visibility !== Window.Hidden && Window.visibility !== Window.Minimized; implicitWidth: 18; implicitHeight: 18; palette.dark: card.skin.accent }
+                    Spinner { objectName: "scanSpinner"; size: 16; color: card.skin.accent }
                     Text { text: "停止搜索"; font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold; color: card.skin.accent }
                 }
             }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Corvane
 
@@ -12,7 +11,8 @@ Item {
     objectName: "debugView"
     readonly property var skin: Theme.skin(link.skin)
     property alias hex: input.text
-    property string exportError: ""
+    property string exportNotice: ""   // what the last export did, shown over the input bar
+    property bool exportFailed: false
 
     function kindColor(kind) {
         return kind === "tx" ? page.skin.accent : kind === "rx" ? Theme.statusGood
@@ -48,7 +48,7 @@ Item {
                 objectName: "exportButton"
                 Accessible.name: "导出日志"
                 implicitWidth: 32; implicitHeight: 32
-                onClicked: { page.link.copyLog(); saveDialog.open() }
+                onClicked: { page.link.copyLog(); exportSheet.open() }
                 contentItem: Icon { name: "square.and.arrow.up"; size: 16; color: page.skin.accent }
             },
             AbstractButton {
@@ -61,16 +61,15 @@ Item {
         ]
     }
 
-    // Export on the desktop: copied to the clipboard, and saved where the user picks; the
-    // dialog asks before replacing an existing file.
-    FileDialog {
-        id: saveDialog
-        fileMode: FileDialog.SaveFile
-        title: "导出日志"
-        currentFile: "file:///" + "Corvane-log.txt"
-        nameFilters: ["Text (*.txt)"]
-        onAccepted: page.exportError = page.link.saveLog(selectedFile)
+    // Export on the desktop (the phone's share sheet): copied to the clipboard, and saved as a
+    // file in the user's documents folder, asking before an existing file is replaced.
+    ExportSheet {
+        id: exportSheet
+        link: page.link
+        skin: page.skin
+        onSaved: (path) => { page.exportFailed = false; page.exportNotice = "已保存到 " + path; noticeTimer.restart() }
     }
+    Timer { id: noticeTimer; interval: 5000; onTriggered: page.exportNotice = "" }
 
     ListView {
         id: list
@@ -100,6 +99,26 @@ Item {
             seenCount = count
         }
     }
+    Rectangle {
+        objectName: "exportNotice"
+        visible: page.exportNotice !== ""
+        anchors.bottom: divider.top; anchors.bottomMargin: 8
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width - 24, noticeText.implicitWidth + 24)
+        height: noticeText.implicitHeight + 14
+        radius: 10
+        color: Qt.rgba(0.09, 0.106, 0.122, 0.96)
+        border.width: 0.8; border.color: Qt.rgba(1, 1, 1, 0.1)
+        Text {
+            id: noticeText
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, parent.parent.width - 48)
+            text: page.exportNotice
+            font.pixelSize: Theme.caption
+            color: page.exportFailed ? Theme.statusCritical : Theme.textPrimary
+            elide: Text.ElideMiddle
+        }
+    }
     Rectangle { id: divider; anchors.bottom: bottomBar.top; width: parent.width; height: 1; color: Qt.rgba(1, 1, 1, 0.1) }
     Rectangle {
         id: bottomBar
@@ -118,7 +137,12 @@ Item {
                 placeholderText: "十六进制，如 00 C0 02 23 C3"
                 placeholderTextColor: Theme.textTertiary
                 color: Theme.textPrimary
-                font.pixelSize: Theme.subheadline; font.family: "monospace"; font.capitalization: Font.AllUppercase
+                font.pixelSize: Theme.subheadline; font.family: "monospace"
+                // Upper-case the text itself, not only its look: what is shown is what is sent.
+                onTextEdited: {
+                    const upper = text.toUpperCase()
+                    if (upper !== text) { const at = cursorPosition; text = upper; cursorPosition = at }
+                }
                 inputMethodHints: Qt.ImhUppercaseOnly | Qt.ImhNoPredictiveText
                 leftPadding: 12; rightPadding: 12; topPadding: 10; bottomPadding: 10
                 background: Rectangle { radius: 10; color: Theme.panelFill; border.width: 0.8; border.color: Qt.rgba(1, 1, 1, 0.08) }

@@ -21,13 +21,19 @@ GlassCard {
         Layout.fillWidth: true
         Layout.preferredWidth: 1
         Text { text: parent.title; font.pixelSize: Theme.caption2; color: Theme.textSecondary; maximumLineCount: 1 }
-        Item { Layout.fillWidth: true }
+        // The value takes what the title leaves in its column: it shrinks to 80 % and is then
+        // cut, so it never runs into the next column.
         Text {
+            objectName: "specValue"
             text: card.shown(parent.value)
             font.pixelSize: Theme.caption2; font.weight: Font.Medium
             color: Qt.rgba(Theme.textPrimary.r, Theme.textPrimary.g, Theme.textPrimary.b, 0.9)
             fontSizeMode: Text.HorizontalFit; minimumPixelSize: Math.round(Theme.caption2 * 0.8)
             maximumLineCount: 1
+            elide: Text.ElideRight
+            horizontalAlignment: Text.AlignRight
+            Layout.fillWidth: true
+            Layout.minimumWidth: 0
         }
     }
     component InfoRow: RowLayout {

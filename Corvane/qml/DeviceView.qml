@@ -18,6 +18,8 @@ Item {
     property alias batterySheet: sheet
 
     StageAura {
+        objectName: "stageAura"
+        onTicked: hero.tick()
         anchors.fill: parent
         skinName: view.link.skin
         active: view.ready
@@ -43,6 +45,7 @@ Item {
 
             Header { link: view.link; Layout.fillWidth: true; onOpenSettings: view.openSettings() }
             HeroStage {
+                id: hero
                 link: view.link
                 Layout.fillWidth: true
                 showSkinPicker: view.showSkinPicker

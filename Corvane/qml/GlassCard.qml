@@ -1,12 +1,16 @@
 import QtQuick
 
 // The card every screen uses: a vertical fill from cardTop to cardBottom and a thin inner
-// outline tinted at the top. It adds no padding of its own.
+// outline fading from the tint at the top to a faint white at the bottom. No padding of its own.
 Item {
     id: card
     property real cornerRadius: 18
     property color tint: "white"
     default property alias content: holder.data
+    // A card is redrawn from a cached texture unless something in it changed: the dashboard
+    // redraws 30 times a second for its aura, and software OpenGL pays for every pixel of
+    // every gradient, outline and glyph it draws again.
+    layer.enabled: true
 
     Rectangle {
         anchors.fill: parent
@@ -17,12 +21,11 @@ Item {
         }
     }
     Item { id: holder; anchors.fill: parent }
-    Rectangle {
+    RoundedRing {
         anchors.fill: parent
-        anchors.margins: 0.4
-        radius: card.cornerRadius
-        color: "transparent"
-        border.width: 0.8
-        border.color: Qt.rgba(card.tint.r, card.tint.g, card.tint.b, 0.14)
+        radius: Math.min(card.cornerRadius, width / 2, height / 2)
+        lineWidth: 0.8
+        topColor: Qt.rgba(card.tint.r, card.tint.g, card.tint.b, 0.14)
+        bottomColor: Qt.rgba(1, 1, 1, 0.04)
     }
 }

@@ -25,11 +25,12 @@ RowLayout {
             Rectangle {
                 width: 6; height: 6; radius: 3
                 color: header.link.ready ? header.skin.accent : Theme.textTertiary
-                Rectangle {  // the glow
+                SoftGlow {  // the glow: accent at 0.75 fading out over 4 points around the dot
                     visible: header.link.ready
                     anchors.centerIn: parent
-                    width: 14; height: 14; radius: 7
-                    color: Qt.rgba(header.skin.accent.r, header.skin.accent.g, header.skin.accent.b, 0.3)
+                    width: 16; height: 16
+                    color: Qt.rgba(header.skin.accent.r, header.skin.accent.g, header.skin.accent.b, 0.75)
+                    core: 0.35
                     z: -1
                 }
             }

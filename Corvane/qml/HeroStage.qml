@@ -1,51 +1,81 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
 import Corvane
 
 // The device picture on its floor, the skin button and the skin chips.
 ColumnLayout {
     id: hero
+    objectName: "hero"
     required property LinkBridge link
     property bool showSkinPicker: false
     signal toggleSkinPicker()
     readonly property var skin: Theme.skin(link.skin)
     readonly property bool ready: link.ready
     readonly property real pictureHeight: ready ? 214 : 244
+    // Blur, shadow and saturation need shaders: the software renderer draws the plain picture.
+    readonly property bool effects: GraphicsInfo.api !== GraphicsInfo.Software && GraphicsInfo.api !== GraphicsInfo.Unknown
     // The slow float: sin(1.35 t) while ready, at most 30 frames a second; still otherwise.
     property real f: 0
     spacing: 8
+    // Timers and animations run only while this is drawn in a window that is shown. (Read on an
+    // item: inside a Timer or Animation the attached Window is the object's own, always Hidden.)
+    readonly property bool onScreen: visible && Window.visibility !== Window.Hidden && Window.visibility !== Window.Minimized
 
-    Timer {
-        interval: 33
-        repeat: true
-        running: hero.ready && hero.visible && Window.visibility !== Window.Hidden && Window.visibility !== Window.Minimized
-        onTriggered: hero.f = AuraClock.floatPhase()
-        onRunningChanged: if (!running) hero.f = 0
+    // A layer around shader effects: re-rendered only when what it holds changes, so moving or
+    // fading it each frame costs a textured quad instead of running the effects again.
+    component EffectCache: Item {
+        layer.enabled: enabled
+        layer.smooth: true
     }
+
+    // Called on each tick of the dashboard's clock (which runs only while shown).
+    function tick() { f = ready ? AuraClock.floatPhase() : 0 }
+    onReadyChanged: if (!ready) f = 0
 
     Item {  // the stage: picture and floor
         Layout.fillWidth: true
         Layout.topMargin: hero.ready ? 4 : 16
         implicitHeight: (hero.link.showsPrimeArt ? hero.pictureHeight : 160) + (hero.link.showsPrimeArt ? 36 : 16)
 
-        Image {
-            id: picture
-            objectName: "devicePicture"
+        Item {  // the picture with its shadow (black 0.45, radius 14, 8 down), floating
+            id: pictureFrame
             visible: hero.link.showsPrimeArt
-            source: "qrc:/Corvane/images/" + hero.skin.image + ".svg"
-            sourceSize.height: hero.pictureHeight * 2
-            height: hero.pictureHeight
-            fillMode: Image.PreserveAspectFit
-            anchors.horizontalCenter: parent.horizontalCenter
+            width: parent.width; height: hero.pictureHeight
             y: -3 * hero.f
-            opacity: hero.ready ? 1 : 0.65
-            Accessible.ignored: true
-            Behavior on source { SequentialAnimation {
-                NumberAnimation { target: picture; property: "opacity"; to: 0; duration: 150 }
-                PropertyAction {}
-                NumberAnimation { target: picture; property: "opacity"; to: hero.ready ? 1 : 0.65; duration: 220 }
-            } }
+            // Effects are drawn once into a cached layer (with room for the shadow); the float
+            // only moves the cached picture, so a frame costs one textured quad.
+            EffectCache {
+                anchors.fill: parent
+                anchors.margins: -24
+                enabled: hero.effects
+                Item {
+                    x: 24; y: 24
+                    width: pictureFrame.width; height: pictureFrame.height
+                    layer.enabled: hero.effects
+                    layer.effect: DropShadow { transparentBorder: true; color: Qt.rgba(0, 0, 0, 0.45); radius: 14; samples: 29; verticalOffset: 8 }
+                    Image {
+                        id: picture
+                        objectName: "devicePicture"
+                        source: "qrc:/Corvane/images/" + hero.skin.image + ".svg"
+                        sourceSize.height: hero.pictureHeight * 2
+                        height: hero.pictureHeight
+                        fillMode: Image.PreserveAspectFit
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        opacity: hero.ready ? 1 : 0.65
+                        // Saturation 1.03 when ready (indistinguishable from 1), 0.74 otherwise.
+                        layer.enabled: hero.effects && !hero.ready
+                        layer.effect: Desaturate { desaturation: 0.26 }
+                        Accessible.ignored: true
+                        Behavior on source { SequentialAnimation {
+                            NumberAnimation { target: picture; property: "opacity"; to: 0; duration: 150 }
+                            PropertyAction {}
+                            NumberAnimation { target: picture; property: "opacity"; to: hero.ready ? 1 : 0.65; duration: 220 }
+                        } }
+                    }
+                }
+            }
         }
         Item {  // a model that is not a PRIME: the radio-waves badge
             visible: !hero.link.showsPrimeArt
@@ -60,11 +90,12 @@ ColumnLayout {
                 Icon { anchors.centerIn: parent; name: "dot.radiowaves.left.and.right"; size: 40; color: hero.skin.accent }
             }
         }
-        Item {  // the floor
+        Item {  // the floor: line, blurred glow, contact shadow, reflection
+            objectName: "floor"
             width: parent.width
             height: hero.link.showsPrimeArt ? 36 : 16
             y: hero.link.showsPrimeArt ? hero.pictureHeight : 160
-            clip: true
+            readonly property color accent: hero.skin.accent
             Rectangle {
                 width: parent.width; height: 0.8
                 gradient: Gradient {
@@ -74,35 +105,57 @@ ColumnLayout {
                     GradientStop { position: 1; color: "transparent" }
                 }
             }
-            Rectangle {
-                width: 200; height: 22; radius: 11
+            SoftGlow {  // a 200 × 22 ellipse blurred by 14, 4 up
+                width: 200 + 28; height: 22 + 28
                 anchors.horizontalCenter: parent.horizontalCenter
-                y: -4
+                y: -4 - 14
+                core: 0.5
                 color: Qt.rgba(hero.skin.accent.r, hero.skin.accent.g, hero.skin.accent.b, hero.ready ? 0.09 : 0.03)
             }
-            Rectangle {
-                width: 132; height: 8; radius: 4
+            SoftGlow {  // the contact shadow: a 132 × 8 ellipse blurred by 5, 3 up
+                width: 132 + 10; height: 8 + 10
                 anchors.horizontalCenter: parent.horizontalCenter
-                y: -3
-                color: Qt.rgba(0, 0, 0, 0.45)
+                y: -3 - 5
+                core: 0.45
+                color: Qt.rgba(0, 0, 0, 0.65)
             }
-            Image {  // the reflection: the picture mirrored, only its top 36 points
+            Item {  // the reflection: only its top 36 points, fading out downwards
+                objectName: "reflection"
                 visible: hero.link.showsPrimeArt
-                source: picture.source
-                sourceSize.height: hero.pictureHeight * 2
-                height: hero.pictureHeight
-                fillMode: Image.PreserveAspectFit
-                anchors.horizontalCenter: parent.horizontalCenter
-                y: 3 * hero.f - 4
-                opacity: (hero.ready ? 0.3 : 0.14) - 0.04 * hero.f
-                transform: Scale { origin.y: hero.pictureHeight / 2; yScale: -1 }
-                Accessible.ignored: true
-            }
-            Rectangle {  // fades the reflection out downwards
-                anchors.fill: parent
-                gradient: Gradient {
-                    GradientStop { position: 0; color: "transparent" }
-                    GradientStop { position: 1; color: hero.skin.backgroundBase }
+                width: parent.width; height: 36
+                clip: true
+                // The blur and the fade are drawn once per picture; the float only moves the result
+                // and changes its opacity, so nothing is re-rendered per frame.
+                EffectCache {
+                    width: parent.width; height: 44
+                    y: 3 * hero.f - 4
+                    opacity: ((hero.ready ? 0.3 : 0.14) - 0.04 * hero.f) * (hero.effects ? 1 : 0.35)
+                    enabled: hero.effects
+                  Item {
+                    width: parent.width; height: 44
+                    layer.enabled: hero.effects
+                    layer.effect: OpacityMask { maskSource: reflectionMask }
+                    Rectangle {
+                        id: reflectionMask
+                        visible: false
+                        width: parent.width; height: 44
+                        gradient: Gradient {
+                            GradientStop { position: 0; color: Qt.rgba(1, 1, 1, 0.35) }
+                            GradientStop { position: 36 / 44; color: "transparent" }
+                        }
+                    }
+                    Image {
+                        source: picture.source
+                        sourceSize.height: hero.pictureHeight * 2
+                        height: hero.pictureHeight
+                        fillMode: Image.PreserveAspectFit
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        transform: Scale { origin.y: hero.pictureHeight / 2; yScale: -1 }
+                        layer.enabled: hero.effects
+                        layer.effect: FastBlur { radius: 4 }
+                        Accessible.ignored: true
+                    }
+                  }
                 }
             }
         }

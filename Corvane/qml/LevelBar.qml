@@ -3,11 +3,15 @@ import QtQuick
 // A 3.5-point level bar with the skin's gradient and, while charging, a moving shimmer.
 Item {
     id: bar
+    objectName: "levelBar"
     property real fraction: 0
     property bool shimmer: false
     property var skin
     property real shimmerPhase: -0.8
     implicitHeight: 3.5 + 2
+    // Timers and animations run only while this is drawn in a window that is shown. (Read on an
+    // item: inside a Timer or Animation the attached Window is the object's own, always Hidden.)
+    readonly property bool onScreen: visible && Window.visibility !== Window.Hidden && Window.visibility !== Window.Minimized
     Item {
         x: 6; y: 2
         width: parent.width - 12; height: 3.5
@@ -39,6 +43,6 @@ Item {
     }
     NumberAnimation on shimmerPhase {
         from: -0.8; to: 1.6; duration: 1900; loops: Animation.Infinite
-        running: bar.shimmer && bar.visible && Window.visibility !== Window.Hidden && Window.visibility !== Window.Minimized
+        running: bar.shimmer && bar.onScreen
     }
 }

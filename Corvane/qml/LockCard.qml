@@ -28,8 +28,38 @@ AbstractButton {
     Menu {
         id: menu
         objectName: "lockMenu"
-        y: card.height
-        MenuItem { objectName: "lockItem"; text: "上锁"; onTriggered: card.link.setLocked(true) }
-        MenuItem { objectName: "unlockItem"; text: "解锁"; onTriggered: card.link.setLocked(false) }
+        y: card.height + 4
+        padding: 6
+        implicitWidth: 168
+        background: Rectangle {
+            radius: 14
+            color: Qt.rgba(0.09, 0.106, 0.122, 0.98)
+            border.width: 0.8
+            border.color: Qt.rgba(1, 1, 1, 0.1)
+        }
+        LockMenuItem { objectName: "lockItem"; text: "上锁"; symbol: "lock.fill"; onTriggered: card.link.setLocked(true) }
+        LockMenuItem { objectName: "unlockItem"; text: "解锁"; symbol: "lock.open.fill"; onTriggered: card.link.setLocked(false) }
+    }
+
+    // The app is always dark: the menu's rows are drawn here rather than by the light default.
+    component LockMenuItem: MenuItem {
+        id: item
+        property string symbol
+        implicitHeight: 40
+        leftPadding: 12; rightPadding: 12
+        background: Rectangle {
+            radius: 9
+            color: item.highlighted || item.pressed ? Qt.rgba(card.skin.accent.r, card.skin.accent.g, card.skin.accent.b, 0.16) : "transparent"
+        }
+        contentItem: Row {
+            spacing: 10
+            Icon { name: item.symbol; size: 15; color: card.skin.accent; anchors.verticalCenter: parent.verticalCenter }
+            Text {
+                text: item.text
+                font.pixelSize: Theme.body; font.weight: Font.Medium
+                color: Theme.textPrimary
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
     }
 }

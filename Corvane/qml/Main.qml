@@ -6,8 +6,12 @@ import Corvane
 ApplicationWindow {
     id: window
     required property LinkBridge link
-    width: 420
-    height: 880
+    // The phone-like column, but never taller than the screen's free area (a 768-pixel screen
+    // has about 700): the screens scroll.
+    width: Math.min(420, Screen.desktopAvailableWidth > 0 ? Screen.desktopAvailableWidth : 420)
+    height: Math.min(880, Screen.desktopAvailableHeight > 0 ? Screen.desktopAvailableHeight - 48 : 880)
+    minimumWidth: 320
+    minimumHeight: 480
     visible: true
     title: "Corvane"
     color: Theme.skin(link.skin).backgroundBase

@@ -25,7 +25,7 @@ ColumnLayout {
             anchors.fill: parent
             anchors.margins: 14
             spacing: 10
-            BusyIndicator { running: parent.visible && Window.visibility !== Window.Hidden && Window.visibility !== Window.Minimized; implicitWidth: 18; implicitHeight: 18; palette.dark: list.skin.accent }
+            Spinner { objectName: "searchingSpinner"; size: 16; color: list.skin.accent }
             Text { text: "搜索中… 请开盖唤醒 IQOS"; font.pixelSize: Theme.footnote; color: Theme.textSecondary }
             Item { Layout.fillWidth: true }
         }

@@ -18,6 +18,6 @@ AbstractButton {
     }
     contentItem: Item {
         Icon { anchors.centerIn: parent; visible: !button.spinning; name: button.symbol; size: button.iconSize; color: Theme.textPrimary }
-        BusyIndicator { anchors.centerIn: parent; visible: button.spinning; running: visible && Window.visibility !== Window.Hidden && Window.visibility !== Window.Minimized; width: 22; height: 22; palette.dark: button.accent }
+        Spinner { objectName: "buttonSpinner"; anchors.centerIn: parent; visible: button.spinning; size: 18; color: button.accent }
     }
 }

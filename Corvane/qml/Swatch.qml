@@ -1,7 +1,10 @@
 import QtQuick
+import QtQuick.Shapes
 
 // The small colour dot that stands for a skin.
 Rectangle {
+    id: swatch
+    color: "transparent"
     property string skinName: "breeze"
     property real size: 14
     property color outline: "white"
@@ -10,9 +13,25 @@ Rectangle {
     width: size; height: size; radius: size / 2
     border.color: outline
     border.width: outlineWidth
-    gradient: Gradient {
-        orientation: Gradient.Vertical
-        GradientStop { position: 0; color: s.swatchTop }
-        GradientStop { position: 1; color: s.swatchBottom }
+    // The skin's swatch runs from the top-leading to the bottom-trailing corner.
+    Shape {
+        id: swatchShape
+        anchors.fill: parent
+        anchors.margins: parent.border.width
+        z: -1
+        antialiasing: true
+        ShapePath {
+            strokeWidth: -1
+            fillGradient: LinearGradient {
+                x1: 0; y1: 0; x2: swatchShape.width; y2: swatchShape.height
+                GradientStop { position: 0; color: swatch.s.swatchTop }
+                GradientStop { position: 1; color: swatch.s.swatchBottom }
+            }
+            PathAngleArc {
+                centerX: swatchShape.width / 2; centerY: swatchShape.height / 2
+                radiusX: swatchShape.width / 2; radiusY: swatchShape.height / 2
+                startAngle: 0; sweepAngle: 360
+            }
+        }
     }
 }

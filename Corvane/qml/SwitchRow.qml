@@ -28,7 +28,25 @@ Item {
         anchors.right: parent.right; anchors.rightMargin: 15
         anchors.verticalCenter: parent.verticalCenter
         checked: row.value === true
-        palette.highlight: row.accent
+        // On: the skin's accent with a dark knob; off: a dim track with a grey knob, so off reads as off.
+        indicator: Rectangle {
+            implicitWidth: 46; implicitHeight: 28
+            x: toggle.leftPadding
+            y: (toggle.height - height) / 2
+            radius: height / 2
+            color: toggle.checked ? row.accent : Qt.rgba(1, 1, 1, 0.1)
+            border.width: 0.8
+            border.color: toggle.checked ? "transparent" : Qt.rgba(1, 1, 1, 0.14)
+            opacity: toggle.enabled ? 1 : 0.45
+            Behavior on color { ColorAnimation { duration: 150 } }
+            Rectangle {
+                width: 22; height: 22; radius: 11
+                y: 3
+                x: toggle.checked ? parent.width - width - 3 : 3
+                color: toggle.checked ? Qt.rgba(0.03, 0.08, 0.09, 1) : Theme.textSecondary
+                Behavior on x { NumberAnimation { duration: 150; easing.type: Easing.OutCubic } }
+            }
+        }
         // Never optimistic: snap back to the property and let the operation change it.
         onToggled: { const on = checked; checked = Qt.binding(() => row.value === true); row.moved(on) }
     }

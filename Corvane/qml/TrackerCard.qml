@@ -14,9 +14,13 @@ GlassCard {
     implicitWidth: 170
     implicitHeight: Math.max(82, content.implicitHeight + 24)
 
+    // Timers and animations run only while this is drawn in a window that is shown. (Read on an
+    // item: inside a Timer or Animation the attached Window is the object's own, always Hidden.)
+    readonly property bool onScreen: visible && Window.visibility !== Window.Hidden && Window.visibility !== Window.Minimized
+
     function update() { elapsed = link.timeAgo() }
     Connections { target: card.link; function onTrackerChanged() { card.update() } }
-    Timer { interval: 30000; repeat: true; running: card.visible && Window.visibility !== Window.Hidden && Window.visibility !== Window.Minimized; onTriggered: card.update() }
+    Timer { interval: 30000; repeat: true; running: card.onScreen; onTriggered: card.update() }
 
     ColumnLayout {
         id: content

@@ -1,7 +1,9 @@
 #pragma once
 // Gives the Quick tests a bridge over a fresh link on the simulated device (real time, short
 // latency), and the handles to move it through its states.
+#include <QFile>
 #include <QObject>
+#include <QTemporaryDir>
 #include <QQmlEngine>
 #include <memory>
 
@@ -40,6 +42,19 @@ class QuickHarness : public QObject {
   Q_INVOKABLE void connectSimulated() { link_->connect(link_->knownPeripheral(sim_->deviceId())); }
   Q_INVOKABLE void holdConnectionPending() { sim_->faults.outOfRange = true; }
   Q_INVOKABLE void dropLink() { sim_->dropLink(); }
+  // A scratch folder for the export tests, and what a file there holds ("" if none).
+  Q_INVOKABLE QString scratchFolder() const { return scratch_.path(); }
+  Q_INVOKABLE QString readFile(const QString& path) const {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  }
+  Q_INVOKABLE void writeFile(const QString& path, const QString& text) const {
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly)) f.write(text.toUtf8());
+  }
+  // The random-use test: a fixed seed and a minute unless the environment says otherwise.
+  Q_INVOKABLE int randomUseSeed() const { return qEnvironmentVariableIntValue("CORVANE_RANDOM_USE_SEED") ?: 1217; }
+  Q_INVOKABLE int randomUseMs() const { return qEnvironmentVariableIntValue("CORVANE_RANDOM_USE_MS") ?: 60000; }
   Q_INVOKABLE void chargeStep() {
     sim_->device().state.charging = true;
     sim_->device().chargeTick();
@@ -62,4 +77,5 @@ class QuickHarness : public QObject {
   corvane::sim::SimCentral* sim_ = nullptr;
   std::unique_ptr<corvane::IQOSManager> link_;
   std::unique_ptr<corvane::LinkBridge> bridge_;
+  QTemporaryDir scratch_;
 };

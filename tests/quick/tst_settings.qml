@@ -209,4 +209,69 @@ TestCase {
         mouseClick(findChild(page, "allDevicesToggle"))
         compare(link.showAllDevices, true)
     }
+
+    // The field upper-cases its text, not only how it looks: what is shown is what is sent.
+    function test_hexFieldUppercasesTheTextItSends_data() {
+        return [
+            { tag: "not hex", typed: "zz 12", shown: "ZZ 12", logged: "Bad hex: ZZ 12" },
+            { tag: "0x prefix", typed: "0x00", shown: "0X00", logged: "Bad hex: 0X00" },
+            { tag: "lower case frame", typed: "00 c0 02 23 c3", shown: "00 C0 02 23 C3", logged: "TX 00 C0 02 23 C3" },
+        ]
+    }
+    function test_hexFieldUppercasesTheTextItSends(data) {
+        const link = ready("IQOS ILUMA i PRIME")
+        const page = open(debug, link)
+        const input = findChild(page, "hexInput")
+        mouseClick(input)
+        for (const ch of data.typed) keyClick(ch)
+        compare(input.text, data.shown)
+        mouseClick(findChild(page, "sendButton"))
+        tryVerify(() => link.logText().indexOf(data.logged) >= 0, 3000)
+    }
+
+    // Export: a typed name is written into the chosen folder, an existing file is replaced only
+    // after asking, and what goes wrong is said on the sheet.
+    function test_exportSavesAsksBeforeReplacingAndShowsErrors() {
+        const link = ready("IQOS ILUMA i PRIME")
+        const page = open(debug, link)
+        const sheet = findChild(page, "exportSheet")
+        const field = name => findChild(sheet.contentItem, name)
+        const folder = harness.scratchFolder()
+        const startExport = name => {
+            mouseClick(findChild(page, "exportButton"))
+            tryCompare(sheet, "opened", true)
+            verify(field("exportFolder").text.length > 0)          // starts in the documents folder
+            verify(/^Corvane-log-\d{8}-\d{6}\.txt$/.test(field("exportName").text))
+            field("exportFolder").text = folder
+            field("exportName").text = name
+        }
+
+        startExport("console.txt")
+        mouseClick(field("exportSave"))
+        tryCompare(sheet, "visible", false)
+        compare(harness.readFile(folder + "/console.txt"), link.logText())
+        verify(findChild(page, "exportNotice").visible)
+
+        harness.writeFile(folder + "/keep.txt", "mine")
+        startExport("keep.txt")
+        mouseClick(field("exportSave"))
+        verify(field("exportQuestion").visible)                   // asked, nothing written yet
+        compare(harness.readFile(folder + "/keep.txt"), "mine")
+        compare(field("exportSave").text, "替换")
+        mouseClick(field("exportSave"))
+        tryCompare(sheet, "visible", false)
+        compare(harness.readFile(folder + "/keep.txt"), link.logText())
+
+        const errors = [[folder + "/missing", "a.txt", "文件夹不存在"], [folder, "a/b.txt", "文件名不能包含"], [folder, "  ", "请输入文件名"]]
+        for (const [dir, name, text] of errors) {
+            startExport(name)
+            field("exportFolder").text = dir
+            mouseClick(field("exportSave"))
+            verify(field("exportError").visible, name)
+            verify(field("exportError").text.indexOf(text) >= 0, field("exportError").text)
+            compare(sheet.visible, true)
+            mouseClick(field("exportCancel"))
+            tryCompare(sheet, "visible", false)
+        }
+    }
 }

@@ -1,0 +1,120 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Corvane
+
+// Saving the log as a file, in the app's own look: a folder (the documents folder to start
+// with), a file name, and a question before an existing file is replaced. Errors stay on the
+// sheet until the user changes something or cancels.
+Popup {
+    id: sheet
+    required property LinkBridge link
+    required property var skin
+    signal saved(string path)
+    objectName: "exportSheet"
+    parent: Overlay.overlay
+    modal: true
+    focus: true
+    width: parent ? Math.min(parent.width - 32, 420) : 360
+    x: parent ? (parent.width - width) / 2 : 0
+    y: parent ? Math.max(16, (parent.height - height) / 2) : 0
+    padding: 18
+    property string error: ""
+    property string existingPath: ""   // set while asking whether to replace
+
+    onAboutToShow: {
+        folderField.text = link.documentsFolder()
+        nameField.text = link.suggestedLogName()
+        error = ""; existingPath = ""
+        nameField.forceActiveFocus()
+        nameField.select(0, Math.max(0, nameField.text.lastIndexOf(".")))
+    }
+    function save(replace) {
+        const r = link.saveLogAs(folderField.text, nameField.text, replace)
+        if (r.result === "saved") { sheet.close(); sheet.saved(r.path) }
+        else if (r.result === "exists") { existingPath = r.path; error = "" }
+        else { error = r.message; existingPath = "" }
+    }
+
+    background: Rectangle {
+        radius: 18
+        color: Qt.rgba(0.075, 0.09, 0.106, 0.98)
+        border.width: 0.8; border.color: Qt.rgba(1, 1, 1, 0.1)
+    }
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.55) }
+
+    component Field: TextField {
+        Layout.fillWidth: true
+        color: Theme.textPrimary
+        selectionColor: sheet.skin.accentDeep
+        selectedTextColor: Theme.textPrimary
+        font.pixelSize: Theme.subheadline
+        leftPadding: 12; rightPadding: 12; topPadding: 9; bottomPadding: 9
+        background: Rectangle { radius: 10; color: Theme.panelFill; border.width: 0.8; border.color: parent.activeFocus ? sheet.skin.accent : Qt.rgba(1, 1, 1, 0.08) }
+        onTextEdited: { sheet.error = ""; sheet.existingPath = "" }
+        Keys.onReturnPressed: sheet.save(false)
+        Keys.onEnterPressed: sheet.save(false)
+    }
+    component SheetButton: AbstractButton {
+        id: button
+        property bool primary: false
+        property color tone: sheet.skin.accent
+        implicitWidth: Math.max(84, label.implicitWidth + 28)
+        implicitHeight: 38
+        background: Rectangle {
+            radius: 11
+            color: button.primary ? button.tone : Qt.rgba(1, 1, 1, button.pressed ? 0.12 : 0.06)
+            border.width: button.primary ? 0 : 0.8
+            border.color: Qt.rgba(1, 1, 1, 0.1)
+            opacity: button.pressed && button.primary ? 0.8 : 1
+        }
+        contentItem: Text {
+            id: label
+            text: button.text
+            font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold
+            color: button.primary ? Qt.rgba(0.03, 0.05, 0.07, 1) : Theme.textPrimary
+            horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter
+        }
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 10
+        Text { text: "导出日志"; font.pixelSize: Theme.headline; font.weight: Font.DemiBold; color: Theme.textPrimary }
+        Text {
+            text: "日志已复制到剪贴板，也可以保存为文本文件。"
+            font.pixelSize: Theme.caption; color: Theme.textSecondary
+            wrapMode: Text.Wrap; Layout.fillWidth: true
+        }
+        Text { text: "文件夹"; font.pixelSize: Theme.caption2; font.weight: Font.Medium; color: Theme.textSecondary; Layout.topMargin: 4 }
+        Field { id: folderField; objectName: "exportFolder" }
+        Text { text: "文件名"; font.pixelSize: Theme.caption2; font.weight: Font.Medium; color: Theme.textSecondary }
+        Field { id: nameField; objectName: "exportName" }
+        Text {
+            objectName: "exportQuestion"
+            visible: sheet.existingPath !== ""
+            text: "“" + nameField.text.trim() + "”已存在，要替换它吗？"
+            font.pixelSize: Theme.footnote; color: Theme.statusWarning
+            wrapMode: Text.Wrap; Layout.fillWidth: true
+        }
+        Text {
+            objectName: "exportError"
+            visible: sheet.error !== ""
+            text: sheet.error
+            font.pixelSize: Theme.footnote; color: Theme.statusCritical
+            wrapMode: Text.WrapAnywhere; Layout.fillWidth: true
+        }
+        RowLayout {
+            Layout.topMargin: 6
+            spacing: 10
+            Item { Layout.fillWidth: true }
+            SheetButton { objectName: "exportCancel"; text: "取消"; onClicked: sheet.close() }
+            SheetButton {
+                objectName: "exportSave"
+                primary: true
+                text: sheet.existingPath !== "" ? "替换" : "保存"
+                tone: sheet.existingPath !== "" ? Theme.statusWarning : sheet.skin.accent
+                onClicked: sheet.save(sheet.existingPath !== "")
+            }
+        }
+    }
+}

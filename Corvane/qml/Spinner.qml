@@ -1,0 +1,49 @@
+import QtQuick
+import QtQuick.Shapes
+
+// A small spinning arc tinted with the skin's accent. Drawn edge to edge at any size (the
+// Basic style's indicator keeps a padding that leaves nothing at 18–22 px), and turning only
+// while it is drawn in a window that is shown.
+Item {
+    id: spinner
+    property color color: "white"
+    property bool running: true
+    property real size: 20
+    readonly property bool onScreen: visible && Window.visibility !== Window.Hidden && Window.visibility !== Window.Minimized
+    readonly property bool spinning: running && onScreen
+    implicitWidth: size
+    implicitHeight: size
+
+    Shape {
+        id: arc
+        anchors.fill: parent
+        antialiasing: true
+        layer.enabled: true
+        layer.samples: 4
+        ShapePath {
+            strokeColor: Qt.rgba(spinner.color.r, spinner.color.g, spinner.color.b, 0.22)
+            strokeWidth: Math.max(1.5, spinner.size / 9)
+            fillColor: "transparent"
+            PathAngleArc {
+                centerX: spinner.width / 2; centerY: spinner.height / 2
+                radiusX: spinner.width / 2 - spinner.size / 12; radiusY: radiusX
+                startAngle: 0; sweepAngle: 360
+            }
+        }
+        ShapePath {
+            strokeColor: spinner.color
+            strokeWidth: Math.max(1.5, spinner.size / 9)
+            fillColor: "transparent"
+            capStyle: ShapePath.RoundCap
+            PathAngleArc {
+                centerX: spinner.width / 2; centerY: spinner.height / 2
+                radiusX: spinner.width / 2 - spinner.size / 12; radiusY: radiusX
+                startAngle: -90; sweepAngle: 100
+            }
+        }
+        RotationAnimator on rotation {
+            from: 0; to: 360; duration: 900; loops: Animation.Infinite
+            running: spinner.spinning
+        }
+    }
+}
