@@ -133,6 +133,9 @@ void IQOSManager::resetLink() {
   assign(Property::pauseMode, pauseMode_, std::optional<bool>{});
   assign(Property::autoStart, autoStart_, std::optional<bool>{});
   setVibrating(false);
+  // A device that is gone cannot be stopped: its automatic stop goes with the link.
+  if (vibrateTask_) *vibrateTask_ = true;
+  acknowledgementsOwed_ = 0;
   // Take each waiter out of its field before resuming it: it can be resumed only once.
   if (auto p = std::exchange(pending_, std::nullopt)) p->cont->complete(exec_, Error::disconnected());
   if (auto w = std::exchange(writeWaiter_, nullptr)) w->complete(exec_, Error::disconnected());

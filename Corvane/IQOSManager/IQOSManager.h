@@ -198,7 +198,9 @@ class IQOSManager final : public CentralDelegate {
   Task<Status> vibrateStart(int seconds);
   Task<Status> vibrateStop();
   Task<void> automaticStop(std::shared_ptr<bool> cancelled, int seconds);
-  Task<void> scanTimer();
+  Task<void> scanTimer(std::uint64_t scan);
+  // A callback from a peripheral that is no longer the link's (replaced by a newer connect).
+  bool fromOther(const PeripheralRef& p) const { return peripheral_ && p && p != peripheral_; }
   void reconnectSaved();
 
   LinkPorts ports_;
@@ -239,6 +241,8 @@ class IQOSManager final : public CentralDelegate {
   std::optional<PendingRequest> pending_;
   Completion<Status>* writeWaiter_ = nullptr;
   std::uint64_t nextRequestId_ = 0;
+  std::uint64_t scans_ = 0;     // each scan's timer ends only its own scan
+  int acknowledgementsOwed_ = 0;  // by writes given up after the limit: a late one is theirs
   FifoGate queue_;      // the request queue: one device conversation at a time
   FifoGate writeGate_;  // one acknowledged write in flight at a time
   bool userDisconnected_ = false;

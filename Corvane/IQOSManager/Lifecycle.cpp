@@ -35,12 +35,12 @@ void IQOSManager::startScan() {
   setState(ConnState::scanning);
   central_->scanForPeripherals();
   appendLog(LogLine::Kind::info, "Scanning… open the charger lid or press the button to wake the IQOS");
-  exec_.spawn(scanTimer());
+  exec_.spawn(scanTimer(++scans_));
 }
 
-Task<void> IQOSManager::scanTimer() {
+Task<void> IQOSManager::scanTimer(std::uint64_t scan) {
   co_await exec_.sleep(kScanLength);
-  if (state_ == ConnState::scanning) stopScan();
+  if (state_ == ConnState::scanning && scan == scans_) stopScan();
 }
 
 void IQOSManager::stopScan() {
@@ -70,6 +70,12 @@ void IQOSManager::didDiscoverPeripheral(const PeripheralRef& peripheral, const s
 
 void IQOSManager::connect(const PeripheralRef& peripheral) {
   stopScan();
+  // One connection at a time: a pending or live one to another device is ended first, and
+  // from now on only the new peripheral's callbacks count.
+  if (peripheral_ && peripheral_ != peripheral) {
+    central_->cancelPeripheralConnection(peripheral_);
+    resetLink();
+  }
   userDisconnected_ = false;
   peripheral_ = peripheral;
   peripheral_->setDelegate(this);
@@ -99,6 +105,7 @@ PeripheralRef IQOSManager::knownPeripheral(const Uuid& id) {
 }
 
 void IQOSManager::didConnect(const PeripheralRef& peripheral) {
+  if (fromOther(peripheral)) return;
   setState(ConnState::discovering);
   if (auto name = peripheral->name()) assign(Property::deviceName, deviceName_, std::optional(*name));
   assign(Property::model, model_, detect(deviceName_.value_or("")));
@@ -107,13 +114,15 @@ void IQOSManager::didConnect(const PeripheralRef& peripheral) {
   peripheral->discoverServices({gatt::coreService(), gatt::deviceInformation()});
 }
 
-void IQOSManager::didFailToConnect(const PeripheralRef&, const std::optional<Error>& error) {
+void IQOSManager::didFailToConnect(const PeripheralRef& peripheral, const std::optional<Error>& error) {
+  if (fromOther(peripheral)) return;
   appendLog(LogLine::Kind::error, "Connect failed: " + (error ? error->localizedDescription() : std::string("unknown")));
   setState(ConnState::idle);
   reconnectSaved();
 }
 
-void IQOSManager::didDisconnect(const PeripheralRef&, const std::optional<Error>& error) {
+void IQOSManager::didDisconnect(const PeripheralRef& peripheral, const std::optional<Error>& error) {
+  if (fromOther(peripheral)) return;
   resetLink();
   setState(ConnState::idle);
   appendLog(LogLine::Kind::info, "Disconnected" + (error ? ": " + error->localizedDescription() : std::string()));
@@ -121,6 +130,7 @@ void IQOSManager::didDisconnect(const PeripheralRef&, const std::optional<Error>
 }
 
 void IQOSManager::didDiscoverServices(const PeripheralRef& peripheral, const std::optional<Error>& error) {
+  if (fromOther(peripheral)) return;
   if (error) appendLog(LogLine::Kind::error, "Service discovery: " + error->localizedDescription());
   bool haveCore = false;
   for (const auto& service : peripheral->services()) {
@@ -133,6 +143,7 @@ void IQOSManager::didDiscoverServices(const PeripheralRef& peripheral, const std
 
 void IQOSManager::didDiscoverCharacteristics(const PeripheralRef& peripheral, const Service& service,
                                              const std::optional<Error>&) {
+  if (fromOther(peripheral)) return;
   for (const auto& c : service.characteristics) {
     if (c.uuid == gatt::commandCharacteristic()) {
       scp_ = c;
@@ -150,8 +161,9 @@ void IQOSManager::didDiscoverCharacteristics(const PeripheralRef& peripheral, co
   }
 }
 
-void IQOSManager::didUpdateNotificationState(const PeripheralRef&, const Characteristic& c,
+void IQOSManager::didUpdateNotificationState(const PeripheralRef& peripheral, const Characteristic& c,
                                              const std::optional<Error>& error) {
+  if (fromOther(peripheral)) return;
   if (error) {
     appendLog(LogLine::Kind::error, "Notify " + c.uuid.text() + ": " + error->localizedDescription());
     return;

@@ -7,7 +7,9 @@
 // - Acknowledged writes go out one at a time (writeGate_): a write that comes while another
 //   still awaits its acknowledgement waits behind it. This matches the radio (one outstanding
 //   write request) and keeps writeWaiter a single slot, so every acknowledgement completes
-//   exactly the write that is waiting, and the link reset resumes it exactly once.
+//   exactly the write that is waiting, and the link reset resumes it exactly once. A write given
+//   up after the limit is logged, and still owed its acknowledgement: a late one completes
+//   nothing instead of the next write.
 #include "IQOSManager.h"
 
 namespace corvane {
@@ -32,8 +34,12 @@ Task<Status> IQOSManager::rawWrite(Bytes frame) {
   appendLog(LogLine::Kind::tx, hexString(frame));
   Completion<Status> acknowledged;
   writeWaiter_ = &acknowledged;
-  const auto limit = exec_.after(kWriteAcknowledgementLimit, [this, waiter = &acknowledged] {
-    if (writeWaiter_ == waiter) std::exchange(writeWaiter_, nullptr)->complete(exec_, Error::timeout());
+  const auto limit = exec_.after(kWriteAcknowledgementLimit, [this, waiter = &acknowledged, f = frame] {
+    if (writeWaiter_ != waiter) return;
+    // Its acknowledgement may still come: it is this write's, not the next one's.
+    ++acknowledgementsOwed_;
+    appendLog(LogLine::Kind::error, "No acknowledgement for " + hexString(f));
+    std::exchange(writeWaiter_, nullptr)->complete(exec_, Error::timeout());
   });
   peripheral_->writeValue(frame, *scp_, WriteType::withResponse);
   Status status = co_await acknowledged;
@@ -80,6 +86,10 @@ void IQOSManager::handleResponse(const Bytes& bytes) {
 }
 
 void IQOSManager::handleWriteResult(const std::optional<Error>& error) {
+  if (acknowledgementsOwed_ > 0) {  // a late acknowledgement of a write already given up
+    --acknowledgementsOwed_;
+    return;
+  }
   if (!writeWaiter_) return;
   std::exchange(writeWaiter_, nullptr)->complete(exec_, error);
 }

@@ -32,12 +32,14 @@ void IQOSManager::handleBatteryValue(const Bytes& v) {
   if (r.holderBattery) assign(Property::holderBattery, holderBattery_, r.holderBattery);
 }
 
-void IQOSManager::didUpdateValue(const PeripheralRef&, const Characteristic& c, const Bytes& value,
+void IQOSManager::didUpdateValue(const PeripheralRef& peripheral, const Characteristic& c, const Bytes& value,
                                  const std::optional<Error>& error) {
+  if (fromOther(peripheral)) return;
   handleCharacteristicValue(c, value, error);
 }
 
-void IQOSManager::didWriteValue(const PeripheralRef&, const Characteristic&, const std::optional<Error>& error) {
+void IQOSManager::didWriteValue(const PeripheralRef& peripheral, const Characteristic&, const std::optional<Error>& error) {
+  if (fromOther(peripheral)) return;
   handleWriteResult(error);
 }
 

@@ -102,7 +102,7 @@ class SimCentral::SimPeripheral final : public Peripheral, public std::enable_sh
     if (type == WriteType::withResponse) {
       std::optional<Error> ackError;
       if (faults.refuseWrites) ackError = Error::platform("Writing is not permitted.");
-      later(1, [self = self(), c, ackError, s = session] {
+      central_.deliver(central_.options_.latency + faults.ackDelay, [self = self(), c, ackError, s = session] {
         if (self->link == Link::connected && self->session == s) self->delegate().didWriteValue(self, c, ackError);
       });
       if (ackError) return;

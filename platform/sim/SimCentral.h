@@ -30,6 +30,7 @@ struct SimFaults {
   bool outOfRange = false;    // connections stay pending until the device is back in range
   bool silent = false;        // frames are accepted, nothing is answered
   Duration answerDelay{0};    // answers come this much later than usual
+  Duration ackDelay{0};       // acknowledgements of writes come this much later than usual
   AnswerDamage damage = AnswerDamage::none;
   bool refuseWrites = false;  // writes with response are acknowledged with an error
   bool refuseNotify = false;  // enabling notifications fails

@@ -99,7 +99,11 @@ TEST(Discovery, ScanStopsAfterTwentySecondsCountedFromEachStart) {
   h.link->startScan();
   h.loop.advance(15s);
   h.link->startScan();
-  h.loop.advance(6s);  // 21 s after the first start: the first timer finds state scanning and stops it
+  h.loop.advance(6s);  // 21 s after the first start: the first scan's timer no longer ends the second
+  EXPECT_EQ(h.link->state(), ConnState::scanning);
+  h.loop.advance(13900ms);
+  EXPECT_EQ(h.link->state(), ConnState::scanning);
+  h.loop.advance(200ms);  // 20 s after the second start
   EXPECT_EQ(h.link->state(), ConnState::idle);
   h.loop.advance(30s);  // every earlier timer has run out
   h.link->startScan();
@@ -262,4 +266,64 @@ TEST(Battery, NotificationsFollowChargingAndTheRefreshReadsAgain) {
   h.central->device().useStick();
   h.run(h.link->refresh());
   EXPECT_EQ(h.link->puffCount(), 1235);
+}
+
+// Connecting to another device while the saved one is awaited ends that wait: the link talks to
+// and hears only the device it connected last.
+TEST(UserActions, ConnectingElsewhereWhileWaitingEndsTheWait) {
+  sim::SimOptions options;
+  options.alsoNearby = {"IQOS ILUMA ONE"};
+  SimHarness h(options);
+  h.scanAndConnect();
+  h.central->faults.outOfRange = true;
+  h.central->dropLink();
+  ASSERT_TRUE(h.runUntil([&] { return h.link->state() == ConnState::connecting; }));
+  h.central->faults.outOfRange = false;  // back, but its pending connection is left to the link
+
+  h.link->startScan();
+  PeripheralRef other;
+  h.runUntil([&] {
+    for (auto& d : h.link->found())
+      if (d.name == "IQOS ILUMA ONE") other = d.peripheral;
+    return other != nullptr;
+  });
+  ASSERT_TRUE(other);
+  h.link->connect(other);
+  ASSERT_TRUE(h.runUntil([&] { return h.readyAndRefreshed(); }));
+  h.central->setInRange(true);  // would complete the first device's connection, were it still pending
+  h.loop.advance(5s);
+  EXPECT_FALSE(h.central->connected()) << "the awaited device was not let go";
+  EXPECT_EQ(h.link->model(), DeviceModel::ilumaOne);
+  EXPECT_EQ(h.link->state(), ConnState::ready);
+  EXPECT_FALSE(h.run(h.link->setLocked(true))) << "writes go to the device the link hears";
+}
+
+// The find-device stop goes with the link: after a disconnection it writes nothing and logs
+// no error.
+TEST(UserActions, TheAutomaticVibrationStopEndsWithTheLink) {
+  SimHarness h;
+  h.scanAndConnect();
+  h.link->vibrate(3);
+  ASSERT_TRUE(h.runUntil([&] { return h.link->vibrating(); }));
+  h.central->faults.outOfRange = true;
+  h.central->dropLink();
+  h.loop.advance(10s);
+  for (const auto& text : h.logTexts()) EXPECT_EQ(text.find("vibrate stop"), std::string::npos) << text;
+}
+
+// An acknowledgement that comes after its write was given up belongs to that write: the next
+// write still waits for its own, and the give-up is logged.
+TEST(Writes, ALateAcknowledgementCompletesNoOtherWrite) {
+  SimHarness h;
+  h.scanAndConnect();
+  h.central->faults.ackDelay = 6s;  // past the 5 s limit
+  const auto t0 = h.loop.now();
+  auto first = h.link->rawWrite(frames::vibrateStopFrame());
+  EXPECT_TRUE(h.run(std::move(first)));
+  EXPECT_GE(h.loop.now() - t0, IQOSManager::kWriteAcknowledgementLimit);
+  EXPECT_TRUE(h.logged("No acknowledgement for " + hexString(frames::vibrateStopFrame())));
+  h.central->faults.ackDelay = 3s;  // the second write's own acknowledgement comes 3 s after it
+  const auto t1 = h.loop.now();
+  EXPECT_FALSE(h.run(h.link->rawWrite(frames::vibrateStopFrame())));
+  EXPECT_GE(h.loop.now() - t1, 3s) << "completed by the first write's late acknowledgement";
 }
