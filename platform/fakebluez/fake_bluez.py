@@ -274,6 +274,12 @@ class Device(Node):
     def connected(self):
         return bool(self.properties["Connected"])
 
+    def unheard(self):
+        """Remembered but not heard now: BlueZ keeps the device and drops its signal strength."""
+        if "RSSI" in self.properties and not self.connected():
+            del self.properties["RSSI"]
+            self.PropertiesChanged(DEVICE, dbus.Dictionary({}, signature="sv"), string_array(["RSSI"]))
+
     def finish(self, session, error, action):
         """Runs a GATT operation's end unless the link it belonged to has gone."""
         if session != self.session or not self.connected():
@@ -296,6 +302,8 @@ class Device(Node):
             raise BluezError("InProgress", "In Progress")
         if not self.profile:
             raise BluezError("Failed", "Software caused connection abort")
+        if fake.refuse and fake.in_range:
+            raise BluezError("Failed", "le-connection-abort-by-remote")
         timeout = GLib.timeout_add(fake.connect_timeout_ms, self.connect_timed_out)
         self.pending = (reply, error, timeout)
         if fake.in_range:
@@ -398,6 +406,17 @@ class Control(dbus.service.Object):
     def PushBattery(self):
         self.fake.push_battery()
 
+    @dbus.service.method(CONTROL, in_signature="b")
+    def SetRefuse(self, refuse):
+        """The device turns every connection down at once (while refusing)."""
+        self.fake.refuse = bool(refuse)
+
+    @dbus.service.method(CONTROL, in_signature="u")
+    def RestartDaemon(self, gap_ms):
+        """bluetoothd restarts: links and devices go, the adapter and the bus name with them,
+        and all come back after the gap."""
+        self.fake.restart_daemon(int(gap_ms))
+
     @dbus.service.method(CONTROL)
     def Reset(self):
         self.fake.reset()
@@ -434,7 +453,9 @@ class Fake:
         self.connections = 0
         self.powered = True
         self.in_range = True
+        self.refuse = False
         self.discovering = False
+        self.bus_name = None
         self.reset()
         if options.no_adapter:
             self.set_adapter_present(False)
@@ -489,6 +510,7 @@ class Fake:
         self.stop_discovery(quiet=True)
         self.powered = True
         self.in_range = True
+        self.refuse = False
         self.discovering = False
         self.set_adapter_present(True)
         if self.adapter:
@@ -505,6 +527,20 @@ class Fake:
             self.root.InterfacesRemoved(self.adapter.path, string_array([ADAPTER]))
             self.adapter.remove_from_connection()
             self.adapter = None
+
+    def restart_daemon(self, gap_ms):
+        self.drop_links()
+        self.set_adapter_present(False)
+        self.bus.release_name("org.bluez")
+        self.bus_name = None
+
+        def back():
+            self.bus_name = dbus.service.BusName("org.bluez", self.bus, do_not_queue=True)
+            self.set_adapter_present(True)
+            if self.adapter and not self.powered:
+                self.adapter.update(Powered=dbus.Boolean(False))
+            return False
+        GLib.timeout_add(gap_ms, back)
 
     def forget_devices(self):
         for device in list(self.devices.values()):
@@ -528,13 +564,13 @@ class Fake:
         if self.powered == on:
             return
         self.powered = on
+        if self.adapter:
+            self.adapter.update(Powered=dbus.Boolean(on))
         if not on:
             for device in self.devices.values():
                 device.fail_pending("Operation was aborted")
             self.drop_links()
             self.stop_discovery(quiet=True)
-        if self.adapter:
-            self.adapter.update(Powered=dbus.Boolean(on))
 
     def set_in_range(self, in_range):
         self.in_range = in_range
@@ -543,6 +579,7 @@ class Fake:
             return
         if not in_range:
             device.drop()
+            device.unheard()
         elif device.pending:
             self.after_events(2, device.establish)
 
@@ -566,6 +603,8 @@ class Fake:
         if self.scan_timer:
             GLib.source_remove(self.scan_timer)
             self.scan_timer = None
+        for device in self.devices.values():
+            device.unheard()
         if self.adapter:
             self.adapter.update(Discovering=dbus.Boolean(False))
 
@@ -625,13 +664,12 @@ def main():
     dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
     bus = dbus.SystemBus()
     fake = Fake(bus, options)
-    name = dbus.service.BusName("org.bluez", bus, do_not_queue=True)
+    fake.bus_name = dbus.service.BusName("org.bluez", bus, do_not_queue=True)
     loop = GLib.MainLoop()
     for s in (signal.SIGTERM, signal.SIGINT):
         GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, s, loop.quit)
     print("ready", flush=True)
     loop.run()
-    del name
     fake.helper.stdin.close()
     fake.helper.wait()
 

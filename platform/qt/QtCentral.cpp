@@ -2,10 +2,14 @@
 
 #include "QtPeripheral.h"
 
+#include <QDBusMessage>
+
 #if defined(Q_OS_LINUX)
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusServiceWatcher>
 #endif
 
 namespace corvane {
@@ -62,32 +66,93 @@ std::optional<QBluetoothAddress> QtCentral::addressForIdentifier(const Uuid& id)
 }
 
 QtCentral::QtCentral(CentralDelegate& delegate, QObject* parent) : QObject(parent), delegate_(delegate) {
+  adapterCheck_.setSingleShot(true);
+  adapterCheck_.setInterval(100);
+  QObject::connect(&adapterCheck_, &QTimer::timeout, this, [this] {
+    setUpAdapter();
+    radioChanged();
+  });
+  setUpAdapter();
+  watchAdapters();
+  // Like every stack, the first radio state is reported after construction.
+  QMetaObject::invokeMethod(this, [this] { radioChanged(); }, Qt::QueuedConnection);
+}
+
+void QtCentral::setUpAdapter() {
+  if (agent_) {
+    agent_->disconnect(this);
+    agent_->stop();
+    agent_->deleteLater();
+    agent_ = nullptr;
+  }
+  local_.reset();
   // No adapter at all: the radio counts as unsupported and nothing else is set up.
   adapterPresent_ = !QBluetoothLocalDevice::allDevices().isEmpty();
   if (adapterPresent_) {
     local_ = std::make_unique<QBluetoothLocalDevice>();
     adapterPresent_ = local_->isValid();
   }
-  if (adapterPresent_) {
-    QObject::connect(local_.get(), &QBluetoothLocalDevice::hostModeStateChanged, this, [this] {
-      if (state() != CentralState::poweredOn) scanning_ = false;  // the link scans again when it wants to
-      updateDiscovery();
-      // Queued like every peripheral callback, so a link lost to the radio going off is
-      // reported before the radio state, as the platform does.
-      QMetaObject::invokeMethod(this, [this] { delegate_.centralDidUpdateState(); }, Qt::QueuedConnection);
-    });
-    agent_ = new QBluetoothDeviceDiscoveryAgent(this);
-    agent_->setLowEnergyDiscoveryTimeout(0);  // scan until stopped; the link times its scans
-    QObject::connect(agent_, &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, this,
-                     [this](const QBluetoothDeviceInfo& info) { sighted(info); });
-    QObject::connect(agent_, &QBluetoothDeviceDiscoveryAgent::deviceUpdated, this,
-                     [this](const QBluetoothDeviceInfo& info, QBluetoothDeviceInfo::Fields) { sighted(info); });
+  if (!adapterPresent_) return;
+  QObject::connect(local_.get(), &QBluetoothLocalDevice::hostModeStateChanged, this, [this] { radioChanged(); });
+  agent_ = new QBluetoothDeviceDiscoveryAgent(this);
+  agent_->setLowEnergyDiscoveryTimeout(0);  // scan until stopped; the link times its scans
+  QObject::connect(agent_, &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, this,
+                   [this](const QBluetoothDeviceInfo& info) { sighted(info); });
+  QObject::connect(agent_, &QBluetoothDeviceDiscoveryAgent::deviceUpdated, this,
+                   [this](const QBluetoothDeviceInfo& info, QBluetoothDeviceInfo::Fields) { sighted(info); });
+  // Discovery ends by itself when the adapter changes under it: start it again if wanted.
+  QObject::connect(agent_, &QBluetoothDeviceDiscoveryAgent::finished, this, [this] { updateDiscovery(); }, Qt::QueuedConnection);
+  QObject::connect(agent_, &QBluetoothDeviceDiscoveryAgent::errorOccurred, this, [this] {
+    QTimer::singleShot(1000, this, [this] { updateDiscovery(); });
+  });
+}
+
+// The radio state as the link sees it changes: an adapter that went off or away ends every
+// connection silently (the link hears "off" and nothing else), one that is back is used again.
+void QtCentral::radioChanged() {
+  const CentralState now = state();
+  if (now != CentralState::poweredOn) {
+    scanning_ = false;  // the link scans again when it wants to
+    for (auto& [id, p] : known_) p->radioLost();
+    sought_.clear();
   }
-  // Like every stack, the first radio state is reported after construction.
-  QMetaObject::invokeMethod(this, [this] { delegate_.centralDidUpdateState(); }, Qt::QueuedConnection);
+  updateDiscovery();
+  if (now == reported_) return;
+  reported_ = now;
+  delegate_.centralDidUpdateState();
+}
+
+void QtCentral::watchAdapters() {
+#if defined(Q_OS_LINUX)
+  // BlueZ adds and removes adapters through its object manager, and a restarted bluetoothd
+  // first loses and then takes the bus name again: either way, start from the adapter there is.
+  auto bus = QDBusConnection::systemBus();
+  auto* watcher = new QDBusServiceWatcher(QStringLiteral("org.bluez"), bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+  QObject::connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] { adapterReplaced(); });
+  for (const char* member : {"InterfacesAdded", "InterfacesRemoved"})
+    bus.connect(QStringLiteral("org.bluez"), QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.ObjectManager"),
+                QLatin1String(member), this, SLOT(objectsChanged(QDBusMessage)));
+#endif
+}
+
+void QtCentral::objectsChanged(const QDBusMessage& message) {
+#if defined(Q_OS_LINUX)
+  // Adapters live at /org/bluez/<name>; devices and their attributes further down.
+  const QString path = message.arguments().value(0).value<QDBusObjectPath>().path();
+  if (path.count(QLatin1Char('/')) == 3) adapterReplaced();
+#else
+  Q_UNUSED(message);
+#endif
+}
+
+void QtCentral::adapterReplaced() {
+  // A burst of changes (an adapter and its devices) is looked at once, when it is over.
+  if (adapterCheck_.isActive()) return;
+  adapterCheck_.start();
 }
 
 QtCentral::~QtCentral() {
+  adapterCheck_.stop();
   if (agent_) agent_->stop();
   for (auto& [id, p] : known_) p->cancel();
 }
@@ -139,11 +204,17 @@ std::shared_ptr<QtPeripheral> QtCentral::peripheralFor(const QBluetoothDeviceInf
 void QtCentral::sighted(const QBluetoothDeviceInfo& info) {
   if (!(info.coreConfigurations() & QBluetoothDeviceInfo::LowEnergyCoreConfiguration)) return;
   auto p = peripheralFor(info);
+  // BlueZ lists the devices it remembers too, without a signal: only a device heard now counts.
+  if (info.rssi() == 0) return;
   if (sought_.count(p->identifier())) p->heard();
   if (!scanning_) return;  // listening for a pending connection only
   std::optional<std::string> localName;
   if (!info.name().isEmpty()) localName = info.name().toStdString();
-  delegate_.didDiscoverPeripheral(p, localName, info.rssi());
+  // From the event loop: Qt reports what it already knows from inside start(), before the link
+  // has even logged that it scans.
+  QMetaObject::invokeMethod(this, [this, p, localName, rssi = info.rssi()] {
+    if (scanning_) delegate_.didDiscoverPeripheral(p, localName, rssi);
+  }, Qt::QueuedConnection);
 }
 
 void QtCentral::connect(const PeripheralRef& peripheral) {

@@ -4,12 +4,18 @@
 // - Radio: no adapter, off or on, from the local device; changes are followed.
 // - Identifiers: on Linux devices are known by address, so each gets a UUID made from it
 //   (and turned back into the address to find a device the link has saved).
-// - A connection stays pending until the device appears or the link cancels it: failed
-//   attempts are retried with a growing pause, one attempt at a time.
+// - A connection stays pending until the device appears or the link cancels it: while it is
+//   pending the central listens for the device and an attempt starts the moment it is heard;
+//   attempts that find nobody are retried with a growing pause; a refusal is reported.
+// - Scan results are devices heard now (BlueZ also lists devices it merely remembers).
+// - The adapter may come and go (a dongle, bluetoothd restarting): the radio state follows, and
+//   a lost radio ends every connection without a disconnection callback, as on a phone.
 // - A read that BlueZ also reports as a change is delivered once.
 #include <QBluetoothDeviceDiscoveryAgent>
 #include <QBluetoothLocalDevice>
+#include <QDBusMessage>
 #include <QObject>
+#include <QTimer>
 #include <map>
 #include <memory>
 #include <set>
@@ -47,6 +53,10 @@ class QtCentral final : public QObject, public Central {
   std::shared_ptr<QtPeripheral> peripheralFor(const QBluetoothDeviceInfo& info);
   void sighted(const QBluetoothDeviceInfo& info);
   void updateDiscovery();  // runs while the link scans or a pending connection needs it
+  void setUpAdapter();     // (again) from whatever adapter is there now
+  void radioChanged();     // the adapter or its power changed
+  void watchAdapters();
+  void adapterReplaced();
 
   CentralDelegate& delegate_;
   std::unique_ptr<QBluetoothLocalDevice> local_;
@@ -55,6 +65,11 @@ class QtCentral final : public QObject, public Central {
   std::map<Uuid, std::shared_ptr<QtPeripheral>> known_;
   bool scanning_ = false;  // the link's own scan
   std::set<Uuid> sought_;
+  CentralState reported_ = CentralState::unknown;
+  QTimer adapterCheck_;
+
+ private slots:
+  void objectsChanged(const QDBusMessage& message);
 };
 
 }  // namespace corvane

@@ -37,9 +37,10 @@ void QtPeripheral::deliverValue(const Characteristic& ch, const QByteArray& valu
 // Every callback reaches the link from the event loop, never from inside one of its own calls
 // (Qt finishes some operations synchronously, e.g. a detail discovery that reads nothing).
 void QtPeripheral::later(std::function<void(const PeripheralRef&)> fn) {
-  // Holds no reference: a callback for a peripheral nobody keeps any more is dropped.
-  QMetaObject::invokeMethod(this, [weak = weak_from_this(), fn = std::move(fn)] {
-    if (auto self = weak.lock()) fn(self);
+  // Holds no reference: a callback for a peripheral nobody keeps any more is dropped, and so is
+  // one queued before the link it belonged to was dropped.
+  QMetaObject::invokeMethod(this, [weak = weak_from_this(), epoch = epoch_, fn = std::move(fn)] {
+    if (auto self = weak.lock(); self && self->epoch_ == epoch) fn(self);
   }, Qt::QueuedConnection);
 }
 
@@ -57,33 +58,45 @@ CentralDelegate& QtPeripheral::delegate() { return delegate_ ? *delegate_ : cent
 void QtPeripheral::startConnecting() {
   if (link_ != Link::none) return;
   link_ = Link::pending;
-  failures_ = 0;
-  attempt();
+  central_.lookFor(id_);
+  // After a refusal the device gets its pause before it is asked again; otherwise at once.
+  if (refused_) retry_.start(retryPauseMs(failures_ - 1));
+  else attempt();
 }
 
 void QtPeripheral::attempt() {
   if (link_ != Link::pending) return;
   dropController();
   controller_ = QLowEnergyController::createCentral(info_, this);
+  attemptClock_.start();
   // Connected before connectToDevice(): Qt reports some errors from inside it.
   QObject::connect(controller_, &QLowEnergyController::connected, this, [this] {
     link_ = Link::connected;
     failures_ = 0;
+    refused_ = false;
     central_.stopLookingFor(id_);
     later([this](const PeripheralRef& self) { delegate().didConnect(self); });
   });
   QObject::connect(controller_, &QLowEnergyController::errorOccurred, this, [this](QLowEnergyController::Error e) {
     if (link_ != Link::pending) return;
-    if (e == QLowEnergyController::UnknownRemoteDeviceError) central_.lookFor(id_);
-    retryLater();  // still pending: the device may come into range later
+    if (e == QLowEnergyController::UnknownRemoteDeviceError) return retryLater();  // not heard yet
+    // Qt has only generic words for a refusal ("Unknown Error"): say what happened.
+    attemptFailed(QStringLiteral("The device refused the connection."));
   });
   QObject::connect(controller_, &QLowEnergyController::disconnected, this, [this] {
-    if (link_ == Link::pending) return retryLater();
+    if (link_ == Link::pending) {
+      if (!retry_.isActive()) attemptFailed(QStringLiteral("The device refused the connection."));  // else already handled
+      return;
+    }
     if (link_ != Link::connected) return;
     link_ = Link::none;
     clearServices();
-    later([this](const PeripheralRef& self) {
-      delegate().didDisconnect(self, describe(QStringLiteral("The connection has ended.")));
+    // A link lost because the radio went off is reported as the radio state alone; BlueZ drops
+    // the links a moment before it says so, hence the short wait before looking.
+    QTimer::singleShot(200, this, [weak = weak_from_this(), epoch = epoch_] {
+      auto self = weak.lock();
+      if (!self || self->epoch_ != epoch || self->central_.state() != CentralState::poweredOn) return;
+      self->delegate().didDisconnect(self, describe(QStringLiteral("The connection has ended.")));
     });
   });
   QObject::connect(controller_, &QLowEnergyController::discoveryFinished, this, [this] {
@@ -108,15 +121,42 @@ void QtPeripheral::retryLater() {
   retry_.start(retryPauseMs(failures_++));
 }
 
+// An attempt that ends quickly was refused by a device that is there: the link hears of it
+// (and decides whether to try again). One that ran until the stack gave up found no device:
+// it stays pending, and the next attempt starts when the device is heard or after the pause.
+void QtPeripheral::attemptFailed(const QString& why) {
+  constexpr qint64 kRefusedWithinMs = 2000;
+  if (attemptClock_.isValid() && attemptClock_.elapsed() >= kRefusedWithinMs) return retryLater();
+  link_ = Link::none;
+  refused_ = true;
+  ++failures_;
+  retry_.stop();
+  central_.stopLookingFor(id_);
+  dropController();
+  later([this, why](const PeripheralRef& self) { delegate().didFailToConnect(self, describe(why)); });
+}
+
 void QtPeripheral::heard() {
-  if (link_ == Link::pending && retry_.isActive()) {
+  if (link_ == Link::pending && retry_.isActive() && !refused_) {
     retry_.stop();
     attempt();
   }
 }
 
+void QtPeripheral::radioLost() {
+  ++epoch_;
+  retry_.stop();
+  link_ = Link::none;
+  failures_ = 0;
+  refused_ = false;
+  dropController();
+}
+
 void QtPeripheral::cancel() {
   retry_.stop();
+  ++epoch_;  // nothing of the cancelled connection reaches the link any more
+  refused_ = false;
+  failures_ = 0;
   central_.stopLookingFor(id_);
   const Link was = link_;
   link_ = Link::none;
@@ -136,7 +176,7 @@ void QtPeripheral::clearServices() {
   }
   services_.clear();
   serviceOrder_.clear();
-  readsPending_.clear();
+  reads_.clear();
 }
 
 void QtPeripheral::dropController() {
@@ -189,20 +229,21 @@ void QtPeripheral::watchService(QLowEnergyService* s, const BleUuid& id) {
   QObject::connect(s, &QLowEnergyService::characteristicChanged, this,
                    [this, id](const QLowEnergyCharacteristic& c, const QByteArray& value) {
                      const Characteristic ch = toCharacteristic(c, id);
-                     // BlueZ reports a read of a notifying characteristic as a change first: deliver it once.
-                     if (readsPending_.erase(ch.uuid.text() + "+")) return;
-                     if (readsPending_.count(ch.uuid.text())) {
-                       readsPending_.erase(ch.uuid.text());
-                       readsPending_.insert(ch.uuid.text() + "+");
-                     }
+                     // A change while reads wait is the answer to the oldest of them.
+                     if (auto it = reads_.find(ch.uuid.text()); it != reads_.end() && it->second.answeredByChange < it->second.pending)
+                       ++it->second.answeredByChange;
                      deliverValue(ch, value);
                    });
   QObject::connect(s, &QLowEnergyService::characteristicRead, this,
                    [this, id](const QLowEnergyCharacteristic& c, const QByteArray& value) {
                      const Characteristic ch = toCharacteristic(c, id);
-                     if (readsPending_.erase(ch.uuid.text() + "+")) return;  // already delivered as a change
-                     readsPending_.erase(ch.uuid.text());
-                     deliverValue(ch, value);
+                     auto it = reads_.find(ch.uuid.text());
+                     if (it == reads_.end() || it->second.pending == 0) return deliverValue(ch, value);
+                     --it->second.pending;
+                     const bool delivered = it->second.answeredByChange > 0;
+                     if (delivered) --it->second.answeredByChange;
+                     if (it->second.pending == 0) reads_.erase(it);
+                     if (!delivered) deliverValue(ch, value);
                    });
   QObject::connect(s, &QLowEnergyService::characteristicWritten, this,
                    [this, id](const QLowEnergyCharacteristic& c, const QByteArray&) {
@@ -227,7 +268,7 @@ void QtPeripheral::watchService(QLowEnergyService* s, const BleUuid& id) {
         break;
       case QLowEnergyService::CharacteristicReadError:
         for (const auto& c : s->characteristics())
-          if (readsPending_.erase(fromQt(c.uuid()).text()))
+          if (reads_.erase(fromQt(c.uuid()).text()))
             later([this, ch = toCharacteristic(c, id)](const PeripheralRef& self) {
               delegate().didUpdateValue(self, ch, {}, describe(QStringLiteral("Reading failed.")));
             });
@@ -276,7 +317,7 @@ void QtPeripheral::readValue(const Characteristic& c) {
   QLowEnergyService* s = nullptr;
   const QLowEnergyCharacteristic q = findCharacteristic(c, &s);
   if (!s || !q.isValid()) return;
-  readsPending_.insert(c.uuid.text());
+  ++reads_[c.uuid.text()].pending;
   s->readCharacteristic(q);
 }
 

@@ -4,11 +4,11 @@
 #include <QLowEnergyController>
 #include <QLowEnergyService>
 #include <QObject>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 
 #include "Central.h"
 
@@ -33,10 +33,15 @@ class QtPeripheral final : public QObject, public Peripheral, public std::enable
   void writeValue(const Bytes& value, const Characteristic& characteristic, WriteType type) override;
 
   void updateInfo(const QBluetoothDeviceInfo& info);
-  // Connection, kept pending with retries until connected or cancelled.
+  // Connection, kept pending until connected, refused or cancelled. While pending the central
+  // listens for the device: an attempt starts the moment it is heard; an attempt that fails
+  // because the device is not there is retried after a growing pause.
   void startConnecting();
   void cancel();
   void heard();  // the stack has just heard the device: a waiting attempt starts now
+  // The radio or the adapter went away: every connection ends without a callback (the link
+  // hears the radio state instead, as on a phone), and nothing already queued is delivered.
+  void radioLost();
 
  private:
   CentralDelegate& delegate();
@@ -44,6 +49,7 @@ class QtPeripheral final : public QObject, public Peripheral, public std::enable
   void deliverValue(const Characteristic& ch, const QByteArray& value);
   void attempt();
   void retryLater();
+  void attemptFailed(const QString& why);
   void dropController();
   void clearServices();
   QLowEnergyService* serviceFor(const BleUuid& uuid) const;
@@ -58,11 +64,21 @@ class QtPeripheral final : public QObject, public Peripheral, public std::enable
   QLowEnergyController* controller_ = nullptr;
   enum class Link { none, pending, connected } link_ = Link::none;
   QTimer retry_;
-  int failures_ = 0;
+  int failures_ = 0;          // attempts failed in a row, for the pause before the next
+  bool refused_ = false;      // the last attempt was refused by a device that is there
+  QElapsedTimer attemptClock_;
+  quint64 epoch_ = 0;         // bumped when the link is dropped: queued callbacks of before are void
   std::vector<BleUuid> wanted_;
   std::map<std::string, QLowEnergyService*> services_;  // by UUID text, in discovery order below
   std::vector<BleUuid> serviceOrder_;
-  std::set<std::string> readsPending_;  // characteristic UUID texts
+  // Reads in flight per characteristic (UUID text). BlueZ reports a read of a notifying
+  // characteristic as a change before the read's own answer: that change is the answer, and
+  // the read's answer that follows is not delivered again.
+  struct Reads {
+    int pending = 0;          // asked, not yet answered by the read callback
+    int answeredByChange = 0; // of those, already delivered through a change
+  };
+  std::map<std::string, Reads> reads_;
 };
 
 }  // namespace corvane

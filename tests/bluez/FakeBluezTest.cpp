@@ -310,6 +310,81 @@ TEST_F(FakeBluez, AKnownDeviceOutOfRangeStaysPendingThroughFailedAttempts) {
   EXPECT_TRUE(runUntil([&] { return readyAndRefreshed(); }, 20s));
 }
 
+// Everyday events on a connected link, as a table: what the event does, what the link must
+// show meanwhile, and the time from the cause's end to ready again. Each row starts connected and
+// refreshed, with the device saved.
+struct Event {
+  const char* name;
+  std::function<void()> cause;    // the event
+  ConnState meanwhile;            // where the link waits
+  const char* logLine;            // a line that must be logged meanwhile (prefix), or nullptr
+  int waitMs;                     // how long the cause lasts (past the first failed attempt where it matters)
+  std::function<void()> cure;     // the end of it: from here the time to ready is counted
+};
+
+TEST_F(FakeBluez, EverydayEventsEndWithTheLinkReadyAgainSoon) {
+  const std::vector<Event> events = {
+      {"device away and back", [] { control(QStringLiteral("SetInRange"), {false}); }, ConnState::connecting,
+       "Disconnected", 6500, [] { control(QStringLiteral("SetInRange"), {true}); }},
+      {"radio off and on", [] { control(QStringLiteral("SetPowered"), {false}); }, ConnState::bluetoothOff, nullptr,
+       1500, [] { control(QStringLiteral("SetPowered"), {true}); }},
+      {"adapter out and in", [] { control(QStringLiteral("SetAdapterPresent"), {false}); }, ConnState::bluetoothOff,
+       nullptr, 1500, [] { control(QStringLiteral("SetAdapterPresent"), {true}); }},
+      {"bluetoothd restart", [] { control(QStringLiteral("RestartDaemon"), {1000u}); }, ConnState::bluetoothOff,
+       nullptr, 500, [] {}},
+      {"refused, then accepted", [] {
+         control(QStringLiteral("SetRefuse"), {true});
+         control(QStringLiteral("DropLink"));
+       }, ConnState::connecting, "Connect failed: ", 2500, [] { control(QStringLiteral("SetRefuse"), {false}); }},
+  };
+  start();
+  connectAndRefresh();
+  for (const auto& e : events) {
+    SCOPED_TRACE(e.name);
+    states.clear();
+    const std::size_t logBefore = link->log().size();
+    e.cause();
+    pump(e.waitMs);
+    EXPECT_TRUE(runUntil([&] { return link->state() == e.meanwhile || (e.meanwhile == ConnState::connecting && link->state() == ConnState::idle); }, 10s))
+        << "state " << int(link->state());
+    if (e.logLine) EXPECT_TRUE(logged(e.logLine)) << "no \"" << e.logLine << "\" line";
+    if (e.meanwhile == ConnState::bluetoothOff) {
+      // The radio's state alone: no disconnection line, and no attempt while it is off.
+      for (std::size_t i = logBefore; i < link->log().size(); ++i)
+        ADD_FAILURE() << "unexpected line: " << link->log()[i].text;
+      for (auto st : states) EXPECT_NE(st, ConnState::connecting) << "a connection was attempted with the radio off";
+    }
+    QElapsedTimer clock;
+    clock.start();
+    e.cure();
+    ASSERT_TRUE(runUntil([&] { return link->state() == ConnState::ready; }, 40s)) << "not ready again";
+    const qint64 toReady = clock.elapsed();
+    ASSERT_TRUE(runUntil([&] { return readyAndRefreshed(); }, 20s));
+    std::printf("%-24s ready %5lld ms after the cause ended, refreshed %5lld ms\n", e.name, toReady,
+                static_cast<long long>(clock.elapsed()));
+    // Before: the back-off timer made the device wait up to 21 s after it was back.
+    EXPECT_LT(toReady, 10000);
+  }
+}
+
+// A scan lists what is heard now: a device BlueZ remembers but cannot hear is not "found".
+TEST_F(FakeBluez, AScanListsOnlyDevicesHeardNow) {
+  start();
+  ASSERT_TRUE(scanForDevice());
+  link->stopScan();
+  pump(300);
+  control(QStringLiteral("SetInRange"), {false});
+  link->startScan();
+  pump(3500);  // three advertising rounds
+  for (const auto& d : link->found()) EXPECT_NE(d.id, deviceId()) << "remembered, not heard: " << d.name;
+  ASSERT_FALSE(link->log().empty());
+  bool scanningSeen = false;
+  for (const auto& l : link->log()) {
+    if (l.text.rfind("Scanning", 0) == 0) scanningSeen = true;
+    if (l.text.rfind("Found ", 0) == 0) EXPECT_TRUE(scanningSeen) << "reported before the scan began: " << l.text;
+  }
+}
+
 // 200 connect–refresh–disconnect cycles: open files, timers, tasks and memory stay flat.
 TEST_F(FakeBluez, SoakOfConnectRefreshDisconnectCycles) {
   const int cycles = qEnvironmentVariableIsSet("CORVANE_BLUEZ_CYCLES") ? qEnvironmentVariableIntValue("CORVANE_BLUEZ_CYCLES") : 200;

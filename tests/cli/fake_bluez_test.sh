@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # corvanectl on real Bluetooth (Qt's BlueZ D-Bus backend) against the fake BlueZ: the live
-# commands print what they print on the simulated device, and a missing or switched-off
-# adapter ends a command at once with exit 3.
+# commands print what they print on the simulated device, watch follows a lost link, a refused
+# connection fails at once, and a missing or switched-off adapter ends a command with exit 3.
 set -u
 C=${CORVANECTL:?set CORVANECTL to the built corvanectl}
 W=${WITH_FAKE_BLUEZ:?set WITH_FAKE_BLUEZ to scripts/with-fake-bluez}
@@ -48,6 +48,37 @@ device = [d for d in found if d["id"] == "C0A7E000-0000-4000-8000-C0A7E0000001"]
 assert device and device[0]["name"] == "IQOS ILUMA i PRIME" and -62 <= device[0]["rssi"] <= -54, found
 assert all(d["name"] != "Kitchen Speaker" for d in found), "only the family without --all"
 EOF
+
+# watch streams the connection, lives through a lost link (reconnecting by itself) and ends
+# with 0 on SIGTERM
+"$W" --helper "$H" -- bash -c '
+  "$0" watch --json >"$1" 2>"$1.err" &
+  pid=$!
+  for _ in $(seq 100); do grep -q "\"status\"" "$1" 2>/dev/null && break; sleep 0.1; done
+  dbus-send --system --print-reply --dest=org.bluez /org/corvane/fake org.corvane.FakeBluez1.DropLink >/dev/null
+  for _ in $(seq 150); do [ "$(grep -c "\"value\":\"ready\"" "$1")" -ge 1 ] && break; sleep 0.1; done
+  kill -TERM $pid
+  wait $pid' "$C" "$work/watch.jsonl"
+code=$?
+[ $code -eq 0 ] || { fail "watch exit $code"; cat "$work/watch.jsonl.err"; }
+/usr/bin/python3 - "$work/watch.jsonl" <<'EOF' || fail "watch --json stream: $(head -c 600 "$work/watch.jsonl")"
+import json, sys
+events = [json.loads(line) for line in open(sys.argv[1])]
+assert events[0]["status"]["state"] == "ready", events[0]
+states = [e["value"] for e in events if e.get("property") == "state"]
+assert states[:1] == ["idle"] and states[-1] == "ready", states
+logs = [e["text"] for e in events if "log" in e]
+assert any(t.startswith("Disconnected") for t in logs) and "Ready" in logs, logs
+assert all(set(e) <= {"time", "status", "property", "value", "log", "text"} for e in events)
+EOF
+
+# a device that refuses the connection: "Connect failed", exit 1, well before the 30 s limit
+"$W" --helper "$H" -- bash -c '
+  dbus-send --system --print-reply --dest=org.bluez /org/corvane/fake org.corvane.FakeBluez1.SetRefuse boolean:true >/dev/null
+  "$0" status' "$C" >"$work/out" 2>"$work/err"
+code=$?
+[ $code -eq 1 ] || fail "status on a refusing device: exit $code"
+grep -qx "corvanectl: Connect failed: The device refused the connection." "$work/err" || fail "status on a refusing device: $(cat "$work/err")"
 
 # no adapter, or the radio off: the message, exit 3, at once
 check_refusal() {

@@ -29,6 +29,7 @@ int vibrateCommand(const GlobalOptions& g, const std::vector<std::string>& args)
 int sendCommand(const GlobalOptions& g, const std::vector<std::string>& args);
 int logCommand(const GlobalOptions& g, const std::vector<std::string>& args);
 int forgetCommand(const GlobalOptions& g, const std::vector<std::string>& args);
+int watchCommand(const GlobalOptions& g, const std::vector<std::string>& args);
 
 // Shared by `frames vibration` and `set vibration`.
 extern const std::map<std::string, bool> kVibrationOptions;

@@ -505,3 +505,99 @@ int forgetCommand(const GlobalOptions& g, const std::vector<std::string>& args) 
 }
 
 }  // namespace corvanectl
+
+namespace corvanectl {
+
+namespace {
+
+// Local time of a moment: "HH:mm:ss.SSS", or ISO 8601 with milliseconds and offset.
+std::string stamp(WallTime t, bool iso) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+  std::time_t seconds = std::time_t(ms / 1000);
+  long millis = long(ms % 1000);
+  if (millis < 0) {
+    millis += 1000;
+    --seconds;
+  }
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char out[48];
+  if (!iso) {
+    std::snprintf(out, sizeof out, "%02d:%02d:%02d.%03ld", local.tm_hour, local.tm_min, local.tm_sec, millis);
+    return out;
+  }
+  char date[32], zone[8];
+  std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
+  std::strftime(zone, sizeof zone, "%z", &local);  // +0100
+  std::snprintf(out, sizeof out, "%s.%03ld%.3s:%s", date, millis, zone, zone + 3);
+  return out;
+}
+
+}  // namespace
+
+int watchCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
+  Args a = parseArgs(args, {{"--json", false}});
+  if (a.help) {
+    printHelp("usage: corvanectl watch [--json]\n"
+              "Connects like status, then stays connected and prints every change and log line\n"
+              "until interrupted (Ctrl-C); reconnects by itself when the link is lost.\n");
+    return kOk;
+  }
+  if (!a.positional.empty()) throw usageError("watch takes options only");
+  if (g.virtualTime) throw usageError("watch runs in real time: leave out --virtual-time");
+  const bool asJson = a.has("--json");
+  Session s(g);
+  s.connectAndRefresh(g);
+  auto& link = s.link();
+
+  const auto now = [] { return std::chrono::time_point_cast<WallTime::duration>(std::chrono::system_clock::now()); };
+  if (asJson) {
+    std::cout << "{\"time\":" << json::string(stamp(now(), true)) << ",\"status\":" << statusJson(link) << "}" << std::endl;
+  } else {
+    for (int i = 0; i < kPropertyCount; ++i)
+      if (Property(i) != Property::log && Property(i) != Property::found)
+        std::cout << stamp(now(), false) << ' ' << propertyName(Property(i)) << ' ' << propertyJson(link, Property(i)) << '\n';
+    std::cout << std::flush;
+  }
+  // New log lines are those after the last one printed (the log drops its oldest past 500).
+  std::optional<Uuid> lastLine = link.log().empty() ? std::nullopt : std::optional(link.log().back().id);
+  const auto printNewLines = [&] {
+    const auto& log = link.log();
+    std::size_t from = 0;
+    if (lastLine) {
+      for (std::size_t i = log.size(); i-- > 0;)
+        if (log[i].id == *lastLine) {
+          from = i + 1;
+          break;
+        }
+    }
+    for (std::size_t i = from; i < log.size(); ++i) {
+      const LogLine& line = log[i];
+      if (asJson)
+        std::cout << "{\"time\":" << json::string(stamp(line.date, true)) << ",\"log\":"
+                  << json::string(line.kind == LogLine::Kind::tx ? "tx" : line.kind == LogLine::Kind::rx ? "rx"
+                                  : line.kind == LogLine::Kind::info ? "info" : "error")
+                  << ",\"text\":" << json::string(line.text) << "}\n";
+      else
+        std::cout << stamp(line.date, false) << ' ' << symbol(line.kind) << ' ' << line.text << '\n';
+      lastLine = line.id;
+    }
+    std::cout << std::flush;
+  };
+  const int watching = link.observe([&](Property p) {
+    if (p == Property::found) return;
+    if (p == Property::log) return printNewLines();
+    const std::string value = propertyJson(link, p);
+    if (asJson)
+      std::cout << "{\"time\":" << json::string(stamp(now(), true)) << ",\"property\":" << json::string(propertyName(p))
+                << ",\"value\":" << value << "}" << std::endl;
+    else
+      std::cout << stamp(now(), false) << ' ' << propertyName(p) << ' ' << value << std::endl;
+  });
+  // Until interrupted; the link reconnects by itself, so a lost link only shows in the stream.
+  while (!s.interrupted()) s.runUntil([] { return false; }, std::chrono::hours(1));
+  link.unobserve(watching);  // the printers above go before the link does
+  return kOk;
+}
+
+}  // namespace corvanectl

@@ -25,6 +25,7 @@ const char* kUsageText =
     "  send <hex>                       send one frame and print the answers\n"
     "  log                              like status, then print the event log\n"
     "  forget                           remove the saved device\n"
+    "  watch [--json]                   stay connected and print every change until Ctrl-C\n"
     "\n"
     "Run 'corvanectl <command> --help' for a command's options.\n";
 
@@ -42,6 +43,7 @@ int dispatch(const GlobalOptions& g, const std::string& command, const std::vect
   if (command == "send") return sendCommand(g, rest);
   if (command == "log") return logCommand(g, rest);
   if (command == "forget") return forgetCommand(g, rest);
+  if (command == "watch") return watchCommand(g, rest);
   throw usageError("unknown command '" + command + "' (see corvanectl --help)");
 }
 }  // namespace
