@@ -184,7 +184,12 @@ class IQOSManager final : public CentralDelegate {
   }
   void notify(Property p);
   void setState(ConnState s) { assign(Property::state, state_, s); }
-  void setBusy(bool b) { assign(Property::busy, busy_, b); }
+  // Busy while any refresh or action runs: a refresh begun before a reconnection may still be
+  // ending while the next one runs, and busy must not fall before both have.
+  void setBusy(bool b) {
+    busyCount_ += b ? 1 : -1;
+    assign(Property::busy, busy_, busyCount_ > 0);
+  }
   void setVibrating(bool v) { assign(Property::vibrating, vibrating_, v); }
   std::optional<bool>& boolField(Property p);
   bool holderOrUnknown() const { return hasHolder(model_) || model_ == DeviceModel::unknown; }
@@ -224,6 +229,7 @@ class IQOSManager final : public CentralDelegate {
   std::optional<bool> flexPuff_, flexBatteryEco_, pauseMode_, autoStart_, smartGesture_, locked_;
   bool vibrating_ = false;
   bool busy_ = false;
+  int busyCount_ = 0;
   std::deque<LogLine> log_;
   bool showAllDevices_ = false;
   bool autoReconnect_ = true;

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace corvane {
@@ -80,7 +81,34 @@ PrefValue parseText(const std::string& text) {
 
 PrefValue parsePreferenceText(const std::string& text) { return parseText(text); }
 
-IniPreferences::IniPreferences(std::filesystem::path file) : file_(std::move(file)) { load(); }
+// The file a path stands for: symlinks followed (one that dangles names its target).
+std::filesystem::path resolved(const std::filesystem::path& file) {
+  std::error_code ec;
+  std::filesystem::path p = file;
+  for (int hops = 0; hops < 40 && std::filesystem::is_symlink(p, ec); ++hops) {
+    const auto target = std::filesystem::read_symlink(p, ec);
+    if (ec) break;
+    p = target.is_absolute() ? target : p.parent_path() / target;
+  }
+  return p;
+}
+
+IniPreferences::IniPreferences(std::filesystem::path file) : file_(resolved(file)) {
+  if (const std::string why = unusablePath(file_); !why.empty()) {
+    unreadable_ = true;
+    lastError_ = why;
+    return;
+  }
+  load();
+}
+
+std::string IniPreferences::unusablePath(const std::filesystem::path& file) {
+  std::error_code ec;
+  const auto target = resolved(file);
+  const auto status = std::filesystem::status(target, ec);
+  if (ec || !std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) return {};
+  return target.string() + " is not a regular file";
+}
 
 std::filesystem::path IniPreferences::defaultFile() {
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "Corvane" / "Corvane.conf";
@@ -90,16 +118,26 @@ std::filesystem::path IniPreferences::defaultFile() {
 
 void IniPreferences::load() {
   std::ifstream in(file_);
-  if (!in) return;  // no file yet: every key has its default
-  std::string line, section = "General";
-  while (std::getline(in, line)) {
-    line = trim(line);
-    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
-    if (line.front() == '[') {
+  if (!in) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file_, ec)) return;  // no file yet: every key has its default
+    unreadable_ = true;
+    lastError_ = "Cannot read " + file_.string() + ": " + std::strerror(errno) + " (it is left as it is)";
+    return;
+  }
+  std::string raw, line, section = "General";
+  while (std::getline(in, raw)) {
+    line = trim(raw);
+    if (!line.empty() && line.front() == '[') {
       section = line.back() == ']' ? line.substr(1, line.size() - 2) : "";
+      if (section != "General") otherSections_ += raw + '\n';
       continue;
     }
-    if (section != "General") continue;
+    if (section != "General") {
+      otherSections_ += raw + '\n';
+      continue;
+    }
+    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     const auto eq = line.find('=');
     if (eq == std::string::npos) continue;
     raw_[trim(line.substr(0, eq))] = trim(line.substr(eq + 1));
@@ -122,15 +160,24 @@ void IniPreferences::remove(const std::string& key) {
 }
 
 void IniPreferences::save() {
+  if (unreadable_) return;  // never write over what could not be read; lastError_ says why
   std::ostringstream text;
   text << "[General]\n";
   for (const auto& [key, value] : raw_) text << key << '=' << value << '\n';
+  text << otherSections_;
   const std::string data = text.str();
 
   std::error_code ec;
   if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
+  struct stat existing {};
+  const mode_t mode = ::stat(file_.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0600;
   const auto temp = file_.string() + ".tmp" + std::to_string(::getpid());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // An unnamed file in the same folder: a write killed midway leaves nothing behind.
+  const std::string folder = file_.has_parent_path() ? file_.parent_path().string() : std::string(".");
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  const bool unnamed = fd >= 0;
+  if (!unnamed) fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  if (fd >= 0) ::fchmod(fd, mode);  // whatever the umask says
   bool ok = fd >= 0;
   std::size_t done = 0;
   while (ok && done < data.size()) {
@@ -140,6 +187,11 @@ void IniPreferences::save() {
     if (ok) done += std::size_t(n);
   }
   ok = ok && ::fsync(fd) == 0;
+  if (ok && unnamed) {
+    ::unlink(temp.c_str());  // a leftover of an older, killed write
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    ok = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  }
   if (fd >= 0) ok = (::close(fd) == 0) && ok;
   ok = ok && std::rename(temp.c_str(), file_.c_str()) == 0;
   if (ok) {

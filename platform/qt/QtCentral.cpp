@@ -139,7 +139,14 @@ void QtCentral::objectsChanged(const QDBusMessage& message) {
 #if defined(Q_OS_LINUX)
   // Adapters live at /org/bluez/<name>; devices and their attributes further down.
   const QString path = message.arguments().value(0).value<QDBusObjectPath>().path();
-  if (path.count(QLatin1Char('/')) == 3) adapterReplaced();
+  if (path.count(QLatin1Char('/')) != 3) return;
+  // An adapter that has gone is gone now, not after the look below: say so at once.
+  if (message.member() == QLatin1String("InterfacesRemoved") &&
+      message.arguments().value(1).toStringList().contains(QStringLiteral("org.bluez.Adapter1")) && adapterPresent_) {
+    adapterPresent_ = false;
+    radioChanged();
+  }
+  adapterReplaced();
 #else
   Q_UNUSED(message);
 #endif

@@ -145,6 +145,54 @@ done
 expect 3 "" "corvanectl: Bluetooth adapter not found" -- --config "$cfg" set lock on
 expect 3 "" "corvanectl: Bluetooth adapter not found" -- --config "$cfg" send "00 C0 02 23 C3"
 
+# --- preferences: the file named is followed, kept and never replaced by something else
+prefs_dir="$work/prefs"; mkdir -p "$prefs_dir"
+expect 2 "" "corvanectl: preferences: /dev/null is not a regular file" -- --simulate --virtual-time --config /dev/null status
+[ -c /dev/null ] || { failures=$((failures + 1)); echo "FAIL: /dev/null is no longer a device"; }
+mkfifo "$prefs_dir/pipe"
+expect 2 "" "corvanectl: preferences: $prefs_dir/pipe is not a regular file" -- --simulate --virtual-time --config "$prefs_dir/pipe" status
+printf '[General]\nmine=kept\n\n[Elsewhere]\nother=1\n' >"$prefs_dir/real.conf"
+chmod 0644 "$prefs_dir/real.conf"
+ln -s real.conf "$prefs_dir/link.conf"
+contains 0 "state: ready" -- --simulate --virtual-time --config "$prefs_dir/link.conf" status
+[ -L "$prefs_dir/link.conf" ] || { failures=$((failures + 1)); echo "FAIL: the symlink was replaced by a file"; }
+[ "$(stat -c %a "$prefs_dir/real.conf")" = 644 ] || { failures=$((failures + 1)); echo "FAIL: mode $(stat -c %a "$prefs_dir/real.conf")"; }
+for line in "mine=kept" "[Elsewhere]" "other=1"; do
+  grep -qxF "$line" "$prefs_dir/real.conf" || { failures=$((failures + 1)); echo "FAIL: '$line' lost: $(cat "$prefs_dir/real.conf")"; }
+done
+grep -q '^savedPeripheralID=' "$prefs_dir/real.conf" || { failures=$((failures + 1)); echo "FAIL: the device was not saved"; }
+[ -z "$(find "$prefs_dir" -name '*.tmp*')" ] || { failures=$((failures + 1)); echo "FAIL: temporary files left: $(ls "$prefs_dir")"; }
+# a simulated run without --config keeps to its own file: the user's saved device stays
+mkdir -p "$work/xdg/Corvane"
+printf '[General]\nsavedPeripheralID="C0A7E000-0000-4000-8000-C0A7E0000001"\n' >"$work/xdg/Corvane/Corvane.conf"
+before=$(cat "$work/xdg/Corvane/Corvane.conf")
+XDG_CONFIG_HOME="$work/xdg" "$C" --simulate --virtual-time status >/dev/null 2>&1 || { failures=$((failures + 1)); echo "FAIL: simulated status"; }
+[ "$(cat "$work/xdg/Corvane/Corvane.conf")" = "$before" ] || { failures=$((failures + 1)); echo "FAIL: a simulated run changed the user's preferences"; }
+[ -f "$work/xdg/Corvane/Simulated.conf" ] || { failures=$((failures + 1)); echo "FAIL: no Simulated.conf"; }
+# a save that fails is said, not lost in silence
+mkdir -p "$prefs_dir/ro"; printf '[General]\n' >"$prefs_dir/ro/p.conf"; chattr +i "$prefs_dir/ro/p.conf" 2>/dev/null && {
+  "$C" --simulate --virtual-time --config "$prefs_dir/ro/p.conf" status >/dev/null 2>"$work/err"
+  grep -q "^corvanectl: preferences not saved: " "$work/err" || { failures=$((failures + 1)); echo "FAIL: failed save not reported: $(cat "$work/err")"; }
+  chattr -i "$prefs_dir/ro/p.conf"; }
+
+# --- names from the air are shown escaped: nothing drives the terminal
+evil=$'IQOS \e[2J\e]0;owned\a ILUMA\xc2\x9b1m'
+out=$("$C" --simulate="$evil" --virtual-time --config "$work/evil.conf" scan --seconds 2 2>&1)
+[[ "$out" == *'IQOS \x1B[2J\x1B]0;owned\x07 ILUMA\u009B1m'* ]] || { failures=$((failures + 1)); echo "FAIL: scan shows: $(printf %q "$out")"; }
+[[ "$out" != *$'\e'* && "$out" != *$'\a'* && "$out" != *$'\xc2\x9b'* ]] || { failures=$((failures + 1)); echo "FAIL: a control character reached the terminal"; }
+
+# --- interrupted: 130 for SIGINT, 143 for SIGTERM, within a second
+for sig in INT:130 TERM:143; do
+  "$C" --simulate --config "$work/sig.conf" vibrate --seconds 30 >/dev/null 2>&1 &
+  pid=$!
+  sleep 1.5
+  start=$(date +%s%N)
+  kill -"${sig%%:*}" $pid
+  wait $pid; code=$?
+  took=$(( ($(date +%s%N) - start) / 1000000 ))
+  [ "$code" = "${sig##*:}" ] && [ "$took" -lt 1500 ] || { failures=$((failures + 1)); echo "FAIL: SIG${sig%%:*}: exit $code after $took ms"; }
+done
+
 if [ "$failures" -gt 0 ]; then
   echo "$failures CLI check(s) failed"
   exit 1

@@ -80,6 +80,46 @@ code=$?
 [ $code -eq 1 ] || fail "status on a refusing device: exit $code"
 grep -qx "corvanectl: Connect failed: The device refused the connection." "$work/err" || fail "status on a refusing device: $(cat "$work/err")"
 
+# status either prints complete data or fails: a link lost during the read is read again after
+# the reconnection; the radio switched off during it ends the command at once with exit 3
+"$W" --helper "$H" -- bash -c '
+  ( sleep 0.9; dbus-send --system --print-reply --dest=org.bluez /org/corvane/fake org.corvane.FakeBluez1.DropLink >/dev/null ) &
+  "$0" status --json' "$C" >"$work/out" 2>"$work/err"
+code=$?
+[ $code -eq 0 ] || { fail "status with a drop at 0.9 s: exit $code"; cat "$work/err"; }
+/usr/bin/python3 -c '
+import json, sys
+s = json.load(open(sys.argv[1]))
+assert s["state"] == "ready" and all(s[k] is not None for k in ("chargerBattery", "stickFirmware", "puffCount", "brightnessHigh")), s
+' "$work/out" || fail "status with a drop at 0.9 s printed incomplete data: $(cat "$work/out")"
+for event in "SetPowered|boolean:false|Bluetooth is off" "SetAdapterPresent|boolean:false|Bluetooth adapter not found"; do
+  IFS='|' read -r method arg message <<<"$event"
+  start=$(date +%s%N)
+  "$W" --helper "$H" -- bash -c '
+    ( sleep 0.9; dbus-send --system --print-reply --dest=org.bluez /org/corvane/fake org.corvane.FakeBluez1.'"$method"' '"$arg"' >/dev/null ) &
+    "$0" status' "$C" >"$work/out" 2>"$work/err"
+  code=$?
+  took=$(( ($(date +%s%N) - start) / 1000000 ))
+  [ $code -eq 3 ] && grep -qx "corvanectl: $message" "$work/err" && [ ! -s "$work/out" ] ||
+    fail "status with $method at 0.9 s: exit $code, $(cat "$work/err") $(head -c 200 "$work/out")"
+  [ $took -lt 6000 ] || fail "status with $method at 0.9 s took $took ms"
+done
+
+# with the Bluetooth service hung, SIGTERM still ends the tool within a second, with 143
+"$W" --helper "$H" -- bash -c '
+  "$0" status >/dev/null 2>&1 &
+  pid=$!
+  sleep 0.7
+  fake=$(pgrep -f fake_bluez.py | head -1)
+  kill -STOP $fake
+  start=$(date +%s%N)
+  kill -TERM $pid
+  wait $pid; code=$?
+  kill -CONT $fake
+  echo "$code $(( ($(date +%s%N) - start) / 1000000 ))"' "$C" >"$work/out" 2>"$work/err"
+read -r code took <"$work/out"
+[ "$code" = 143 ] && [ "$took" -lt 1500 ] || fail "SIGTERM with the service hung: exit $code after $took ms"
+
 # no adapter, or the radio off: the message, exit 3, at once
 check_refusal() {
   local option=$1 message=$2 start end code

@@ -12,6 +12,7 @@
 #include "Json.h"
 #include "SimCentral.h"
 #include "Status.h"
+#include "TerminalText.h"
 #include "VibrationOptions.h"
 
 #ifdef CORVANECTL_WITH_QT
@@ -36,7 +37,17 @@ const std::map<std::string, bool> kVibrationOptions = {
 namespace {
 
 volatile std::sig_atomic_t gInterrupted = 0;
-extern "C" void onInterrupt(int) { gInterrupted = 1; }
+volatile std::sig_atomic_t gSignal = SIGINT;
+volatile std::sig_atomic_t gQuietStop = 0;  // scan and watch end with 0 when stopped this way
+// The loop notices the flag within 20 ms; should it be stuck (a Bluetooth service that does
+// not answer a blocking call), the process ends anyway one second later, with the same status.
+extern "C" void onWatchdog(int) { ::_exit(gQuietStop ? 0 : 128 + gSignal); }
+extern "C" void onInterrupt(int sig) {
+  if (gInterrupted) ::_exit(gQuietStop ? 0 : 128 + sig);  // a second signal: at once
+  gInterrupted = 1;
+  gSignal = sig;
+  ::alarm(1);
+}
 
 constexpr Duration kConnectLimit = 30s;
 constexpr Duration kRefreshLimit = 60s;  // fourteen requests that all time out take 35 s
@@ -111,6 +122,17 @@ class QtDriver final : public Driver {
 };
 #endif
 
+// The user's preferences, or a simulated run's own file: a simulated device never becomes the
+// user's saved device. A path that is not a regular file is refused before anything is written.
+std::filesystem::path preferencesFile(const GlobalOptions& g) {
+  std::filesystem::path file = g.config ? std::filesystem::path(*g.config)
+                               : g.simulate ? IniPreferences::defaultFile().parent_path() / "Simulated.conf"
+                                            : IniPreferences::defaultFile();
+  if (const std::string why = IniPreferences::unusablePath(file); !why.empty())
+    throw usageError("preferences: " + why);
+  return file;
+}
+
 std::unique_ptr<Driver> makeDriver(const GlobalOptions& g) {
   if (g.simulate) return std::make_unique<SimulatedDriver>(g);
 #ifdef CORVANECTL_WITH_QT
@@ -125,23 +147,36 @@ class Session {
  public:
   explicit Session(const GlobalOptions& g)
       : driver_(makeDriver(g)),
-        prefs_(g.config ? std::filesystem::path(*g.config) : IniPreferences::defaultFile()),
+        prefs_(preferencesFile(g)),
         progress_(::isatty(STDERR_FILENO)) {
+    if (!prefs_.lastError().empty()) std::cerr << "corvanectl: " << terminalSafe(prefs_.lastError()) << '\n';
     link_ = std::make_unique<IQOSManager>(
         LinkPorts{driver_->scheduler(), prefs_, haptics_, [&](CentralDelegate& d) { return driver_->makeCentral(d); }});
     if (auto* simulated = dynamic_cast<SimulatedDriver*>(driver_.get())) sim_ = simulated->sim;
     link_->observe([this](Property p) {
       if (p == Property::log) onLog();
     });
+    std::signal(SIGALRM, onWatchdog);
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
+    link_->observe([this](Property p) {
+      if (p != Property::state) return;
+      if (lastState_ == ConnState::ready && link_->state() != ConnState::ready) ++readyLost_;
+      lastState_ = link_->state();
+    });
   }
   ~Session() {
+    reportUnsavedPreferences();
     link_.reset();  // before the driver that runs it
     std::signal(SIGINT, SIG_DFL);
   }
 
   IQOSManager& link() { return *link_; }
+  // A preference that could not be saved (the saved device, say) is said, not lost in silence.
+  void reportUnsavedPreferences() const {
+    if (!prefs_.lastError().empty() && prefs_.lastError() != loadError_)
+      std::cerr << "corvanectl: preferences not saved: " << terminalSafe(prefs_.lastError()) << '\n';
+  }
   Duration now() { return driver_->now(); }
   Preferences& prefs() { return prefs_; }
   bool interrupted() const { return gInterrupted; }
@@ -169,11 +204,18 @@ class Session {
                  radio == CentralState::unauthorized;
         },
         2s);
+    throwIfRadioGone();
+  }
+
+  bool radioGone() const { return link_->central().state() != CentralState::poweredOn; }
+  void throwIfRadioGone() const {
     const auto radio = link_->central().state();
     if (radio == CentralState::unsupported) throw CliError(kNoDevice, "Bluetooth adapter not found");
     if (radio == CentralState::unauthorized) throw CliError(kNoDevice, "Bluetooth permission denied");
     if (radio != CentralState::poweredOn) throw CliError(kNoDevice, "Bluetooth is off");
   }
+  // How often the link has left `ready` since the session began (a drop, the radio, the device).
+  int linkLosses() const { return readyLost_; }
 
   // Connects to the chosen device and waits until it is ready and its refresh has ended.
   void connectAndRefresh(const GlobalOptions& g) {
@@ -187,14 +229,30 @@ class Session {
       link_->connect(peripheral);
     }
     failure_.reset();
-    if (!runUntil([&] { return failure_ || link_->state() == ConnState::ready; }, kConnectLimit)) {
-      if (interrupted()) throw stopped();
-      throw CliError(kNoDevice, "device not found: " + target.text() + " did not connect");
+    // Ready, then a whole refresh without losing the link: a refresh cut short by a drop is not
+    // printed as if complete. The link reconnects by itself; the whole read starts again then,
+    // within the same limits.
+    const Duration deadline = now() + kConnectLimit + kRefreshLimit;
+    const auto left = [&] { return std::max(Duration(0), deadline - now()); };
+    bool wasReady = false;
+    for (;;) {
+      if (!runUntil([&] { return failure_ || radioGone() || link_->state() == ConnState::ready; },
+                    wasReady ? left() : std::min(left(), kConnectLimit))) {
+        if (interrupted()) throw stopped();
+        if (wasReady) throw CliError(kDeviceFailed, "Disconnected");
+        throw CliError(kNoDevice, "device not found: " + target.text() + " did not connect");
+      }
+      throwIfRadioGone();
+      if (failure_) throw CliError(kDeviceFailed, *failure_);
+      wasReady = true;
+      const int losses = readyLost_;
+      // The refresh starts the moment the link is ready; busy falls when it ends.
+      if (!runUntil([&] { return failure_ || radioGone() || readyLost_ != losses || !link_->busy(); }, left()))
+        throw stopped();
+      throwIfRadioGone();
+      if (failure_) throw CliError(kDeviceFailed, *failure_);
+      if (readyLost_ == losses && link_->state() == ConnState::ready) return;
     }
-    if (failure_) throw CliError(kDeviceFailed, *failure_);
-    // The refresh starts the moment the link is ready; busy falls when it ends.
-    if (!runUntil([&] { return failure_ || !link_->busy(); }, kRefreshLimit)) throw stopped();
-    if (failure_) throw CliError(kDeviceFailed, *failure_);
   }
 
   // The link waits for the saved device by itself when the radio comes on; a command that
@@ -215,7 +273,8 @@ class Session {
   const std::optional<std::string>& failure() const { return failure_; }
   void clearFailure() { failure_.reset(); }
   CliError stopped() const {
-    return gInterrupted ? CliError(130, "interrupted") : CliError(kDeviceFailed, failure_.value_or("Device did not answer"));
+    if (gInterrupted) return CliError(128 + gSignal, gSignal == SIGTERM ? "terminated" : "interrupted");
+    return CliError(kDeviceFailed, failure_.value_or("Device did not answer"));
   }
 
  private:
@@ -256,7 +315,7 @@ class Session {
     const LogLine& line = link_->log().back();
     lastSeen_ = link_->log().size();
     if (progress_ && (line.kind == LogLine::Kind::info || line.kind == LogLine::Kind::error))
-      std::cerr << "  " << line.text << '\n';
+      std::cerr << "  " << terminalSafe(line.text) << '\n';
     if (line.kind != LogLine::Kind::error) return;
     static const char* kFatal[] = {"Connect failed: ", "IQOS core service not found", "Notify ",
                                    "Bluetooth permission denied"};
@@ -266,12 +325,15 @@ class Session {
 
   std::unique_ptr<Driver> driver_;
   IniPreferences prefs_;
+  std::string loadError_ = prefs_.lastError();
   NoHaptics haptics_;
   sim::SimCentral* sim_ = nullptr;
   std::unique_ptr<IQOSManager> link_;
   bool progress_;
   std::size_t lastSeen_ = 0;
   std::optional<std::string> failure_;
+  ConnState lastState_ = ConnState::bluetoothOff;
+  int readyLost_ = 0;
 };
 
 void printHelp(const char* text) { std::cout << text; }
@@ -287,6 +349,7 @@ int scanCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
   }
   if (!a.positional.empty()) throw usageError("scan takes options only");
   const auto seconds = a.value("--seconds") ? integerOption("--seconds", *a.value("--seconds"), 1, 86400) : 20;
+  gQuietStop = 1;  // meant to be stopped by a signal: that ends it with 0
   Session s(g);
   s.awaitRadio();
   s.cancelReconnection();
@@ -302,6 +365,11 @@ int scanCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
   };
   const Duration end = s.now() + std::chrono::seconds(seconds);
   while (!s.interrupted() && s.now() < end) {
+    // With the radio off there is nothing to scan with: wait for it (no busy loop).
+    if (s.radioGone()) {
+      s.runUntil([&] { return !s.radioGone(); }, end - s.now());
+      continue;
+    }
     s.link().startScan();
     s.runUntil([&] { return s.link().state() != ConnState::scanning; }, end - s.now());
     collect();
@@ -316,7 +384,7 @@ int scanCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
     }
     std::cout << out << "]\n";
   } else {
-    for (const auto& d : seen) std::cout << d.id.text() << "  " << d.name << "  " << d.rssi << " dBm\n";
+    for (const auto& d : seen) std::cout << d.id.text() << "  " << terminalSafe(d.name) << "  " << d.rssi << " dBm\n";
   }
   if (seen.empty()) throw CliError(kNoDevice, "no device found");
   return kOk;
@@ -347,8 +415,14 @@ int logCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
   Session s(g);
   s.connectAndRefresh(g);
   s.disconnect();
+  // Line by line, as the export shows it, with what came from the air escaped.
   const std::string text = s.link().logText();
-  std::cout << text << (text.empty() ? "" : "\n");
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    std::cout << terminalSafe(std::string_view(text).substr(start, end - start)) << '\n';
+    start = end + 1;
+  }
   return kOk;
 }
 
@@ -432,7 +506,9 @@ int vibrateCommand(const GlobalOptions& g, const std::vector<std::string>& args)
   s.connectAndRefresh(g);
   auto& link = s.link();
   std::optional<std::string> failed;
+  const int losses = s.linkLosses();
   const int token = link.observe([&](Property p) {
+    if (p == Property::state && s.linkLosses() != losses && !failed) failed = "Disconnected";
     if (p != Property::log || link.log().empty()) return;
     const auto& line = link.log().back();
     if (line.kind == LogLine::Kind::error && (line.text.rfind("vibrate: ", 0) == 0 || line.text.rfind("vibrate stop: ", 0) == 0))
@@ -451,8 +527,9 @@ int vibrateCommand(const GlobalOptions& g, const std::vector<std::string>& args)
     s.runUntil([&] { return failed || !link.vibrating(); }, 5s);
   }
   link.unobserve(token);
-  s.disconnect();
   if (failed) throw CliError(kDeviceFailed, *failed);
+  if (s.interrupted()) throw s.stopped();
+  s.disconnect();
   return kOk;
 }
 
@@ -472,19 +549,28 @@ int sendCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
   std::vector<std::string> answers;
   std::optional<Duration> sentAt;
   std::optional<std::string> failed;
+  bool othersWriting = false;  // once anything else is written, later frames answer that
+  const int losses = s.linkLosses();
   const int token = link.observe([&](Property p) {
-    if (p != Property::log || link.log().empty()) return;
+    if (p == Property::state && s.linkLosses() != losses && !failed) failed = "Disconnected";
+    if (p != Property::log || link.log().empty() || failed) return;
     const auto& line = link.log().back();
-    if (line.kind == LogLine::Kind::tx && !sentAt) sentAt = s.now();
-    else if (line.kind == LogLine::Kind::rx && sentAt && line.text.rfind("battery: ", 0) != 0) answers.push_back(line.text);
-    else if (line.kind == LogLine::Kind::error && line.text.rfind("raw: ", 0) == 0) failed = line.text.substr(5);
+    if (line.kind == LogLine::Kind::tx) {
+      if (sentAt) othersWriting = true;
+      else sentAt = s.now();
+    } else if (line.kind == LogLine::Kind::rx && sentAt && !othersWriting && line.text.rfind("battery: ", 0) != 0) {
+      answers.push_back(line.text);
+    } else if (line.kind == LogLine::Kind::error && line.text.rfind("raw: ", 0) == 0) {
+      failed = line.text.substr(5);
+    }
   });
   link.sendHex(text);
   s.runUntil([&] { return failed || (sentAt && s.now() >= *sentAt + 2500ms); }, 10s);
   link.unobserve(token);
+  if (s.interrupted()) throw s.stopped();
+  if (failed) throw CliError(kDeviceFailed, *failed);
   for (const auto& line : answers) std::cout << line << '\n';
   s.disconnect();
-  if (failed) throw CliError(kDeviceFailed, *failed);
   if (!sentAt) throw s.stopped();
   return kOk;
 }
@@ -497,7 +583,8 @@ int forgetCommand(const GlobalOptions& g, const std::vector<std::string>& args) 
   }
   if (!a.positional.empty()) throw usageError("forget takes no arguments");
   // Only the preferences are touched: no radio is needed to forget.
-  IniPreferences prefs(g.config ? std::filesystem::path(*g.config) : IniPreferences::defaultFile());
+  IniPreferences prefs(preferencesFile(g));
+  if (!prefs.lastError().empty()) throw CliError(kDeviceFailed, prefs.lastError());
   if (!prefs.value(prefkeys::savedPeripheralID)) throw CliError(kNoDevice, "no saved device");
   prefs.remove(prefkeys::savedPeripheralID);
   if (!prefs.lastError().empty()) throw CliError(kDeviceFailed, prefs.lastError());
@@ -546,6 +633,7 @@ int watchCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
   if (!a.positional.empty()) throw usageError("watch takes options only");
   if (g.virtualTime) throw usageError("watch runs in real time: leave out --virtual-time");
   const bool asJson = a.has("--json");
+  gQuietStop = 1;  // meant to be stopped by a signal: that ends it with 0
   Session s(g);
   s.connectAndRefresh(g);
   auto& link = s.link();
@@ -579,7 +667,7 @@ int watchCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
                                   : line.kind == LogLine::Kind::info ? "info" : "error")
                   << ",\"text\":" << json::string(line.text) << "}\n";
       else
-        std::cout << stamp(line.date, false) << ' ' << symbol(line.kind) << ' ' << line.text << '\n';
+        std::cout << stamp(line.date, false) << ' ' << symbol(line.kind) << ' ' << terminalSafe(line.text) << '\n';
       lastLine = line.id;
     }
     std::cout << std::flush;

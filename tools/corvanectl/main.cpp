@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "Commands.h"
+#include "TerminalText.h"
 
 using namespace corvanectl;
 
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
     return dispatch(g, command, std::vector<std::string>(args.begin() + long(i) + 1, args.end()));
   } catch (const CliError& e) {
     std::cout.flush();
-    std::cerr << "corvanectl: " << e.what() << '\n';
+    std::cerr << "corvanectl: " << terminalSafe(e.what()) << '\n';
     return e.code;
   }
 }
