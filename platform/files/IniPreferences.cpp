@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,6 +83,50 @@ PrefValue parseText(const std::string& text) {
 
 PrefValue parsePreferenceText(const std::string& text) { return parseText(text); }
 
+// The lock the desktop settings store takes around each write ("<file>.lock", created
+// exclusively, holding "pid\napp\nhost\n"): the app and the tool never write at the same time.
+// A lock whose owner has died, or older than 30 seconds, is stale and taken over.
+class FileLock {
+ public:
+  explicit FileLock(const std::filesystem::path& file) : path_(file.string() + ".lock") {
+    for (int tries = 0; tries < 500; ++tries) {  // up to about 5 s
+      const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if (fd >= 0) {
+        char host[256] = "";
+        ::gethostname(host, sizeof host - 1);
+        const std::string info = std::to_string(::getpid()) + "\ncorvanectl\n" + host + "\n";
+        held_ = ::write(fd, info.data(), info.size()) == ssize_t(info.size());
+        ::close(fd);
+        if (!held_) ::unlink(path_.c_str());
+        return;
+      }
+      if (errno != EEXIST) return;
+      if (stale()) {
+        ::unlink(path_.c_str());
+        continue;
+      }
+      ::usleep(10000);
+    }
+  }
+  ~FileLock() {
+    if (held_) ::unlink(path_.c_str());
+  }
+  explicit operator bool() const { return held_; }
+
+ private:
+  bool stale() const {
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) != 0) return false;
+    if (::time(nullptr) - st.st_mtime > 30) return true;
+    std::ifstream in(path_);
+    long pid = 0;
+    if (!(in >> pid) || pid <= 0) return false;  // being written: wait
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+  }
+  std::string path_;
+  bool held_ = false;
+};
+
 // The file a path stands for: symlinks followed (one that dangles names its target).
 std::filesystem::path resolved(const std::filesystem::path& file) {
   std::error_code ec;
@@ -151,12 +197,32 @@ std::optional<PrefValue> IniPreferences::value(const std::string& key) const {
 }
 
 void IniPreferences::setValue(const std::string& key, const PrefValue& value) {
-  raw_[key] = render(value);
-  save();
+  const std::string text = render(value);
+  raw_[key] = text;
+  commit([&] { raw_[key] = text; });
 }
 
 void IniPreferences::remove(const std::string& key) {
-  if (raw_.erase(key)) save();
+  if (raw_.erase(key)) commit([&] { raw_.erase(key); });
+}
+
+// Read, change one key, write, under the lock: what another writer (the app, another run)
+// saved since this object read the file is kept, not written over with an older copy.
+void IniPreferences::commit(const std::function<void()>& change) {
+  if (unreadable_) return;  // never write over what could not be read; lastError_ says why
+  std::error_code ec;
+  if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
+  FileLock lock(file_);
+  if (!lock) {
+    lastError_ = "Cannot lock " + file_.string() + ".lock: " + (errno == EEXIST ? "another program keeps it" : std::strerror(errno));
+    return;
+  }
+  raw_.clear();
+  otherSections_.clear();
+  load();
+  if (unreadable_) return;
+  change();
+  save();
 }
 
 void IniPreferences::save() {

@@ -8,6 +8,7 @@
 // crash leaves the old file or the new one and nothing else; a symlink is followed to its
 // target, and the file keeps its mode. Other sections are written back as they were.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -41,6 +42,7 @@ class IniPreferences final : public Preferences {
  private:
   void load();
   void save();
+  void commit(const std::function<void()>& change);
 
   std::filesystem::path file_;
   std::map<std::string, std::string> raw_;  // as written in the file, typed on reading

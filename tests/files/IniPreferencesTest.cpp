@@ -97,3 +97,26 @@ TEST(IniPreferences, WritesReplaceTheFileWholeAndLeaveNoTemporaryFiles) {
   for ([[maybe_unused]] auto& e : fs::directory_iterator(dir.path)) ++entries;
   EXPECT_EQ(entries, 1);
 }
+
+// Two writers on one file (the app and the tool, or two runs): each write changes its own key
+// in what is on disk now, so neither loses the other's; a lock left by a dead owner is taken over.
+TEST(IniPreferences, WritersKeepEachOthersKeysAndTakeOverAStaleLock) {
+  TempDir dir;
+  const fs::path file = dir.path / "Corvane.conf";
+  IniPreferences first(file), second(file);
+  first.setValue("selectedDeviceSkin", std::string("garnet"));
+  second.setValue("savedPeripheralID", std::string("C0A7E000-0000-4000-8000-C0A7E0000001"));
+  first.setValue("autoReconnect", false);
+  second.remove("missing");
+  IniPreferences reread(file);
+  EXPECT_EQ(reread.stringValue("selectedDeviceSkin"), "garnet");
+  EXPECT_EQ(reread.stringValue("savedPeripheralID"), "C0A7E000-0000-4000-8000-C0A7E0000001");
+  EXPECT_EQ(reread.boolValue("autoReconnect"), false);
+  EXPECT_EQ(first.stringValue("savedPeripheralID"), "C0A7E000-0000-4000-8000-C0A7E0000001") << "a write brings in what others saved";
+
+  write(dir.path / "Corvane.conf.lock", "999999999\nCorvane\nnowhere\n");  // no such process
+  first.setValue("selectedDeviceSkin", std::string("violet"));
+  EXPECT_TRUE(first.lastError().empty()) << first.lastError();
+  EXPECT_EQ(IniPreferences(file).stringValue("selectedDeviceSkin"), "violet");
+  EXPECT_FALSE(fs::exists(dir.path / "Corvane.conf.lock"));
+}

@@ -88,3 +88,27 @@ TEST(QSettingsPreferences, TheAppAndTheToolShareTheUsersFile) {
             "6A1F3C2E-1111-4222-8333-944455556666");
   qputenv("XDG_CONFIG_HOME", saved);
 }
+
+// The app (QSettings) and the tool write the same file at once: each keeps the other's key, and
+// neither writes while the other holds the file's lock.
+TEST(QSettingsPreferences, TheAppAndTheToolWritingTogetherLoseNothing) {
+  app();
+  QTemporaryDir dir;
+  const QString file = dir.filePath("Corvane.conf");
+  for (int round = 0; round < 20; ++round) {
+    IniPreferences tool(file.toStdString());  // read first, as a running corvanectl has
+    {
+      QSettingsPreferences app(file);
+      app.setValue("appKey" + std::to_string(round), std::string("from the app"));
+    }
+    tool.setValue("toolKey" + std::to_string(round), std::string("from the tool"));
+    ASSERT_TRUE(tool.lastError().empty()) << tool.lastError();
+  }
+  QSettingsPreferences reread(file);
+  IniPreferences tool(file.toStdString());
+  for (int round = 0; round < 20; ++round) {
+    EXPECT_EQ(reread.stringValue("appKey" + std::to_string(round)), "from the app") << round;
+    EXPECT_EQ(tool.stringValue("toolKey" + std::to_string(round)), "from the tool") << round;
+  }
+  EXPECT_FALSE(QFile::exists(file + ".lock"));
+}
