@@ -15,7 +15,7 @@ std::vector<Bytes> single(Bytes frame) {
 }
 }  // namespace
 
-Task<void> IQOSManager::perform(std::string label, Task<Status> operation) {
+Task<Status> IQOSManager::perform(std::string label, Task<Status> operation) {
   setBusy(true);
   Status status = co_await std::move(operation);
   if (!status)
@@ -23,10 +23,15 @@ Task<void> IQOSManager::perform(std::string label, Task<Status> operation) {
   else
     appendLog(LogLine::Kind::error, label + ": " + status->localizedDescription());
   setBusy(false);
+  co_return status;
 }
 
+namespace {
+Task<void> ignoring(Task<Status> task) { co_await std::move(task); }
+}  // namespace
+
 void IQOSManager::run(std::string label, Task<Status> operation) {
-  exec_.spawn(perform(std::move(label), std::move(operation)));
+  exec_.spawn(ignoring(perform(std::move(label), std::move(operation))));
 }
 
 Task<void> IQOSManager::refresh() {
@@ -173,6 +178,16 @@ void IQOSManager::stopVibrate() {
   run("vibrate stop", vibrateStop());
 }
 
+Task<Status> IQOSManager::startVibration(int seconds) {
+  if (vibrateTask_) *vibrateTask_ = true;
+  co_return co_await perform("vibrate", vibrateStart(seconds));
+}
+
+Task<Status> IQOSManager::stopVibration() {
+  if (vibrateTask_) *vibrateTask_ = true;
+  co_return co_await perform("vibrate stop", vibrateStop());
+}
+
 Task<Status> IQOSManager::vibrateStop() {
   if (Status s = co_await queuedWrite(single(frames::vibrateStopFrame()))) co_return s;
   setVibrating(false);
@@ -186,6 +201,15 @@ void IQOSManager::sendHex(const std::string& text) {
     return;
   }
   run("raw", queuedWrite(single(std::move(*frame))));
+}
+
+Task<Status> IQOSManager::sendFrame(const std::string& text) {
+  auto frame = parseHex(text);
+  if (!frame) {
+    appendLog(LogLine::Kind::error, "Bad hex: " + text);
+    co_return Error::platform("Bad hex: " + text);
+  }
+  co_return co_await perform("raw", queuedWrite(single(std::move(*frame))));
 }
 
 }  // namespace corvane

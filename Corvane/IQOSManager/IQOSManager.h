@@ -129,7 +129,9 @@ class IQOSManager final : public CentralDelegate {
 
   // --- Device commands ---
   Task<void> refresh();
-  Task<void> perform(std::string label, Task<Status> operation);
+  // Runs an action as the screens do (busy while it runs, a tap on success, "<label>: <error>"
+  // logged on failure) and gives its outcome to the caller.
+  Task<Status> perform(std::string label, Task<Status> operation);
   // Starts perform(label, operation) as a task of its own, as the screens do.
   void run(std::string label, Task<Status> operation);
   Task<Status> setBrightness(bool high);
@@ -143,6 +145,11 @@ class IQOSManager final : public CentralDelegate {
   void vibrate(int seconds);
   void stopVibrate();
   void sendHex(const std::string& text);
+  // The same actions with their outcome, for callers that must know it (the tool): a vibration
+  // stopped now (its automatic stop cancelled), and a hand-typed frame (an error for bad hex).
+  Task<Status> startVibration(int seconds);
+  Task<Status> stopVibration();
+  Task<Status> sendFrame(const std::string& text);
 
   // --- Link steps driven by the central's callbacks ---
   void handleCharacteristicValue(const Characteristic& characteristic, const Bytes& value,

@@ -166,7 +166,13 @@ QtCentral::~QtCentral() {
 
 CentralState QtCentral::state() const {
   if (!adapterPresent_) return CentralState::unsupported;
-  return local_->hostMode() == QBluetoothLocalDevice::HostPoweredOff ? CentralState::poweredOff : CentralState::poweredOn;
+  if (local_->hostMode() != QBluetoothLocalDevice::HostPoweredOff) return CentralState::poweredOn;
+  // Qt also says "off" for an adapter that has just vanished, before its removal reaches us.
+  if (QBluetoothLocalDevice::allDevices().isEmpty()) {
+    adapterPresent_ = false;
+    return CentralState::unsupported;
+  }
+  return CentralState::poweredOff;
 }
 
 void QtCentral::scanForPeripherals() {

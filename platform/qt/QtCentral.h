@@ -60,7 +60,7 @@ class QtCentral final : public QObject, public Central {
 
   CentralDelegate& delegate_;
   std::unique_ptr<QBluetoothLocalDevice> local_;
-  bool adapterPresent_ = false;
+  mutable bool adapterPresent_ = false;  // found gone by state() too
   QBluetoothDeviceDiscoveryAgent* agent_ = nullptr;
   std::map<Uuid, std::shared_ptr<QtPeripheral>> known_;
   bool scanning_ = false;  // the link's own scan

@@ -120,6 +120,22 @@ done
 read -r code took <"$work/out"
 [ "$code" = 143 ] && [ "$took" -lt 1500 ] || fail "SIGTERM with the service hung: exit $code after $took ms"
 
+# vibrate and send that lose the link say so (exit 1, "Disconnected"), never 0 in silence; send
+# prints no frame of the reconnection's refresh as an answer
+"$W" --helper "$H" -- bash -c '
+  "$0" status >/dev/null 2>&1   # BlueZ knows the device from here on
+  ( sleep 1.5; dbus-send --system --print-reply --dest=org.bluez /org/corvane/fake org.corvane.FakeBluez1.DropLink >/dev/null ) &
+  "$0" vibrate --seconds 4' "$C" >"$work/out" 2>"$work/err"
+code=$?
+[ $code -eq 1 ] && grep -qx "corvanectl: Disconnected" "$work/err" || fail "vibrate losing the link: exit $code, $(cat "$work/err")"
+"$W" --helper "$H" -- bash -c '
+  "$0" status >/dev/null 2>&1
+  ( sleep 2.6; dbus-send --system --print-reply --dest=org.bluez /org/corvane/fake org.corvane.FakeBluez1.DropLink >/dev/null ) &
+  "$0" send "00 C0 02 23 C3"' "$C" >"$work/out" 2>"$work/err"
+code=$?
+[ $code -eq 1 ] && grep -qx "corvanectl: Disconnected" "$work/err" && [ ! -s "$work/out" ] ||
+  fail "send losing the link: exit $code, $(cat "$work/err"), printed $(wc -l <"$work/out") lines"
+
 # no adapter, or the radio off: the message, exit 3, at once
 check_refusal() {
   local option=$1 message=$2 start end code

@@ -17,7 +17,8 @@ struct Scenario {
   std::function<std::shared_ptr<bool>(IQOSManager&)> start;
 };
 
-Task<void> markDoneVoid(Task<void> op, std::shared_ptr<bool> done) {
+template <typename T>
+Task<void> markDoneVoid(Task<T> op, std::shared_ptr<bool> done) {
   co_await std::move(op);
   *done = true;
 }

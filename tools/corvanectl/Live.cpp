@@ -193,6 +193,16 @@ class Session {
     return std::move(**out);
   }
 
+  // Runs a last step even after an interruption (a vibration must still be stopped), for at
+  // most `limit`: nothing when it did not end in time.
+  template <typename T>
+  std::optional<T> finish(Task<T> task, Duration limit) {
+    auto out = std::make_shared<std::optional<T>>();
+    link_->executor().spawn(capture(std::move(task), out));
+    driver_->runUntil([&] { return out->has_value(); }, limit);
+    return *out;
+  }
+
   void awaitRadio() {
     // Every central reports its first radio state right after it is made, and the link then
     // leaves bluetoothOff when the radio is on. No adapter, or no permission, is final at once;
@@ -216,6 +226,13 @@ class Session {
   }
   // How often the link has left `ready` since the session began (a drop, the radio, the device).
   int linkLosses() const { return readyLost_; }
+  // An action that failed because the link went is reported as "Disconnected" (the platform
+  // may fail the write a moment before it reports the lost link).
+  CliError actionFailed(const Error& error, int lossesBefore) {
+    if (readyLost_ == lossesBefore) driver_->runUntil([&] { return readyLost_ != lossesBefore; }, 400ms);
+    if (readyLost_ != lossesBefore) return CliError(kDeviceFailed, "Disconnected");
+    return CliError(kDeviceFailed, error.localizedDescription());
+  }
 
   // Connects to the chosen device and waits until it is ready and its refresh has ended.
   void connectAndRefresh(const GlobalOptions& g) {
@@ -449,40 +466,44 @@ int setCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
 
   // Check the words before any radio work.
   std::function<Task<Status>(IQOSManager&)> op;
+  std::string label;  // as the screens name the action in the log
   Property property;
   if (what == "brightness") {
     bool v = choice(what, value, "high", "low");
-    op = [v](IQOSManager& l) { return l.setBrightness(v); }, property = Property::brightnessHigh;
+    label = "brightness", op = [v](IQOSManager& l) { return l.setBrightness(v); }, property = Property::brightnessHigh;
   } else if (what == "flexpuff") {
     bool v = choice(what, value);
-    op = [v](IQOSManager& l) { return l.setFlexPuff(v); }, property = Property::flexPuff;
+    label = "FlexPuff", op = [v](IQOSManager& l) { return l.setFlexPuff(v); }, property = Property::flexPuff;
   } else if (what == "flexbattery") {
     bool v = choice(what, value, "eco", "performance");
-    op = [v](IQOSManager& l) { return l.setFlexBatteryEco(v); }, property = Property::flexBatteryEco;
+    label = "FlexBattery", op = [v](IQOSManager& l) { return l.setFlexBatteryEco(v); }, property = Property::flexBatteryEco;
   } else if (what == "pausemode") {
     bool v = choice(what, value);
-    op = [v](IQOSManager& l) { return l.setPauseMode(v); }, property = Property::pauseMode;
+    label = "Pause Mode", op = [v](IQOSManager& l) { return l.setPauseMode(v); }, property = Property::pauseMode;
   } else if (what == "autostart") {
     bool v = choice(what, value);
-    op = [v](IQOSManager& l) { return l.setAutoStart(v); }, property = Property::autoStart;
+    label = "AutoStart", op = [v](IQOSManager& l) { return l.setAutoStart(v); }, property = Property::autoStart;
   } else if (what == "smartgesture") {
     bool v = choice(what, value);
-    op = [v](IQOSManager& l) { return l.setSmartGesture(v); }, property = Property::smartGesture;
+    label = "SmartGesture", op = [v](IQOSManager& l) { return l.setSmartGesture(v); }, property = Property::smartGesture;
   } else if (what == "lock") {
     bool v = choice(what, value);
-    op = [v](IQOSManager& l) { return l.setLocked(v); }, property = Property::locked;
+    label = v ? "lock" : "unlock", op = [v](IQOSManager& l) { return l.setLocked(v); }, property = Property::locked;
   } else if (vibration) {
     VibrationSettings v = vibrationSettings(a);
-    op = [v](IQOSManager& l) { return l.setVibration(v); }, property = Property::vibration;
+    label = "vibration", op = [v](IQOSManager& l) { return l.setVibration(v); }, property = Property::vibration;
   } else {
     throw usageError("unknown setting '" + what + "' (see corvanectl set --help)");
   }
 
   Session s(g);
   s.connectAndRefresh(g);
-  if (Status result = s.await(op(s.link()))) {
+  const int losses = s.linkLosses();
+  // The screens' path: busy while it runs, the failure logged under its label.
+  if (Status result = s.await(s.link().perform(label, op(s.link())))) {
+    CliError failed = s.actionFailed(*result, losses);
     s.disconnect();
-    throw CliError(kDeviceFailed, result->localizedDescription());
+    throw failed;
   }
   const std::string shown = propertyJson(s.link(), property);
   if (a.has("--json"))
@@ -505,30 +526,16 @@ int vibrateCommand(const GlobalOptions& g, const std::vector<std::string>& args)
   Session s(g);
   s.connectAndRefresh(g);
   auto& link = s.link();
-  std::optional<std::string> failed;
   const int losses = s.linkLosses();
-  const int token = link.observe([&](Property p) {
-    if (p == Property::state && s.linkLosses() != losses && !failed) failed = "Disconnected";
-    if (p != Property::log || link.log().empty()) return;
-    const auto& line = link.log().back();
-    if (line.kind == LogLine::Kind::error && (line.text.rfind("vibrate: ", 0) == 0 || line.text.rfind("vibrate stop: ", 0) == 0))
-      failed = line.text.substr(line.text.find(": ") + 2);
-  });
-  link.vibrate(seconds);
-  bool started = false;
-  const bool ended = s.runUntil(
-      [&] {
-        started = started || link.vibrating();
-        return failed || (started && !link.vibrating());
-      },
-      std::chrono::seconds(seconds) + 10s);
-  if (!ended && link.vibrating()) {  // interrupted: stop it now
-    link.stopVibrate();
-    s.runUntil([&] { return failed || !link.vibrating(); }, 5s);
-  }
-  link.unobserve(token);
-  if (failed) throw CliError(kDeviceFailed, *failed);
+  // The device's own automatic stop is only a fallback here: the tool stops the vibration itself
+  // when the time is up (or it is interrupted), and so knows how that went.
+  if (Status started = s.await(link.startVibration(seconds + 5))) throw s.actionFailed(*started, losses);
+  s.runUntil([&] { return s.linkLosses() != losses; }, std::chrono::seconds(seconds));
+  if (s.linkLosses() != losses) throw CliError(kDeviceFailed, "Disconnected");
+  const std::optional<Status> stopped = s.finish(link.stopVibration(), 800ms);
   if (s.interrupted()) throw s.stopped();
+  if (!stopped) throw CliError(kDeviceFailed, "Device did not answer");
+  if (*stopped) throw s.actionFailed(**stopped, losses);
   s.disconnect();
   return kOk;
 }
@@ -560,12 +567,17 @@ int sendCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
       else sentAt = s.now();
     } else if (line.kind == LogLine::Kind::rx && sentAt && !othersWriting && line.text.rfind("battery: ", 0) != 0) {
       answers.push_back(line.text);
-    } else if (line.kind == LogLine::Kind::error && line.text.rfind("raw: ", 0) == 0) {
-      failed = line.text.substr(5);
     }
   });
-  link.sendHex(text);
-  s.runUntil([&] { return failed || (sentAt && s.now() >= *sentAt + 2500ms); }, 10s);
+  // The write's outcome as a value; its answers are the frames heard in the 2.5 s after it.
+  auto outcome = std::make_shared<std::optional<Status>>();
+  link.executor().spawn([](Task<Status> t, std::shared_ptr<std::optional<Status>> out) -> Task<void> {
+    out->emplace(co_await std::move(t));
+  }(link.sendFrame(text), outcome));
+  s.runUntil([&] {
+    if (*outcome && **outcome && !failed) failed = (**outcome)->localizedDescription();
+    return failed || (sentAt && *outcome && s.now() >= *sentAt + 2500ms);
+  }, 10s);
   link.unobserve(token);
   if (s.interrupted()) throw s.stopped();
   if (failed) throw CliError(kDeviceFailed, *failed);
