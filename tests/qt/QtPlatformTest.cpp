@@ -112,3 +112,32 @@ TEST(QSettingsPreferences, TheAppAndTheToolWritingTogetherLoseNothing) {
   }
   EXPECT_FALSE(QFile::exists(file + ".lock"));
 }
+
+// What one side writes, the other reads as the same value of the type it asks for: the text
+// "123" and "true" stay texts to a text reader, a number stays a number.
+TEST(QSettingsPreferences, TheAppAndTheToolReadEachOthersValuesAlike) {
+  app();
+  QTemporaryDir dir;
+  const QString file = dir.filePath("Corvane.conf");
+  {
+    IniPreferences tool(file.toStdString());
+    tool.setValue("toolText", std::string("123"));
+    tool.setValue("toolFlagText", std::string("true"));
+    tool.setValue("toolNumber", std::int64_t{42});
+  }
+  {
+    QSettingsPreferences app(file);
+    app.setValue("appText", std::string("123"));
+    app.setValue("appFlag", true);
+  }
+  QSettingsPreferences app(file);
+  IniPreferences tool(file.toStdString());
+  for (const Preferences* side : {static_cast<const Preferences*>(&app), static_cast<const Preferences*>(&tool)}) {
+    EXPECT_EQ(side->stringValue("toolText"), "123");
+    EXPECT_EQ(side->stringValue("toolFlagText"), "true");
+    EXPECT_EQ(side->stringValue("appText"), "123");
+    EXPECT_EQ(side->intValue("toolNumber"), 42);
+    EXPECT_EQ(side->intValue("appText"), 123);
+    EXPECT_EQ(side->boolValue("appFlag"), true);
+  }
+}
