@@ -1,6 +1,7 @@
 // Construction, observation, the event log, the preferences and the link reset.
 #include "IQOSManager.h"
 
+#include <cstdio>
 #include <ctime>
 
 namespace corvane {
@@ -15,6 +16,28 @@ std::string_view toString(ConnState s) {
     case ConnState::ready: return "ready";
   }
   return "idle";
+}
+
+std::string localClock(WallTime t, bool iso) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+  std::time_t seconds = std::time_t(ms / 1000);
+  long millis = long(ms % 1000);
+  if (millis < 0) {
+    millis += 1000;
+    --seconds;
+  }
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char out[48];
+  if (!iso) {
+    std::snprintf(out, sizeof out, "%02d:%02d:%02d.%03ld", local.tm_hour, local.tm_min, local.tm_sec, millis);
+    return out;
+  }
+  char date[32], zone[8];
+  std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
+  std::strftime(zone, sizeof zone, "%z", &local);  // +0100
+  std::snprintf(out, sizeof out, "%s.%03ld%.3s:%s", date, millis, zone, zone + 3);
+  return out;
 }
 
 std::string_view symbol(LogLine::Kind k) {
@@ -96,18 +119,7 @@ std::string IQOSManager::logText() const {
   out.reserve(log_.size() * 48);
   for (std::size_t i = 0; i < log_.size(); ++i) {
     const LogLine& line = log_[i];
-    const auto sinceEpoch = line.date.time_since_epoch();
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count();
-    std::time_t seconds = std::time_t(ms / 1000);
-    long millis = long(ms % 1000);
-    if (millis < 0) {
-      millis += 1000;
-      --seconds;
-    }
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d.%03ld", local.tm_hour, local.tm_min, local.tm_sec, millis);
+    const std::string stamp = localClock(line.date);
     if (i) out.push_back('\n');
     out += stamp;
     out.push_back(' ');

@@ -29,6 +29,8 @@ struct LogLine {
 };
 // "TX", "RX", "--" or "!!".
 std::string_view symbol(LogLine::Kind kind);
+// A moment in local time: "HH:mm:ss.SSS", or with `iso` "YYYY-MM-DDTHH:mm:ss.SSS+hh:mm".
+std::string localClock(WallTime t, bool iso = false);
 
 // Every observable property of IQOSManager, in declaration order.
 enum class Property {

@@ -609,28 +609,7 @@ namespace corvanectl {
 
 namespace {
 
-// Local time of a moment: "HH:mm:ss.SSS", or ISO 8601 with milliseconds and offset.
-std::string stamp(WallTime t, bool iso) {
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
-  std::time_t seconds = std::time_t(ms / 1000);
-  long millis = long(ms % 1000);
-  if (millis < 0) {
-    millis += 1000;
-    --seconds;
-  }
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  char out[48];
-  if (!iso) {
-    std::snprintf(out, sizeof out, "%02d:%02d:%02d.%03ld", local.tm_hour, local.tm_min, local.tm_sec, millis);
-    return out;
-  }
-  char date[32], zone[8];
-  std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
-  std::strftime(zone, sizeof zone, "%z", &local);  // +0100
-  std::snprintf(out, sizeof out, "%s.%03ld%.3s:%s", date, millis, zone, zone + 3);
-  return out;
-}
+std::string stamp(WallTime t, bool iso) { return localClock(t, iso); }
 
 }  // namespace
 
