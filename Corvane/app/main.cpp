@@ -60,6 +60,8 @@ int main(int argc, char* argv[]) {
   else
     prefs = std::make_unique<QSettingsPreferences>();
 
+  if (!prefs->problem().isEmpty()) std::fprintf(stderr, "corvane: %s\n", qPrintable(prefs->problem()));
+
   QtScheduler scheduler;
   NoHaptics haptics;
   sim::SimCentral* simCentral = nullptr;

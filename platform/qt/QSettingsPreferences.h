@@ -19,9 +19,13 @@ class QSettingsPreferences final : public Preferences {
   void setValue(const std::string& key, const PrefValue& value) override;
   void remove(const std::string& key) override;
   QString fileName() const { return settings_->fileName(); }
+  // Empty when the file could be read (or does not exist yet); otherwise why not. Nothing is
+  // written then: a file that could not be read is never replaced by what little is known.
+  const QString& problem() const { return problem_; }
 
  private:
   std::unique_ptr<QSettings> settings_;
+  QString problem_;
 };
 
 }  // namespace corvane

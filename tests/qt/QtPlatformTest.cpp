@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -140,4 +142,22 @@ TEST(QSettingsPreferences, TheAppAndTheToolReadEachOthersValuesAlike) {
     EXPECT_EQ(side->intValue("appText"), 123);
     EXPECT_EQ(side->boolValue("appFlag"), true);
   }
+}
+
+// A preferences path the app cannot read as a file is said and left alone, never replaced.
+TEST(QSettingsPreferences, AFileThatCannotBeReadIsNeverWrittenOver) {
+  app();
+  QTemporaryDir dir;
+  const QString folder = dir.filePath("a-folder");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  QSettingsPreferences prefs(folder);
+  EXPECT_FALSE(prefs.problem().isEmpty());
+  prefs.setValue("selectedDeviceSkin", std::string("garnet"));
+  EXPECT_TRUE(QFileInfo(folder).isDir());
+  EXPECT_FALSE(prefs.stringValue("selectedDeviceSkin"));
+
+  QSettingsPreferences fresh(dir.filePath("new.conf"));  // not there yet: fine, and written
+  EXPECT_TRUE(fresh.problem().isEmpty());
+  fresh.setValue("selectedDeviceSkin", std::string("garnet"));
+  EXPECT_TRUE(QFile::exists(dir.filePath("new.conf")));
 }
