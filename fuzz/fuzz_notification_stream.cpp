@@ -17,7 +17,7 @@ LinkHarness& harness() {
   return *h;
 }
 Task<void> ask(IQOSManager& link, IQOSRequest req, std::shared_ptr<int> ended) {
-  auto r = co_await link.enqueue(link.request(std::move(req), 2.5));
+  auto r = co_await link.enqueue(link.request(std::move(req), IQOSManager::kRequestTimeout));
   (void)r;
   ++*ended;
 }

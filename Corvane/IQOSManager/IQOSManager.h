@@ -36,7 +36,7 @@ class IQOSManager final : public CentralDelegate {
  public:
   using IQOSError = Error;
   static constexpr std::size_t kLogLimit = 500;
-  static constexpr double kRequestTimeout = 2.5;
+  static constexpr auto kRequestTimeout = std::chrono::milliseconds(2500);
   static constexpr auto kScanLength = std::chrono::seconds(20);
   static constexpr auto kPauseAfterUnacknowledgedWrite = std::chrono::milliseconds(60);
   static constexpr auto kPauseAfterFrame = std::chrono::milliseconds(80);
@@ -115,7 +115,7 @@ class IQOSManager final : public CentralDelegate {
   // --- Request engine ---
   Task<Status> rawWrite(Bytes frame);
   Task<Status> writeFrames(std::vector<Bytes> frames);
-  Task<Result<Bytes>> request(IQOSRequest req, double timeoutSeconds);
+  Task<Result<Bytes>> request(IQOSRequest req, Duration timeout);
   // Runs op after every operation queued before it, whatever their outcome.
   template <typename T>
   Task<T> enqueue(Task<T> op) {

@@ -56,12 +56,12 @@ Task<Status> IQOSManager::writeFrames(std::vector<Bytes> frames) {
   co_return ok;
 }
 
-Task<Result<Bytes>> IQOSManager::request(IQOSRequest req, double timeoutSeconds) {
+Task<Result<Bytes>> IQOSManager::request(IQOSRequest req, Duration timeout) {
   Completion<Result<Bytes>> answer;
   const std::uint64_t id = ++nextRequestId_;
   pending_ = PendingRequest{id, &req, &answer};
   // The guard writes the frame and then times the answer; the caller waits only on `answer`.
-  exec_.spawn(requestGuard(id, req.bytes, std::chrono::duration_cast<Duration>(std::chrono::duration<double>(timeoutSeconds))));
+  exec_.spawn(requestGuard(id, req.bytes, timeout));
   co_return co_await answer;
 }
 

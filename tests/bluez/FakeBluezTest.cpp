@@ -239,7 +239,7 @@ TEST_F(FakeBluez, ALinkDroppedMidRefreshFailsTheWaiterAndTheSavedDeviceComesBack
 
   // A request waiting for its answer when the link goes fails with "Disconnected".
   auto out = std::make_shared<std::optional<Result<Bytes>>>();
-  link->executor().spawn(corvane::testing::LinkHarness::capture(link->request(requests::stickFirmware(), 5.0), out));
+  link->executor().spawn(corvane::testing::LinkHarness::capture(link->request(requests::stickFirmware(), std::chrono::seconds(5)), out));
   ASSERT_TRUE(runUntil([&] { return link->requestPending(); }));
   control(QStringLiteral("DropLink"));
   ASSERT_TRUE(runUntil([&] { return out->has_value(); }));

@@ -14,7 +14,7 @@ struct Outcome {
   Duration at{};
 };
 Task<void> timedRequest(IQOSManager& link, EventLoop& loop, IQOSRequest req, std::shared_ptr<Outcome> out) {
-  auto r = co_await link.enqueue(link.request(std::move(req), 2.5));
+  auto r = co_await link.enqueue(link.request(std::move(req), IQOSManager::kRequestTimeout));
   out->result.emplace(std::move(r));
   out->at = loop.now();
 }

@@ -20,7 +20,7 @@ long residentKiB() {
   return resident * (4096 / 1024);
 }
 Task<void> ask(IQOSManager& link, const IQOSRequest& req, std::shared_ptr<long> done) {
-  auto r = co_await link.enqueue(link.request(req, 2.5));
+  auto r = co_await link.enqueue(link.request(req, IQOSManager::kRequestTimeout));
   if (r) ++*done;
 }
 }  // namespace
