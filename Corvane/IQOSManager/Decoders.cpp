@@ -96,7 +96,7 @@ BatteryReading decodeBatteryFrame(const Bytes& b, DeviceModel model) {
   BatteryReading r;
   if (b.size() >= 3) r.chargerBattery = b[2];  // no range check: the device's byte as it is
   if (b.size() >= 6) r.chargerVoltage = u16le(b, 4) / 1000.0;
-  if (b.size() >= 7 && (hasHolder(model) || model == DeviceModel::unknown)) r.holderBattery = b[6];
+  if (b.size() >= 7 && hasHolderOrUnknown(model)) r.holderBattery = b[6];
   return r;
 }
 

@@ -41,6 +41,8 @@ bool hasHolder(DeviceModel m) {
          m == DeviceModel::ilumaIPrime;
 }
 
+bool hasHolderOrUnknown(DeviceModel m) { return hasHolder(m) || m == DeviceModel::unknown; }
+
 bool isIGeneration(DeviceModel m) {
   return m == DeviceModel::ilumaIOne || m == DeviceModel::ilumaI || m == DeviceModel::ilumaIPrime;
 }

@@ -21,6 +21,8 @@ std::optional<DeviceModel> deviceModelFromRawValue(std::string_view text);
 DeviceModel detect(std::string_view name);
 
 bool hasHolder(DeviceModel model);
+// A model with a holder, or one not recognised: what is asked of it, in case it has one.
+bool hasHolderOrUnknown(DeviceModel model);
 bool isIGeneration(DeviceModel model);
 bool isIHolderOrUnknown(DeviceModel model);
 

@@ -199,7 +199,7 @@ class IQOSManager final : public CentralDelegate {
   }
   void setVibrating(bool v) { assign(Property::vibrating, vibrating_, v); }
   std::optional<bool>& boolField(Property p);
-  bool holderOrUnknown() const { return hasHolder(model_) || model_ == DeviceModel::unknown; }
+  bool holderOrUnknown() const { return hasHolderOrUnknown(model_); }
   bool canWrite() const;
 
   Task<Result<Bytes>> queuedRead(const IQOSRequest& req);

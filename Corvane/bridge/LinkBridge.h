@@ -113,7 +113,7 @@ class LinkBridge final : public QObject {
   bool isIHolderOrUnknown() const { return corvane::isIHolderOrUnknown(link_.model()); }
   bool isIGenerationOrUnknown() const { return isIGeneration(link_.model()) || link_.model() == DeviceModel::unknown; }
   bool isIlumaOne() const { return link_.model() == DeviceModel::ilumaOne; }
-  bool hasHolderOrUnknown() const { return corvane::hasHolder(link_.model()) || link_.model() == DeviceModel::unknown; }
+  bool hasHolderOrUnknown() const { return corvane::hasHolderOrUnknown(link_.model()); }
   LogModel* log() { return &log_; }
 
   bool chargerRising() const { return charging_.chargerRising(); }

@@ -7,7 +7,7 @@ namespace corvane {
 std::optional<int> enabledAlertCount(const std::optional<VibrationSettings>& v, DeviceModel model) {
   if (!v) return std::nullopt;
   int n = int(v->heatingStart) + int(v->startingToUse) + int(v->puffEnd) + int(v->manuallyTerminated);
-  if ((hasHolder(model) || model == DeviceModel::unknown) && v->chargeStart.value_or(false)) ++n;
+  if (hasHolderOrUnknown(model) && v->chargeStart.value_or(false)) ++n;
   return n;
 }
 

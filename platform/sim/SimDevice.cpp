@@ -60,7 +60,7 @@ SimDevice::SimDevice(std::string name, std::uint64_t seed) : name_(std::move(nam
   }
 }
 
-bool SimDevice::hasHolderFeatures() const { return hasHolder(model_) || model_ == DeviceModel::unknown; }
+bool SimDevice::hasHolderFeatures() const { return hasHolderOrUnknown(model_); }
 bool SimDevice::hasIHolderFeatures() const { return isIHolderOrUnknown(model_); }
 bool SimDevice::hasIGenerationFeatures() const { return isIGeneration(model_) || model_ == DeviceModel::unknown; }
 

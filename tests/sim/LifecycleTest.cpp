@@ -28,7 +28,7 @@ TEST(Lifecycle, PowerOnScanConnectReadyAndEveryValueForEachModel) {
     h.scanAndConnect();
     auto& l = *h.link;
     const auto& dev = h.central->device();
-    const bool holder = hasHolder(r.model) || r.model == DeviceModel::unknown;
+    const bool holder = hasHolderOrUnknown(r.model);
     const bool iHolder = isIHolderOrUnknown(r.model);
     const bool iGen = isIGeneration(r.model) || r.model == DeviceModel::unknown;
     SCOPED_TRACE(r.name);
