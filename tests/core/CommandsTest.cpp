@@ -94,8 +94,14 @@ TEST(Refresh, MatchedAnswersThatDoNotDecodeClearTheirValues) {
     for (auto& a : answers) a.resize(4);  // header only: matched, never decodable
     return answers;
   };
+  const auto timestampLines = [&] {
+    auto texts = h.logTexts();
+    return std::count_if(texts.begin(), texts.end(), [](auto& t) { return t.rfind("timestamp raw: ", 0) == 0; });
+  };
+  const auto linesBefore = timestampLines();
   h.run(h.link->refresh());
   auto& l = *h.link;
+  EXPECT_EQ(timestampLines(), linesBefore) << "an undecodable timestamp writes no line";
   EXPECT_FALSE(l.stickFirmware() || l.stickProduct() || l.holderFirmware() || l.holderProduct() ||
                l.brightnessHigh() || l.flexBatteryEco() || l.batteryVoltage());
   EXPECT_TRUE(l.counters().empty());

@@ -30,5 +30,5 @@ TEST(ParseHex, RefusesTextThatIsNotWholeBytes) {
 
 TEST(ParseHex, SendsBytesExactlyAsTypedWithNoCheckByte) {
   EXPECT_EQ(*parseHex("ff"), Bytes{0xFF});
-  EXPECT_EQ(parseHex(std::string(80, 'a'))->size(), 40u);
+  EXPECT_EQ(parseHex(std::string(80, 'a')), Bytes(40, 0xAA));
 }

@@ -126,8 +126,13 @@ TEST(RequestEngine, DisconnectionDuringAnAcknowledgedWriteFailsIt) {
   ASSERT_TRUE(out->result);
   EXPECT_EQ(out->result->error(), Error::disconnected());
   EXPECT_FALSE(h.link->writeWaiting());
-  h.device->acknowledge();  // a stray acknowledgement afterwards changes nothing
+  // A stray acknowledgement afterwards changes nothing: no result, no line, nothing waiting.
+  const auto lines = h.logTexts();
+  h.device->acknowledge();
   h.loop.drain();
+  EXPECT_EQ(out->result->error(), Error::disconnected());
+  EXPECT_EQ(h.logTexts(), lines);
+  EXPECT_FALSE(h.link->writeWaiting());
 }
 
 TEST(RequestEngine, AcknowledgementErrorEndsTheRequestUnchanged) {
@@ -239,4 +244,21 @@ TEST(RequestQueue, StrictOrderThatSurvivesFailures) {
   EXPECT_TRUE(outs[3]->result->ok());
   EXPECT_LT(outs[0]->at, outs[1]->at);
   EXPECT_LT(outs[1]->at, outs[2]->at);
+}
+
+// The write kind follows what the command characteristic offers: with response whenever it
+// offers that, also when it offers both (0x0C).
+TEST(RequestEngine, WriteKindFollowsTheCharacteristic) {
+  const std::pair<std::uint8_t, WriteType> rows[] = {
+      {props::write | props::notify, WriteType::withResponse},
+      {props::write | props::writeWithoutResponse | props::notify, WriteType::withResponse},
+      {props::writeWithoutResponse | props::notify, WriteType::withoutResponse},
+  };
+  for (const auto& [properties, expected] : rows) {
+    LinkHarness h("IQOS ILUMA i PRIME", properties);
+    h.makeReady(false);
+    EXPECT_FALSE(h.run(h.link->enqueue(h.link->writeFrames({frames::vibrateStopFrame()}))));
+    ASSERT_EQ(h.device->writes.size(), 1u) << int(properties);
+    EXPECT_EQ(h.device->writes[0].type, expected) << int(properties);
+  }
 }

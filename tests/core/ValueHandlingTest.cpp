@@ -74,6 +74,14 @@ TEST(BatteryValue, FieldsByLengthAndTheHolderByteByModel) {
     EXPECT_EQ(h.link->holderBattery(), r.holder) << r.name << " " << r.frame;
     EXPECT_EQ(h.logTexts().back(), std::string("battery: ") + r.frame);
   }
+  // After a whole frame, a short one changes only the fields it holds.
+  LinkHarness h("IQOS ILUMA");
+  h.makeReady(false);
+  h.link->handleBatteryValue(hex("00 00 50 00 93 0F 64"));
+  h.link->handleBatteryValue(hex("00 00 4B"));
+  EXPECT_EQ(h.link->chargerBattery(), 75);
+  EXPECT_EQ(h.link->chargerVoltage(), 3.987);
+  EXPECT_EQ(h.link->holderBattery(), 100);
 }
 
 TEST(Discovery, NamesFromTheAirAreKeptValidUtf8) {
