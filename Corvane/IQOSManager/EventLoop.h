@@ -30,7 +30,6 @@ class EventLoop final : public Scheduler {
   // Runs until nothing is posted or scheduled (virtual time only; periodic timers never end).
   void runUntilIdle(Duration limit = std::chrono::hours(1));
 
-  std::size_t pendingTimers() const { return timers_.size(); }
   // Called before every step (posted item or timer); tests use it to inject faults at an exact point.
   std::function<void()> beforeStep;
   std::uint64_t steps() const { return steps_; }

@@ -225,7 +225,6 @@ class FifoGate {
     ex.resumeLater(next);
   }
   bool held() const { return held_; }
-  std::size_t waiting() const { return waiters_.size(); }
 
  private:
   bool held_ = false;

@@ -171,11 +171,6 @@ SimCentral::SimCentral(Scheduler& scheduler, CentralDelegate& delegate, SimOptio
 SimCentral::~SimCentral() = default;
 
 SimDevice& SimCentral::device() { return *peripherals_[0]->device(); }
-SimDevice* SimCentral::deviceNamed(const std::string& name) {
-  for (auto& p : peripherals_)
-    if (p->device() && p->name() == name) return p->device();
-  return nullptr;
-}
 Uuid SimCentral::deviceId() const { return peripherals_[0]->identifier(); }
 bool SimCentral::connected() const { return peripherals_[0]->link == SimPeripheral::Link::connected; }
 

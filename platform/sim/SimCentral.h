@@ -56,7 +56,6 @@ class SimCentral final : public Central {
   void setInRange(bool inRange);
   void pushBattery();  // the device sends its battery value now
   SimDevice& device();  // the first simulated device (the one `name` names)
-  SimDevice* deviceNamed(const std::string& name);
   Uuid deviceId() const;
   bool connected() const;
   SimFaults faults;
