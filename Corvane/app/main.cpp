@@ -75,6 +75,8 @@ int main(int argc, char* argv[]) {
                                simCentral = central.get();
                                return central;
                              }});
+  // Also where a desktop user sees it: the console's log.
+  if (!prefs->problem().isEmpty()) link.appendLog(LogLine::Kind::error, prefs->problem().toStdString());
   LinkBridge bridge(link, *prefs);
 
   QQmlApplicationEngine engine;

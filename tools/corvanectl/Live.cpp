@@ -185,10 +185,16 @@ class Session {
   bool runUntil(const std::function<bool()>& done, Duration limit) {
     return driver_->runUntil([&] { return done() || gInterrupted; }, limit) && !gInterrupted;
   }
+  // Starts an operation on the link; its outcome appears in the returned slot when it ends.
   template <typename T>
-  T await(Task<T> task) {
+  std::shared_ptr<std::optional<T>> start(Task<T> task) {
     auto out = std::make_shared<std::optional<T>>();
     link_->executor().spawn(capture(std::move(task), out));
+    return out;
+  }
+  template <typename T>
+  T await(Task<T> task) {
+    auto out = start(std::move(task));
     if (!runUntil([&] { return out->has_value(); }, kRefreshLimit)) throw stopped();
     return std::move(**out);
   }
@@ -197,8 +203,7 @@ class Session {
   // most `limit`: nothing when it did not end in time.
   template <typename T>
   std::optional<T> finish(Task<T> task, Duration limit) {
-    auto out = std::make_shared<std::optional<T>>();
-    link_->executor().spawn(capture(std::move(task), out));
+    auto out = start(std::move(task));
     driver_->runUntil([&] { return out->has_value(); }, limit);
     return *out;
   }
@@ -217,7 +222,9 @@ class Session {
     throwIfRadioGone();
   }
 
-  bool radioGone() const { return link_->central().state() != CentralState::poweredOn; }
+  // Cheap enough to ask on every tick: the link follows the radio's reports, so waiting on it
+  // costs nothing (asking the stack each time would be a D-Bus round trip).
+  bool radioGone() const { return link_->state() == ConnState::bluetoothOff; }
   void throwIfRadioGone() const {
     const auto radio = link_->central().state();
     if (radio == CentralState::unsupported) throw CliError(kNoDevice, "Bluetooth adapter not found");
@@ -295,7 +302,8 @@ class Session {
   }
 
  private:
-  static Task<void> capture(Task<Status> task, std::shared_ptr<std::optional<Status>> out) {
+  template <typename T>
+  static Task<void> capture(Task<T> task, std::shared_ptr<std::optional<T>> out) {
     out->emplace(co_await std::move(task));
   }
 
@@ -570,10 +578,7 @@ int sendCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
     }
   });
   // The write's outcome as a value; its answers are the frames heard in the 2.5 s after it.
-  auto outcome = std::make_shared<std::optional<Status>>();
-  link.executor().spawn([](Task<Status> t, std::shared_ptr<std::optional<Status>> out) -> Task<void> {
-    out->emplace(co_await std::move(t));
-  }(link.sendFrame(text), outcome));
+  const auto outcome = s.start(link.sendFrame(text));
   s.runUntil([&] {
     if (*outcome && **outcome && !failed) failed = (**outcome)->localizedDescription();
     return failed || (sentAt && *outcome && s.now() >= *sentAt + 2500ms);
