@@ -5,8 +5,6 @@
 namespace corvane {
 
 namespace {
-std::optional<bool> switchAt4(const Bytes& b) { return decodeSwitch(b, 4); }
-std::optional<bool> switchAt5(const Bytes& b) { return decodeSwitch(b, 5); }
 // A one-frame list (GCC 12 mis-compiles braced lists inside co_await expressions).
 std::vector<Bytes> single(Bytes frame) {
   std::vector<Bytes> list;
@@ -34,6 +32,18 @@ void IQOSManager::run(std::string label, Task<Status> operation) {
   exec_.spawn(ignoring(perform(std::move(label), std::move(operation))));
 }
 
+Task<void> IQOSManager::refreshVibration() {
+  auto a = co_await queuedRead(requests::vibration());
+  if (!a) co_return;
+  auto decoded = decodeVibration(a.value());
+  if (!decoded) co_return;
+  if (holderOrUnknown()) {
+    auto c = co_await queuedRead(requests::chargeStartVibration());
+    decoded->chargeStart = c ? decodeChargeStart(c.value()) : std::nullopt;
+  }
+  assign(Property::vibration, vibration_, decoded);
+}
+
 Task<void> IQOSManager::refresh() {
   setBusy(true);
   if (batteryChar_ && peripheral_) peripheral_->readValue(*batteryChar_);
@@ -49,27 +59,11 @@ Task<void> IQOSManager::refresh() {
       assign(Property::holderProduct, holderProduct_, productText(a.value(), true));
   }
 
-  if (auto a = co_await queuedRead(requests::brightness()))
-    assign(Property::brightnessHigh, brightnessHigh_, decodeBrightness(a.value()));
-  if (auto a = co_await queuedRead(requests::vibration())) {
-    if (auto decoded = decodeVibration(a.value())) {
-      if (holderOrUnknown()) {
-        auto c = co_await queuedRead(requests::chargeStartVibration());
-        decoded->chargeStart = c ? decodeChargeStart(c.value()) : std::nullopt;
-      }
-      assign(Property::vibration, vibration_, decoded);
-    }
-  }
-  if (isIHolderOrUnknown(model_)) {
-    if (auto a = co_await queuedRead(requests::flexPuff())) assign(Property::flexPuff, flexPuff_, switchAt5(a.value()));
-    if (auto a = co_await queuedRead(requests::flexBattery()))
-      assign(Property::flexBatteryEco, flexBatteryEco_, switchAt4(a.value()));
-    if (auto a = co_await queuedRead(requests::pauseMode()))
-      assign(Property::pauseMode, pauseMode_, switchAt5(a.value()));
-  }
-  if (isIGeneration(model_) || model_ == DeviceModel::unknown) {
-    if (auto a = co_await queuedRead(requests::autoStart()))
-      assign(Property::autoStart, autoStart_, switchAt5(a.value()));
+  for (const auto& d : settingTable()) {
+    if (d.readBack && d.offeredBy(model_))
+      if (auto a = co_await queuedRead(*d.readBack)) assignSetting(d, d.decode(a.value()));
+    // The alerts are read between brightness and the holder's switches.
+    if (d.id == Setting::brightness) co_await refreshVibration();
   }
 
   if (auto a = co_await queuedRead(requests::telemetry())) {
@@ -89,50 +83,21 @@ Task<void> IQOSManager::refresh() {
   setBusy(false);
 }
 
-Task<Status> IQOSManager::writeThenReadBack(std::vector<Bytes> frames, const IQOSRequest* readBack, BoolDecoder decode,
-                                            Property property, bool value, bool keepValueWhenUnread) {
-  if (Status s = co_await queuedWrite(std::move(frames))) co_return s;
-  auto answer = co_await queuedRead(*readBack);
+Task<Status> IQOSManager::change(Setting setting, bool value) {
+  const SettingDescriptor& d = descriptor(setting);
+  if (Status s = co_await queuedWrite(d.frames(value))) co_return s;
+  if (!d.readBack) {
+    assignSetting(d, value);
+    co_return ok;
+  }
+  auto answer = co_await queuedRead(*d.readBack);
   if (!answer) {
-    if (!keepValueWhenUnread) co_return answer.error();
-    assign(property, boolField(property), std::optional(value));
+    if (!d.trustWriteWhenUnanswered) co_return answer.error();
+    assignSetting(d, value);
     co_return ok;
   }
   // An answer that does not decode still means the write went through: keep what was asked.
-  assign(property, boolField(property), std::optional(decode(answer.value()).value_or(value)));
-  co_return ok;
-}
-
-Task<Status> IQOSManager::setBrightness(bool high) {
-  return writeThenReadBack(frames::brightnessFrames(high), &requests::brightness(), decodeBrightness,
-                           Property::brightnessHigh, high, false);
-}
-Task<Status> IQOSManager::setFlexPuff(bool on) {
-  return writeThenReadBack(single(frames::flexPuffFrame(on)), &requests::flexPuff(), switchAt5, Property::flexPuff, on, false);
-}
-Task<Status> IQOSManager::setFlexBatteryEco(bool eco) {
-  return writeThenReadBack(single(frames::flexBatteryEcoFrame(eco)), &requests::flexBattery(), switchAt4,
-                           Property::flexBatteryEco, eco, false);
-}
-Task<Status> IQOSManager::setPauseMode(bool on) {
-  return writeThenReadBack(single(frames::pauseModeFrame(on)), &requests::pauseMode(), switchAt5, Property::pauseMode, on,
-                           false);
-}
-Task<Status> IQOSManager::setAutoStart(bool on) {
-  // AutoStart alone trusts the write when the read-back gets no answer.
-  return writeThenReadBack(single(frames::autoStartFrame(on)), &requests::autoStart(), switchAt5, Property::autoStart, on,
-                           true);
-}
-
-Task<Status> IQOSManager::setSmartGesture(bool on) {
-  if (Status s = co_await queuedWrite(single(frames::smartGestureFrame(on)))) co_return s;
-  assign(Property::smartGesture, smartGesture_, std::optional(on));
-  co_return ok;
-}
-
-Task<Status> IQOSManager::setLocked(bool lock) {
-  if (Status s = co_await queuedWrite(lock ? frames::lockFrames() : frames::unlockFrames())) co_return s;
-  assign(Property::locked, locked_, std::optional(lock));
+  assignSetting(d, d.decode(answer.value()).value_or(value));
   co_return ok;
 }
 

@@ -138,12 +138,10 @@ void IQOSManager::resetLink() {
   assign(Property::chargerVoltage, chargerVoltage_, std::optional<double>{});
   assign(Property::batteryVoltage, batteryVoltage_, std::optional<double>{});
   assign(Property::lastBatteryFrame, lastBatteryFrame_, std::optional<Bytes>{});
-  assign(Property::brightnessHigh, brightnessHigh_, std::optional<bool>{});
+  // What the device tells is forgotten with it; what only the app knows (written last) stays.
+  for (const auto& d : settingTable())
+    if (d.readBack) assignSetting(d, std::nullopt);
   assign(Property::vibration, vibration_, std::optional<VibrationSettings>{});
-  assign(Property::flexPuff, flexPuff_, std::optional<bool>{});
-  assign(Property::flexBatteryEco, flexBatteryEco_, std::optional<bool>{});
-  assign(Property::pauseMode, pauseMode_, std::optional<bool>{});
-  assign(Property::autoStart, autoStart_, std::optional<bool>{});
   setVibrating(false);
   // A device that is gone cannot be stopped: its automatic stop goes with the link.
   if (vibrateTask_) *vibrateTask_ = true;
@@ -151,20 +149,6 @@ void IQOSManager::resetLink() {
   // Take each waiter out of its field before resuming it: it can be resumed only once.
   if (auto p = std::exchange(pending_, std::nullopt)) p->cont->complete(exec_, Error::disconnected());
   if (auto w = std::exchange(writeWaiter_, nullptr)) w->complete(exec_, Error::disconnected());
-}
-
-std::optional<bool>& IQOSManager::boolField(Property p) {
-  switch (p) {
-    case Property::brightnessHigh: return brightnessHigh_;
-    case Property::flexPuff: return flexPuff_;
-    case Property::flexBatteryEco: return flexBatteryEco_;
-    case Property::pauseMode: return pauseMode_;
-    case Property::autoStart: return autoStart_;
-    case Property::smartGesture: return smartGesture_;
-    case Property::locked: return locked_;
-    default: break;
-  }
-  std::terminate();  // only the boolean settings above are ever passed
 }
 
 }  // namespace corvane

@@ -2,6 +2,7 @@
 // The link: one object that owns the Bluetooth central, the connected device, the request
 // queue and everything known about the device, published as observable properties.
 // Single-threaded: every call and callback happens on the link thread.
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -19,6 +20,7 @@
 #include "Haptics.h"
 #include "LinkTypes.h"
 #include "Preferences.h"
+#include "Settings.h"
 #include "Task.h"
 
 namespace corvane {
@@ -71,14 +73,15 @@ class IQOSManager final : public CentralDelegate {
   std::optional<long long> daysUsed() const { return daysUsed_; }
   const std::vector<Counter>& counters() const { return counters_; }
   std::optional<long long> timestampRaw() const { return timestampRaw_; }
-  std::optional<bool> brightnessHigh() const { return brightnessHigh_; }
+  std::optional<bool> brightnessHigh() const { return setting(Setting::brightness); }
   const std::optional<VibrationSettings>& vibration() const { return vibration_; }
-  std::optional<bool> flexPuff() const { return flexPuff_; }
-  std::optional<bool> flexBatteryEco() const { return flexBatteryEco_; }
-  std::optional<bool> pauseMode() const { return pauseMode_; }
-  std::optional<bool> autoStart() const { return autoStart_; }
-  std::optional<bool> smartGesture() const { return smartGesture_; }
-  std::optional<bool> locked() const { return locked_; }
+  std::optional<bool> flexPuff() const { return setting(Setting::flexPuff); }
+  std::optional<bool> flexBatteryEco() const { return setting(Setting::flexBattery); }
+  std::optional<bool> pauseMode() const { return setting(Setting::pauseMode); }
+  std::optional<bool> autoStart() const { return setting(Setting::autoStart); }
+  std::optional<bool> smartGesture() const { return setting(Setting::smartGesture); }
+  std::optional<bool> locked() const { return setting(Setting::locked); }
+  std::optional<bool> setting(Setting s) const { return settings_[std::size_t(s)]; }
   bool vibrating() const { return vibrating_; }
   bool busy() const { return busy_; }
   const std::deque<LogLine>& log() const { return log_; }
@@ -134,13 +137,15 @@ class IQOSManager final : public CentralDelegate {
   Task<Status> perform(std::string label, Task<Status> operation);
   // Starts perform(label, operation) as a task of its own, as the screens do.
   void run(std::string label, Task<Status> operation);
-  Task<Status> setBrightness(bool high);
-  Task<Status> setFlexPuff(bool on);
-  Task<Status> setFlexBatteryEco(bool eco);
-  Task<Status> setPauseMode(bool on);
-  Task<Status> setAutoStart(bool on);
-  Task<Status> setSmartGesture(bool on);
-  Task<Status> setLocked(bool lock);
+  // Writes a setting, then reads it back where the device tells it (see Settings.h).
+  Task<Status> change(Setting setting, bool value);
+  Task<Status> setBrightness(bool high) { return change(Setting::brightness, high); }
+  Task<Status> setFlexPuff(bool on) { return change(Setting::flexPuff, on); }
+  Task<Status> setFlexBatteryEco(bool eco) { return change(Setting::flexBattery, eco); }
+  Task<Status> setPauseMode(bool on) { return change(Setting::pauseMode, on); }
+  Task<Status> setAutoStart(bool on) { return change(Setting::autoStart, on); }
+  Task<Status> setSmartGesture(bool on) { return change(Setting::smartGesture, on); }
+  Task<Status> setLocked(bool lock) { return change(Setting::locked, lock); }
   Task<Status> setVibration(VibrationSettings settings);
   void vibrate(int seconds);
   void stopVibrate();
@@ -181,8 +186,6 @@ class IQOSManager final : public CentralDelegate {
   Central& central() { return *central_; }
 
  private:
-  using BoolDecoder = std::optional<bool> (*)(const Bytes&);
-
   template <typename T>
   void assign(Property p, T& field, T value) {
     if (field == value) return;
@@ -198,15 +201,16 @@ class IQOSManager final : public CentralDelegate {
     assign(Property::busy, busy_, busyCount_ > 0);
   }
   void setVibrating(bool v) { assign(Property::vibrating, vibrating_, v); }
-  std::optional<bool>& boolField(Property p);
+  void assignSetting(const SettingDescriptor& d, std::optional<bool> value) {
+    assign(d.property, settings_[std::size_t(d.id)], value);
+  }
   bool holderOrUnknown() const { return hasHolderOrUnknown(model_); }
   bool canWrite() const;
 
   Task<Result<Bytes>> queuedRead(const IQOSRequest& req);
   Task<Status> queuedWrite(std::vector<Bytes> frames);
   Task<void> requestGuard(std::uint64_t id, Bytes frame, Duration timeout);
-  Task<Status> writeThenReadBack(std::vector<Bytes> frames, const IQOSRequest* readBack, BoolDecoder decode,
-                                 Property property, bool value, bool keepValueWhenUnread);
+  Task<void> refreshVibration();
   Task<Status> vibrateStart(int seconds);
   Task<Status> vibrateStop();
   Task<void> automaticStop(std::shared_ptr<bool> cancelled, int seconds);
@@ -231,9 +235,8 @@ class IQOSManager final : public CentralDelegate {
   std::optional<long long> puffCount_, daysUsed_;
   std::vector<Counter> counters_;
   std::optional<long long> timestampRaw_;
-  std::optional<bool> brightnessHigh_;
+  std::array<std::optional<bool>, kSettingCount> settings_;
   std::optional<VibrationSettings> vibration_;
-  std::optional<bool> flexPuff_, flexBatteryEco_, pauseMode_, autoStart_, smartGesture_, locked_;
   bool vibrating_ = false;
   bool busy_ = false;
   int busyCount_ = 0;

@@ -127,12 +127,10 @@ QVariantList LinkBridge::counters() const {
   return out;
 }
 
-void LinkBridge::setBrightness(bool high) { link_.run("brightness", link_.setBrightness(high)); }
-void LinkBridge::setFlexBatteryEco(bool eco) { link_.run("FlexBattery", link_.setFlexBatteryEco(eco)); }
-void LinkBridge::setFlexPuff(bool on) { link_.run("FlexPuff", link_.setFlexPuff(on)); }
-void LinkBridge::setPauseMode(bool on) { link_.run("Pause Mode", link_.setPauseMode(on)); }
-void LinkBridge::setAutoStart(bool on) { link_.run("AutoStart", link_.setAutoStart(on)); }
-void LinkBridge::setSmartGesture(bool on) { link_.run("SmartGesture", link_.setSmartGesture(on)); }
+void LinkBridge::changeSetting(const QString& word, bool value) {
+  if (const SettingDescriptor* d = settingByWord(word.toStdString()))
+    link_.run(std::string(d->labelFor(value)), link_.change(d->id, value));
+}
 
 void LinkBridge::setAlert(const QString& name, bool on) {
   static const std::pair<const char*, AlertSwitch> kSwitches[] = {
@@ -246,8 +244,6 @@ void LinkBridge::refresh() {
   if (!ready()) return;
   link_.executor().spawn(link_.refresh());
 }
-
-void LinkBridge::setLocked(bool lock) { link_.run(lock ? "lock" : "unlock", link_.setLocked(lock)); }
 
 void LinkBridge::toggleFindDevice() {
   if (link_.vibrating())

@@ -134,16 +134,11 @@ class LinkBridge final : public QObject {
     emit statusChanged();  // the saved device is a preference: nothing else tells the status line
   }
   Q_INVOKABLE void refresh();
-  Q_INVOKABLE void setLocked(bool lock);
   Q_INVOKABLE void toggleFindDevice();
   Q_INVOKABLE void recordStick();
-  // The settings screens' device actions, each through perform with its label.
-  Q_INVOKABLE void setBrightness(bool high);
-  Q_INVOKABLE void setFlexBatteryEco(bool eco);
-  Q_INVOKABLE void setFlexPuff(bool on);
-  Q_INVOKABLE void setPauseMode(bool on);
-  Q_INVOKABLE void setAutoStart(bool on);
-  Q_INVOKABLE void setSmartGesture(bool on);
+  // A setting changed from the screens, named by its word in the settings table ("brightness",
+  // "flexbattery", "lock", …), run through perform with its label.
+  Q_INVOKABLE void changeSetting(const QString& word, bool value);
   // switchName: heatingStart, startingToUse, puffEnd, manuallyTerminated or chargeStart.
   Q_INVOKABLE void setAlert(const QString& switchName, bool on);
   // The console.

@@ -37,8 +37,8 @@ AbstractButton {
             border.width: 0.8
             border.color: Qt.rgba(1, 1, 1, 0.1)
         }
-        LockMenuItem { objectName: "lockItem"; text: "上锁"; symbol: "lock.fill"; onTriggered: card.link.setLocked(true) }
-        LockMenuItem { objectName: "unlockItem"; text: "解锁"; symbol: "lock.open.fill"; onTriggered: card.link.setLocked(false) }
+        LockMenuItem { objectName: "lockItem"; text: "上锁"; symbol: "lock.fill"; onTriggered: card.link.changeSetting("lock", true) }
+        LockMenuItem { objectName: "unlockItem"; text: "解锁"; symbol: "lock.open.fill"; onTriggered: card.link.changeSetting("lock", false) }
     }
 
     // The app is always dark: the menu's rows are drawn here rather than by the light default.

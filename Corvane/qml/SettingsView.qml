@@ -109,7 +109,7 @@ Item {
                     objectName: "ledRow"
                     title: "LED 指示灯亮度"; firstLabel: "高亮"; secondLabel: "柔光"; skin: page.skin
                     firstSelected: page.link.brightnessHigh
-                    onChosen: (first) => page.link.setBrightness(first)
+                    onChosen: (first) => page.link.changeSetting("brightness", first)
                 }
                 SegmentRow {
                     objectName: "flexBatteryRow"
@@ -117,32 +117,32 @@ Item {
                     title: "FlexBattery"; subtitle: "性能可连抽 · ECO 延长电池寿命"
                     firstLabel: "性能"; secondLabel: "ECO"; skin: page.skin
                     firstSelected: page.link.flexBatteryEco === undefined ? undefined : !page.link.flexBatteryEco
-                    onChosen: (first) => page.link.setFlexBatteryEco(!first)
+                    onChosen: (first) => page.link.changeSetting("flexbattery", !first)
                 }
                 SwitchRow {
                     objectName: "flexPuffRow"
                     visible: page.link.isIHolderOrUnknown
                     title: "FlexPuff 智能延长口数"; value: page.link.flexPuff; accent: page.skin.accent
-                    onMoved: (on) => page.link.setFlexPuff(on)
+                    onMoved: (on) => page.link.changeSetting("flexpuff", on)
                 }
                 SwitchRow {
                     objectName: "pauseModeRow"
                     visible: page.link.isIHolderOrUnknown
                     title: "Pause Mode 暂停模式"; value: page.link.pauseMode; accent: page.skin.accent
-                    onMoved: (on) => page.link.setPauseMode(on)
+                    onMoved: (on) => page.link.changeSetting("pausemode", on)
                 }
                 SwitchRow {
                     objectName: "autoStartRow"
                     visible: page.link.isIGenerationOrUnknown
                     title: "AutoStart 插入自动加热"; value: page.link.autoStart; accent: page.skin.accent
-                    onMoved: (on) => page.link.setAutoStart(on)
+                    onMoved: (on) => page.link.changeSetting("autostart", on)
                 }
                 SwitchRow {
                     objectName: "smartGestureRow"
                     visible: !page.link.isIlumaOne
                     title: "SmartGesture 抬手唤醒"; subtitle: "仅本地记录本 App 上次写入的值"
                     value: page.link.smartGesture; accent: page.skin.accent
-                    onMoved: (on) => page.link.setSmartGesture(on)
+                    onMoved: (on) => page.link.changeSetting("smartgesture", on)
                 }
             }
 

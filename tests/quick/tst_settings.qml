@@ -100,20 +100,21 @@ TestCase {
         compare(toggle.checked, false)
         harness.dropLink()
         tryCompare(link, "ready", false)
-        link.setPauseMode(true)  // what the switch asks for while the link is down
+        link.changeSetting("pausemode", true)  // what the switch asks for while the link is down
         tryVerify(() => lastLogLines(link, 1)[0] === "Pause Mode: Not connected", 3000)
         compare(link.pauseMode, undefined)
     }
 
     function test_failedActionsAreLoggedWithTheirLabels_data() {
         return [
-            { tag: "brightness", call: l => l.setBrightness(true), line: "brightness: Not connected" },
-            { tag: "FlexBattery", call: l => l.setFlexBatteryEco(true), line: "FlexBattery: Not connected" },
-            { tag: "FlexPuff", call: l => l.setFlexPuff(true), line: "FlexPuff: Not connected" },
-            { tag: "AutoStart", call: l => l.setAutoStart(true), line: "AutoStart: Not connected" },
-            { tag: "SmartGesture", call: l => l.setSmartGesture(true), line: "SmartGesture: Not connected" },
+            { tag: "brightness", call: l => l.changeSetting("brightness", true), line: "brightness: Not connected" },
+            { tag: "FlexBattery", call: l => l.changeSetting("flexbattery", true), line: "FlexBattery: Not connected" },
+            { tag: "FlexPuff", call: l => l.changeSetting("flexpuff", true), line: "FlexPuff: Not connected" },
+            { tag: "AutoStart", call: l => l.changeSetting("autostart", true), line: "AutoStart: Not connected" },
+            { tag: "SmartGesture", call: l => l.changeSetting("smartgesture", true), line: "SmartGesture: Not connected" },
             { tag: "vibration", call: l => l.setAlert("puffEnd", true), line: "vibration: Not connected" },
-            { tag: "lock", call: l => l.setLocked(true), line: "lock: Not connected" },
+            { tag: "lock", call: l => l.changeSetting("lock", true), line: "lock: Not connected" },
+            { tag: "unlock", call: l => l.changeSetting("lock", false), line: "unlock: Not connected" },
         ]
     }
     function test_failedActionsAreLoggedWithTheirLabels(data) {

@@ -56,10 +56,10 @@ double numberOption(const std::string& option, const std::string& text) {
   return v;
 }
 
-bool choice(const std::string& what, const std::string& text, const char* yes, const char* no) {
+bool choice(const std::string& what, const std::string& text, std::string_view yes, std::string_view no) {
   if (text == yes) return true;
   if (text == no) return false;
-  throw usageError("bad value for " + what + ": '" + text + "' (" + yes + " or " + no + ")");
+  throw usageError("bad value for " + what + ": '" + text + "' (" + std::string(yes) + " or " + std::string(no) + ")");
 }
 
 std::string join(const std::vector<std::string>& parts, std::size_t from) {

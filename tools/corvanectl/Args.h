@@ -6,6 +6,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace corvanectl {
@@ -39,7 +40,7 @@ Args parseArgs(const std::vector<std::string>& args, const std::map<std::string,
 long long integerOption(const std::string& option, const std::string& text, long long min, long long max);
 double numberOption(const std::string& option, const std::string& text);
 // "on"/"off" (or the two given words) for the named setting.
-bool choice(const std::string& what, const std::string& text, const char* yes = "on", const char* no = "off");
+bool choice(const std::string& what, const std::string& text, std::string_view yes = "on", std::string_view no = "off");
 
 std::string join(const std::vector<std::string>& parts, std::size_t from = 0);
 

@@ -476,30 +476,13 @@ int setCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
   std::function<Task<Status>(IQOSManager&)> op;
   std::string label;  // as the screens name the action in the log
   Property property;
-  if (what == "brightness") {
-    bool v = choice(what, value, "high", "low");
-    label = "brightness", op = [v](IQOSManager& l) { return l.setBrightness(v); }, property = Property::brightnessHigh;
-  } else if (what == "flexpuff") {
-    bool v = choice(what, value);
-    label = "FlexPuff", op = [v](IQOSManager& l) { return l.setFlexPuff(v); }, property = Property::flexPuff;
-  } else if (what == "flexbattery") {
-    bool v = choice(what, value, "eco", "performance");
-    label = "FlexBattery", op = [v](IQOSManager& l) { return l.setFlexBatteryEco(v); }, property = Property::flexBatteryEco;
-  } else if (what == "pausemode") {
-    bool v = choice(what, value);
-    label = "Pause Mode", op = [v](IQOSManager& l) { return l.setPauseMode(v); }, property = Property::pauseMode;
-  } else if (what == "autostart") {
-    bool v = choice(what, value);
-    label = "AutoStart", op = [v](IQOSManager& l) { return l.setAutoStart(v); }, property = Property::autoStart;
-  } else if (what == "smartgesture") {
-    bool v = choice(what, value);
-    label = "SmartGesture", op = [v](IQOSManager& l) { return l.setSmartGesture(v); }, property = Property::smartGesture;
-  } else if (what == "lock") {
-    bool v = choice(what, value);
-    label = v ? "lock" : "unlock", op = [v](IQOSManager& l) { return l.setLocked(v); }, property = Property::locked;
-  } else if (vibration) {
+  if (vibration) {
     VibrationSettings v = vibrationSettings(a);
     label = "vibration", op = [v](IQOSManager& l) { return l.setVibration(v); }, property = Property::vibration;
+  } else if (const SettingDescriptor* d = settingByWord(what)) {
+    const bool v = choice(what, value, d->onWord, d->offWord);
+    label = std::string(d->labelFor(v)), property = d->property;
+    op = [v, id = d->id](IQOSManager& l) { return l.change(id, v); };
   } else {
     throw usageError("unknown setting '" + what + "' (see corvanectl set --help)");
   }

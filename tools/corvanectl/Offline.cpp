@@ -6,6 +6,7 @@
 #include "Commands.h"
 #include "Decoders.h"
 #include "Json.h"
+#include "Settings.h"
 #include "VibrationOptions.h"
 
 namespace corvanectl {
@@ -94,29 +95,20 @@ int framesCommand(const std::vector<std::string>& args) {
   const bool vibrationWord = what == "vibration";
   for (const auto& [name, takesValue] : kVibrationOptions)
     if (a.has(name) && !vibrationWord) throw usageError("option '" + name + "' is only for 'frames vibration'");
+  // lock and unlock are words of their own here; every other setting takes its value.
+  const SettingDescriptor* setting = what == "lock" ? nullptr : settingByWord(what);
   const bool fixed = what == "lock" || what == "unlock" || what == "vibrate-start" || what == "vibrate-stop" || vibrationWord;
+  if (!fixed && !setting) throw usageError("unknown frames word '" + what + "'");
   if (fixed && a.positional.size() > 1) throw usageError("'" + what + "' takes no value");
-  if (!fixed && a.positional.size() != 2) {
-    if (a.positional.size() < 2) {
-      static const std::set<std::string> known = {"brightness", "flexpuff", "flexbattery", "pausemode", "autostart", "smartgesture"};
-      if (known.count(what)) throw usageError("'" + what + "' needs a value");
-    } else {
-      throw usageError("too many arguments for 'frames " + what + "'");
-    }
-  }
+  if (!fixed && a.positional.size() < 2) throw usageError("'" + what + "' needs a value");
+  if (!fixed && a.positional.size() > 2) throw usageError("too many arguments for 'frames " + what + "'");
   const std::string value = a.positional.size() > 1 ? a.positional[1] : "";
-  if (what == "brightness") printFrames(frames::brightnessFrames(choice("brightness", value, "high", "low")));
-  else if (what == "flexpuff") printFrames({frames::flexPuffFrame(choice("flexpuff", value))});
-  else if (what == "flexbattery") printFrames({frames::flexBatteryEcoFrame(choice("flexbattery", value, "eco", "performance"))});
-  else if (what == "pausemode") printFrames({frames::pauseModeFrame(choice("pausemode", value))});
-  else if (what == "autostart") printFrames({frames::autoStartFrame(choice("autostart", value))});
-  else if (what == "smartgesture") printFrames({frames::smartGestureFrame(choice("smartgesture", value))});
+  if (setting) printFrames(setting->frames(choice(what, value, setting->onWord, setting->offWord)));
   else if (what == "lock") printFrames(frames::lockFrames());
   else if (what == "unlock") printFrames(frames::unlockFrames());
   else if (what == "vibrate-start") printFrames({frames::vibrateStartFrame()});
   else if (what == "vibrate-stop") printFrames({frames::vibrateStopFrame()});
-  else if (vibrationWord) printFrames(frames::vibrationFrames(vibrationSettings(a), model));
-  else throw usageError("unknown frames word '" + what + "'");
+  else printFrames(frames::vibrationFrames(vibrationSettings(a), model));
   return kOk;
 }
 
@@ -140,12 +132,8 @@ int decodeCommand(const std::vector<std::string>& args) {
     out = json::optional(formatFirmware(b));
   } else if (name == "stickProduct" || name == "holderProduct") {
     out = json::optional(productText(b, name == "holderProduct"));
-  } else if (name == "brightness") {
-    out = json::optional(decodeBrightness(b));
-  } else if (name == "flexPuff" || name == "pauseMode" || name == "autoStart") {
-    out = json::optional(decodeSwitch(b, 5));
-  } else if (name == "flexBattery") {
-    out = json::optional(decodeSwitch(b, 4));
+  } else if (const SettingDescriptor* setting = settingReadBy(name)) {
+    out = json::optional(setting->decode(b));
   } else if (name == "vibration") {
     out = json::optional(decodeVibration(b), json::vibration);
   } else if (name == "chargeStartVibration") {
