@@ -95,6 +95,7 @@ void IQOSManager::setAutoReconnect(bool on) {
 void IQOSManager::setShowAllDevices(bool on) { assign(Property::showAllDevices, showAllDevices_, on); }
 
 void IQOSManager::clearLog() {
+  logChange_ = {LogChange::Kind::cleared, log_.size()};
   log_.clear();
   notify(Property::log);
 }
@@ -107,8 +108,10 @@ std::optional<Uuid> IQOSManager::savedPeripheralID() const {
 
 void IQOSManager::appendLog(LogLine::Kind kind, std::string text) {
   log_.push_back(LogLine{Uuid::random(), ports_.scheduler.wallNow(), kind, std::move(text)});
+  logChange_ = {LogChange::Kind::appended, 1};
   notify(Property::log);
   if (log_.size() > kLogLimit) {
+    logChange_ = {LogChange::Kind::trimmed, log_.size() - kLogLimit};
     while (log_.size() > kLogLimit) log_.pop_front();
     notify(Property::log);
   }

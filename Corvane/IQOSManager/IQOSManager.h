@@ -85,6 +85,8 @@ class IQOSManager final : public CentralDelegate {
   bool vibrating() const { return vibrating_; }
   bool busy() const { return busy_; }
   const std::deque<LogLine>& log() const { return log_; }
+  // What the change being told as Property::log did.
+  const LogChange& logChange() const { return logChange_; }
   bool showAllDevices() const { return showAllDevices_; }
   bool autoReconnect() const { return autoReconnect_; }
 
@@ -241,6 +243,7 @@ class IQOSManager final : public CentralDelegate {
   bool busy_ = false;
   int busyCount_ = 0;
   std::deque<LogLine> log_;
+  LogChange logChange_;
   bool showAllDevices_ = false;
   bool autoReconnect_ = true;
 

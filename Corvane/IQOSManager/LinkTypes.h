@@ -27,6 +27,14 @@ struct LogLine {
   Kind kind = Kind::info;
   std::string text;
 };
+// What the last change to the log did: lines added at the end, lines dropped from the front by
+// the cap, or everything cleared.
+struct LogChange {
+  enum class Kind { appended, trimmed, cleared };
+  Kind kind = Kind::cleared;
+  std::size_t lines = 0;
+};
+
 // "TX", "RX", "--" or "!!".
 std::string_view symbol(LogLine::Kind kind);
 // A moment in local time: "HH:mm:ss.SSS", or with `iso` "YYYY-MM-DDTHH:mm:ss.SSS+hh:mm".

@@ -1,5 +1,7 @@
 #include "LinkBridge.h"
 
+#include <array>
+
 #include <QClipboard>
 #include <QDateTime>
 #include <QDir>
@@ -39,27 +41,55 @@ LinkBridge::LinkBridge(IQOSManager& link, Preferences& preferences, QObject* par
 LinkBridge::~LinkBridge() { link_.unobserve(observer_); }
 
 void LinkBridge::onChange(Property p) {
+  // The property's own signal, by its id; null for what QML does not see.
+  using Signal = void (LinkBridge::*)();
+  static const std::array<Signal, kPropertyCount> kOwn = [] {
+    std::array<Signal, kPropertyCount> a{};
+    auto set = [&a](Property q, Signal s) { a[std::size_t(q)] = s; };
+    set(Property::state, &LinkBridge::stateChanged);
+    set(Property::deviceName, &LinkBridge::deviceNameChanged);
+    set(Property::model, &LinkBridge::modelChanged);
+    set(Property::modelNumber, &LinkBridge::modelNumberChanged);
+    set(Property::serialNumber, &LinkBridge::serialNumberChanged);
+    set(Property::softwareRevision, &LinkBridge::softwareRevisionChanged);
+    set(Property::stickFirmware, &LinkBridge::stickFirmwareChanged);
+    set(Property::holderFirmware, &LinkBridge::holderFirmwareChanged);
+    set(Property::stickProduct, &LinkBridge::stickProductChanged);
+    set(Property::holderProduct, &LinkBridge::holderProductChanged);
+    set(Property::chargerBattery, &LinkBridge::chargerBatteryChanged);
+    set(Property::holderBattery, &LinkBridge::holderBatteryChanged);
+    set(Property::chargerVoltage, &LinkBridge::chargerVoltageChanged);
+    set(Property::puffCount, &LinkBridge::puffCountChanged);
+    set(Property::counters, &LinkBridge::countersChanged);
+    set(Property::brightnessHigh, &LinkBridge::brightnessHighChanged);
+    set(Property::vibration, &LinkBridge::vibrationChanged);
+    set(Property::flexPuff, &LinkBridge::flexPuffChanged);
+    set(Property::flexBatteryEco, &LinkBridge::flexBatteryEcoChanged);
+    set(Property::pauseMode, &LinkBridge::pauseModeChanged);
+    set(Property::autoStart, &LinkBridge::autoStartChanged);
+    set(Property::smartGesture, &LinkBridge::smartGestureChanged);
+    set(Property::locked, &LinkBridge::lockedChanged);
+    set(Property::vibrating, &LinkBridge::vibratingChanged);
+    set(Property::busy, &LinkBridge::busyChanged);
+    set(Property::showAllDevices, &LinkBridge::showAllDevicesChanged);
+    set(Property::autoReconnect, &LinkBridge::autoReconnectChanged);
+    return a;
+  }();
+
   switch (p) {
-    case Property::state: {
-      const bool nowReady = ready();
-      if (nowReady != wasReady_) {
-        wasReady_ = nowReady;
-        charging_.readyChanged(nowReady);
-      }
-      emit stateChanged();
-      emit statusChanged();
-      emit deviceChanged();
-      return;
-    }
     case Property::found: found_.linkChanged(); return;
-    case Property::log: log_.linkChanged(); return;
-    case Property::autoReconnect:
-    case Property::showAllDevices: emit statusChanged(); return;
+    case Property::log: log_.linkChanged(link_.logChange()); return;
+    case Property::state:
+      if (ready() != wasReady_) {
+        wasReady_ = ready();
+        charging_.readyChanged(wasReady_);
+        emit chargerRisingChanged();
+      }
+      break;
     case Property::chargerBattery: {
       const auto now = link_.chargerBattery();
       charging_.chargerBatteryChanged(lastCharger_, now, ready());
       lastCharger_ = now;
-      emit statusChanged();  // the charging suffix of the status line
       break;
     }
     case Property::puffCount: {
@@ -70,11 +100,29 @@ void LinkBridge::onChange(Property p) {
       }
       break;
     }
-    case Property::model:
-    case Property::deviceName: emit statusChanged(); break;  // a connection saves the device, forget drops it
     default: break;
   }
-  emit deviceChanged();
+  if (Signal own = kOwn[std::size_t(p)]) emit(this->*own)();
+
+  // What is derived from it.
+  switch (p) {
+    case Property::state:
+    case Property::model:
+    case Property::deviceName:  // a connection saves the device
+      emit statusChanged();
+      emit heroChanged();
+      break;
+    case Property::autoReconnect: emit statusChanged(); break;
+    default: break;
+  }
+  if (p == Property::chargerBattery) {
+    emit chargerRisingChanged();
+    emit statusChanged();  // the charging suffix of the status line
+  }
+  if (p == Property::vibration || p == Property::model) emit enabledAlertCountChanged();
+  if (p == Property::chargerVoltage || p == Property::chargerBattery || p == Property::puffCount ||
+      p == Property::flexBatteryEco)
+    emit healthChanged();
 }
 
 QString LinkBridge::state() const { return QString::fromUtf8(toString(link_.state()).data()); }
@@ -204,7 +252,7 @@ void LinkBridge::setSkin(const QString& raw) {
   prefs_.setValue(kSkinKey, raw.toStdString());
   if (changed) {
     emit skinChanged();
-    emit statusChanged();  // the hero title names the skin
+    emit heroChanged();  // the hero title names the skin
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// IQOSManager as QML sees it: its observable properties (absent values are `undefined`), the
+// IQOSManager as QML sees it: its observable properties (absent values are `undefined`) each
+// with its own change signal, the
 // dashboard's derived values and the screens' three preferences, and the operations the
 // screens call. QML never parses bytes or touches Bluetooth.
 #include <QObject>
@@ -25,48 +26,48 @@ class LinkBridge final : public QObject {
   Q_PROPERTY(bool ready READ ready NOTIFY stateChanged)
   Q_PROPERTY(QString statusText READ statusText NOTIFY statusChanged)
   Q_PROPERTY(bool hasSavedDevice READ hasSavedDevice NOTIFY statusChanged)
-  Q_PROPERTY(bool autoReconnect READ autoReconnect WRITE setAutoReconnect NOTIFY statusChanged)
-  Q_PROPERTY(bool showAllDevices READ showAllDevices WRITE setShowAllDevices NOTIFY statusChanged)
-  Q_PROPERTY(bool busy READ busy NOTIFY deviceChanged)
-  Q_PROPERTY(bool vibrating READ vibrating NOTIFY deviceChanged)
+  Q_PROPERTY(bool autoReconnect READ autoReconnect WRITE setAutoReconnect NOTIFY autoReconnectChanged)
+  Q_PROPERTY(bool showAllDevices READ showAllDevices WRITE setShowAllDevices NOTIFY showAllDevicesChanged)
+  Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+  Q_PROPERTY(bool vibrating READ vibrating NOTIFY vibratingChanged)
   Q_PROPERTY(corvane::FoundModel* found READ found CONSTANT)
 
   // Device values
-  Q_PROPERTY(QVariant deviceName READ deviceName NOTIFY deviceChanged)
-  Q_PROPERTY(QString model READ model NOTIFY deviceChanged)
-  Q_PROPERTY(bool hasHolder READ hasHolder NOTIFY deviceChanged)
-  Q_PROPERTY(QVariant modelNumber READ modelNumber NOTIFY deviceChanged)
-  Q_PROPERTY(QVariant serialNumber READ serialNumber NOTIFY deviceChanged)
-  Q_PROPERTY(QVariant softwareRevision READ softwareRevision NOTIFY deviceChanged)
-  Q_PROPERTY(QVariant stickFirmware READ stickFirmware NOTIFY deviceChanged)
-  Q_PROPERTY(QVariant holderFirmware READ holderFirmware NOTIFY deviceChanged)
-  Q_PROPERTY(QVariant stickProduct READ stickProduct NOTIFY deviceChanged)
-  Q_PROPERTY(QVariant holderProduct READ holderProduct NOTIFY deviceChanged)
-  Q_PROPERTY(QVariant chargerBattery READ chargerBattery NOTIFY deviceChanged)
-  Q_PROPERTY(QVariant holderBattery READ holderBattery NOTIFY deviceChanged)
-  Q_PROPERTY(QVariant chargerVoltage READ chargerVoltage NOTIFY deviceChanged)
-  Q_PROPERTY(QVariant puffCount READ puffCount NOTIFY deviceChanged)
-  Q_PROPERTY(QVariant locked READ locked NOTIFY deviceChanged)
-  Q_PROPERTY(QVariant brightnessHigh READ brightnessHigh NOTIFY deviceChanged)
-  Q_PROPERTY(QVariant flexBatteryEco READ flexBatteryEco NOTIFY deviceChanged)
-  Q_PROPERTY(QVariant flexPuff READ flexPuff NOTIFY deviceChanged)
-  Q_PROPERTY(QVariant pauseMode READ pauseMode NOTIFY deviceChanged)
-  Q_PROPERTY(QVariant autoStart READ autoStart NOTIFY deviceChanged)
-  Q_PROPERTY(QVariant smartGesture READ smartGesture NOTIFY deviceChanged)
-  Q_PROPERTY(QVariant vibration READ vibration NOTIFY deviceChanged)
-  Q_PROPERTY(QVariant enabledAlertCount READ enabledAlertCount NOTIFY deviceChanged)
-  Q_PROPERTY(QVariantList counters READ counters NOTIFY deviceChanged)
-  Q_PROPERTY(bool isIHolderOrUnknown READ isIHolderOrUnknown NOTIFY deviceChanged)
-  Q_PROPERTY(bool isIGenerationOrUnknown READ isIGenerationOrUnknown NOTIFY deviceChanged)
-  Q_PROPERTY(bool isIlumaOne READ isIlumaOne NOTIFY deviceChanged)
-  Q_PROPERTY(bool hasHolderOrUnknown READ hasHolderOrUnknown NOTIFY deviceChanged)
+  Q_PROPERTY(QVariant deviceName READ deviceName NOTIFY deviceNameChanged)
+  Q_PROPERTY(QString model READ model NOTIFY modelChanged)
+  Q_PROPERTY(bool hasHolder READ hasHolder NOTIFY modelChanged)
+  Q_PROPERTY(QVariant modelNumber READ modelNumber NOTIFY modelNumberChanged)
+  Q_PROPERTY(QVariant serialNumber READ serialNumber NOTIFY serialNumberChanged)
+  Q_PROPERTY(QVariant softwareRevision READ softwareRevision NOTIFY softwareRevisionChanged)
+  Q_PROPERTY(QVariant stickFirmware READ stickFirmware NOTIFY stickFirmwareChanged)
+  Q_PROPERTY(QVariant holderFirmware READ holderFirmware NOTIFY holderFirmwareChanged)
+  Q_PROPERTY(QVariant stickProduct READ stickProduct NOTIFY stickProductChanged)
+  Q_PROPERTY(QVariant holderProduct READ holderProduct NOTIFY holderProductChanged)
+  Q_PROPERTY(QVariant chargerBattery READ chargerBattery NOTIFY chargerBatteryChanged)
+  Q_PROPERTY(QVariant holderBattery READ holderBattery NOTIFY holderBatteryChanged)
+  Q_PROPERTY(QVariant chargerVoltage READ chargerVoltage NOTIFY chargerVoltageChanged)
+  Q_PROPERTY(QVariant puffCount READ puffCount NOTIFY puffCountChanged)
+  Q_PROPERTY(QVariant locked READ locked NOTIFY lockedChanged)
+  Q_PROPERTY(QVariant brightnessHigh READ brightnessHigh NOTIFY brightnessHighChanged)
+  Q_PROPERTY(QVariant flexBatteryEco READ flexBatteryEco NOTIFY flexBatteryEcoChanged)
+  Q_PROPERTY(QVariant flexPuff READ flexPuff NOTIFY flexPuffChanged)
+  Q_PROPERTY(QVariant pauseMode READ pauseMode NOTIFY pauseModeChanged)
+  Q_PROPERTY(QVariant autoStart READ autoStart NOTIFY autoStartChanged)
+  Q_PROPERTY(QVariant smartGesture READ smartGesture NOTIFY smartGestureChanged)
+  Q_PROPERTY(QVariant vibration READ vibration NOTIFY vibrationChanged)
+  Q_PROPERTY(QVariant enabledAlertCount READ enabledAlertCount NOTIFY enabledAlertCountChanged)
+  Q_PROPERTY(QVariantList counters READ counters NOTIFY countersChanged)
+  Q_PROPERTY(bool isIHolderOrUnknown READ isIHolderOrUnknown NOTIFY modelChanged)
+  Q_PROPERTY(bool isIGenerationOrUnknown READ isIGenerationOrUnknown NOTIFY modelChanged)
+  Q_PROPERTY(bool isIlumaOne READ isIlumaOne NOTIFY modelChanged)
+  Q_PROPERTY(bool hasHolderOrUnknown READ hasHolderOrUnknown NOTIFY modelChanged)
   Q_PROPERTY(corvane::LogModel* log READ log CONSTANT)
 
   // The dashboard's own
-  Q_PROPERTY(bool chargerRising READ chargerRising NOTIFY deviceChanged)
-  Q_PROPERTY(bool showsPrimeArt READ showsPrimeArt NOTIFY statusChanged)
-  Q_PROPERTY(QString heroTitle READ heroTitle NOTIFY statusChanged)
-  Q_PROPERTY(QVariantMap health READ health NOTIFY deviceChanged)
+  Q_PROPERTY(bool chargerRising READ chargerRising NOTIFY chargerRisingChanged)
+  Q_PROPERTY(bool showsPrimeArt READ showsPrimeArt NOTIFY heroChanged)
+  Q_PROPERTY(QString heroTitle READ heroTitle NOTIFY heroChanged)
+  Q_PROPERTY(QVariantMap health READ health NOTIFY healthChanged)
   Q_PROPERTY(QString skin READ skin WRITE setSkin NOTIFY skinChanged)
   Q_PROPERTY(double lastPuffTimestamp READ lastPuffTimestamp NOTIFY trackerChanged)
 
@@ -161,11 +162,42 @@ class LinkBridge final : public QObject {
   IQOSManager& link() { return link_; }
 
  signals:
+  // One per property (several derived properties share their source's), raised only when it
+  // changed, so a binding is re-evaluated only for what it reads.
   void stateChanged();
   void statusChanged();
-  void deviceChanged();
+  void modelChanged();
+  void heroChanged();
   void skinChanged();
   void trackerChanged();
+  void busyChanged();
+  void vibratingChanged();
+  void deviceNameChanged();
+  void modelNumberChanged();
+  void serialNumberChanged();
+  void softwareRevisionChanged();
+  void stickFirmwareChanged();
+  void holderFirmwareChanged();
+  void stickProductChanged();
+  void holderProductChanged();
+  void chargerBatteryChanged();
+  void holderBatteryChanged();
+  void chargerVoltageChanged();
+  void puffCountChanged();
+  void lockedChanged();
+  void brightnessHighChanged();
+  void flexBatteryEcoChanged();
+  void flexPuffChanged();
+  void pauseModeChanged();
+  void autoStartChanged();
+  void smartGestureChanged();
+  void vibrationChanged();
+  void enabledAlertCountChanged();
+  void countersChanged();
+  void autoReconnectChanged();
+  void showAllDevicesChanged();
+  void healthChanged();
+  void chargerRisingChanged();
 
  private:
   void onChange(Property p);

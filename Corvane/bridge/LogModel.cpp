@@ -4,7 +4,6 @@ namespace corvane {
 
 LogModel::LogModel(const IQOSManager& link, QObject* parent) : QAbstractListModel(parent), link_(link) {
   shown_ = int(link_.log().size());
-  if (shown_) firstId_ = link_.log().front().id;
 }
 
 QVariant LogModel::data(const QModelIndex& index, int role) const {
@@ -24,26 +23,25 @@ QVariant LogModel::data(const QModelIndex& index, int role) const {
 
 QHash<int, QByteArray> LogModel::roleNames() const { return {{TextRole, "text"}, {KindRole, "kind"}}; }
 
-void LogModel::linkChanged() {
-  const auto& log = link_.log();
-  const int size = int(log.size());
-  const bool sameFront = size > 0 && shown_ > 0 && log.front().id == firstId_;
-  if (sameFront && size > shown_) {  // appended
-    beginInsertRows({}, shown_, size - 1);
-    shown_ = size;
-    endInsertRows();
-  } else if (!sameFront && size > 0 && shown_ > size) {  // the cap dropped lines from the front
-    beginRemoveRows({}, 0, shown_ - size - 1);
-    shown_ = size;
-    firstId_ = log.front().id;
-    endRemoveRows();
-  } else if (size == 0 && shown_ == 0) {
-    return;
-  } else if (!(sameFront && size == shown_)) {  // cleared, or anything else: start over
-    beginResetModel();
-    shown_ = size;
-    if (size) firstId_ = log.front().id;
-    endResetModel();
+void LogModel::linkChanged(const LogChange& change) {
+  const int lines = int(change.lines);
+  switch (change.kind) {
+    case LogChange::Kind::appended:
+      beginInsertRows({}, shown_, shown_ + lines - 1);
+      shown_ += lines;
+      endInsertRows();
+      break;
+    case LogChange::Kind::trimmed:
+      beginRemoveRows({}, 0, lines - 1);
+      shown_ -= lines;
+      endRemoveRows();
+      break;
+    case LogChange::Kind::cleared:
+      if (shown_ == 0) return;
+      beginResetModel();
+      shown_ = 0;
+      endResetModel();
+      break;
   }
   emit countChanged();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The event log as a list model: lines are appended at the end, dropped from the front by the
-// 500-line cap, or all cleared; the model passes exactly those changes on.
+// The event log as a list model: it passes on exactly the change the link reports (lines
+// appended at the end, dropped from the front by the 500-line cap, or all cleared).
 #include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
 
@@ -20,7 +20,8 @@ class LogModel final : public QAbstractListModel {
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
   int count() const { return shown_; }
-  void linkChanged();
+  // Told of every change to the link's log, as the link describes it.
+  void linkChanged(const LogChange& change);
 
  signals:
   void countChanged();
@@ -28,7 +29,6 @@ class LogModel final : public QAbstractListModel {
  private:
   const IQOSManager& link_;
   int shown_ = 0;
-  Uuid firstId_;
 };
 
 }  // namespace corvane

@@ -187,6 +187,42 @@ TestCase {
         compare(list.contentY, top)
     }
 
+    Component { id: spy; SignalSpy {} }
+    function spyOn(target, signalName) { return createTemporaryObject(spy, testCase, { target: target, signalName: signalName }) }
+
+    function test_aChangeIsSignalledOnlyForWhatItChanged() {
+        const link = ready("IQOS ILUMA i PRIME")
+        const moved = spyOn(link, "pauseModeChanged")
+        const untouched = ["flexPuffChanged", "chargerBatteryChanged", "serialNumberChanged", "modelChanged",
+                           "vibrationChanged", "healthChanged", "stateChanged"].map(n => spyOn(link, n))
+        link.changeSetting("pausemode", !link.pauseMode)
+        tryVerify(() => moved.count === 1 && !link.busy, 3000)
+        compare(untouched.map(s => s.signalName + " " + s.count), untouched.map(s => s.signalName + " 0"))
+        const health = spyOn(link, "healthChanged")
+        harness.chargeStep()                          // the charger's level feeds the health estimate
+        tryVerify(() => health.count > 0, 3000)
+    }
+
+    function test_theLogModelFollowsAppendsTheCapAndClearing() {
+        const link = harness.start("IQOS ILUMA i PRIME")
+        tryCompare(link, "state", "idle")
+        link.clearLog()
+        const log = link.log
+        const inserted = spyOn(log, "rowsInserted"), removed = spyOn(log, "rowsRemoved"), reset = spyOn(log, "modelReset")
+        for (let i = 0; i < 501; ++i) link.sendHex("Z" + i)
+        compare(log.count, 500)
+        compare(log.rowCount(), 500)
+        compare(inserted.count, 501)                  // one "Bad hex" line each, inserted at the end
+        compare(removed.count, 1)                     // the cap drops the oldest, not a reset
+        const textRole = 257
+        compare(log.data(log.index(0, 0), textRole), "Bad hex: Z1")
+        compare(log.data(log.index(499, 0), textRole), "Bad hex: Z500")
+        compare(reset.count, 0)
+        link.clearLog()
+        compare(log.count, 0)
+        compare(reset.count, 1)
+    }
+
     function test_consoleSendEnablingAndClearing() {
         const link = ready("IQOS ILUMA i PRIME")
         const page = open(debug, link)
