@@ -4,6 +4,7 @@
 #include "DeviceModel.h"
 #include "FuzzInput.h"
 #include "UnicodeUpper.h"
+#include "Utf8.h"
 
 using namespace corvane;
 

@@ -2,6 +2,7 @@
 // and reconnecting, discovering the profile, and the user's stop, disconnect and forget.
 #include "IQOSManager.h"
 #include "UnicodeUpper.h"
+#include "Utf8.h"
 
 namespace corvane {
 

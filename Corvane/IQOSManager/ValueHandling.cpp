@@ -1,7 +1,7 @@
 // Values that arrive from the device outside the request engine's own waiting: routing by
 // characteristic, the battery frame and the Device Information strings.
 #include "IQOSManager.h"
-#include "UnicodeUpper.h"
+#include "Utf8.h"
 
 namespace corvane {
 

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include "BatteryHealth.h"
 #include "DashboardLogic.h"
 #include "FoundModel.h"
 #include "LogModel.h"
@@ -158,6 +159,10 @@ class LinkBridge final : public QObject {
   // "暂无记录", "刚刚", … for the stored time, as of now.
   Q_INVOKABLE QString timeAgo() const;
   Q_INVOKABLE QString voltageText(const QVariant& volts) const;  // "3.987 V" or "待读取"
+  // Where the battery sheet's knob sits on a voltage bar of that width.
+  Q_INVOKABLE double voltageKnobOffset(double volts, double barWidth) const {
+    return corvane::voltageKnobOffset(volts, barWidth);
+  }
 
   IQOSManager& link() { return link_; }
 

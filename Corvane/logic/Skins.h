@@ -1,5 +1,5 @@
 #pragma once
-// The four colour skins. Their colours live with the screens; here are the names and parsing.
+// The four colour skins: names, colours and parsing. The screens read them from here.
 #include <array>
 #include <optional>
 #include <string_view>
@@ -14,6 +14,14 @@ std::string_view skinRawValue(DeviceSkin s);
 std::string_view skinChineseName(DeviceSkin s);
 std::string_view skinEnglishName(DeviceSkin s);
 std::string_view skinImageName(DeviceSkin s);
+
+struct SkinColour {
+  double r, g, b;
+};
+struct SkinPalette {
+  SkinColour accent, accentBright, accentDeep, auraGlow, backgroundTop, backgroundBase, swatchTop, swatchBottom;
+};
+const SkinPalette& skinPalette(DeviceSkin s);
 // Exact, case-sensitive; nullopt for anything else.
 std::optional<DeviceSkin> parseSkin(std::string_view raw);
 // What every screen uses: the stored skin, or breeze when it is not one.

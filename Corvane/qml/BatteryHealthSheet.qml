@@ -119,8 +119,7 @@ Popup {
                         visible: sheet.report.voltage !== undefined
                         width: 12; height: 12; radius: 6
                         color: "white"
-                        readonly property real fraction: Math.min(Math.max((Number(sheet.report.voltage) - 3.3) / (4.2 - 3.3), 0), 1)
-                        x: Math.max(0, Math.min(voltageBar.width * fraction - 6, voltageBar.width - 12))
+                        x: visible ? sheet.link.voltageKnobOffset(sheet.report.voltage, voltageBar.width) : 0
                     }
                 }
                 RowLayout {

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "UnicodeUpper.h"
+#include "Utf8.h"
 
 namespace corvanectl::json {
 
