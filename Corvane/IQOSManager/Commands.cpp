@@ -119,7 +119,7 @@ Task<Status> IQOSManager::setVibration(VibrationSettings settings) {
 }
 
 void IQOSManager::vibrate(int seconds) {
-  if (vibrateTask_) *vibrateTask_ = true;
+  automaticStop_.cancel();
   run("vibrate", vibrateStart(seconds));
 }
 
@@ -127,29 +127,29 @@ Task<Status> IQOSManager::vibrateStart(int seconds) {
   if (Status s = co_await queuedWrite(single(frames::vibrateStartFrame()))) co_return s;
   setVibrating(true);
   // Two starts in quick succession: the newer one's stop is the only one that may fire.
-  if (vibrateTask_) *vibrateTask_ = true;
-  vibrateTask_ = std::make_shared<bool>(false);
-  exec_.spawn(automaticStop(vibrateTask_, seconds));
+  automaticStop_.cancel();
+  automaticStop_ = CancelToken{};
+  exec_.spawn(automaticStop(automaticStop_, seconds));
   co_return ok;
 }
 
-Task<void> IQOSManager::automaticStop(std::shared_ptr<bool> cancelled, int seconds) {
+Task<void> IQOSManager::automaticStop(CancelToken cancelled, int seconds) {
   co_await exec_.sleep(std::chrono::seconds(seconds));
-  if (!*cancelled) stopVibrate();
+  if (!cancelled.cancelled()) stopVibrate();
 }
 
 void IQOSManager::stopVibrate() {
-  if (vibrateTask_) *vibrateTask_ = true;
+  automaticStop_.cancel();
   run("vibrate stop", vibrateStop());
 }
 
 Task<Status> IQOSManager::startVibration(int seconds) {
-  if (vibrateTask_) *vibrateTask_ = true;
+  automaticStop_.cancel();
   co_return co_await perform("vibrate", vibrateStart(seconds));
 }
 
 Task<Status> IQOSManager::stopVibration() {
-  if (vibrateTask_) *vibrateTask_ = true;
+  automaticStop_.cancel();
   co_return co_await perform("vibrate stop", vibrateStop());
 }
 

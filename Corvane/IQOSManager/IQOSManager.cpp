@@ -147,7 +147,7 @@ void IQOSManager::resetLink() {
   assign(Property::vibration, vibration_, std::optional<VibrationSettings>{});
   setVibrating(false);
   // A device that is gone cannot be stopped: its automatic stop goes with the link.
-  if (vibrateTask_) *vibrateTask_ = true;
+  automaticStop_.cancel();
   acknowledgementsOwed_ = 0;
   // Take each waiter out of its field before resuming it: it can be resumed only once.
   if (auto p = std::exchange(pending_, std::nullopt)) p->cont->complete(exec_, Error::disconnected());

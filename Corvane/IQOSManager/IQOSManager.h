@@ -117,23 +117,10 @@ class IQOSManager final : public CentralDelegate {
   // The peripheral the central knows under this identifier, if any.
   PeripheralRef knownPeripheral(const Uuid& id);
 
-  // --- Request engine ---
-  Task<Status> rawWrite(Bytes frame);
-  Task<Status> writeFrames(std::vector<Bytes> frames);
-  Task<Result<Bytes>> request(IQOSRequest req, Duration timeout);
-  // Runs op after every operation queued before it, whatever their outcome.
-  template <typename T>
-  Task<T> enqueue(Task<T> op) {
-    co_await queue_.acquire();
-    T result = co_await std::move(op);
-    queue_.release(exec_);
-    co_return result;
-  }
-  void handleResponse(const Bytes& bytes);
-  void handleWriteResult(const std::optional<Error>& error);
-
   // --- Device commands ---
   Task<void> refresh();
+  // Starts a refresh as a task of its own, as the screens' pull does.
+  void startRefresh() { exec_.spawn(refresh()); }
   // Runs an action as the screens do (busy while it runs, a tap on success, "<label>: <error>"
   // logged on failure) and gives its outcome to the caller.
   Task<Status> perform(std::string label, Task<Status> operation);
@@ -158,12 +145,6 @@ class IQOSManager final : public CentralDelegate {
   Task<Status> stopVibration();
   Task<Status> sendFrame(const std::string& text);
 
-  // --- Link steps driven by the central's callbacks ---
-  void handleCharacteristicValue(const Characteristic& characteristic, const Bytes& value,
-                                 const std::optional<Error>& error);
-  void handleBatteryValue(const Bytes& value);
-  void resetLink();
-
   // CentralDelegate
   void centralDidUpdateState() override;
   void didDiscoverPeripheral(const PeripheralRef& peripheral, const std::optional<std::string>& localName,
@@ -181,13 +162,45 @@ class IQOSManager final : public CentralDelegate {
   void didWriteValue(const PeripheralRef& peripheral, const Characteristic& characteristic,
                      const std::optional<Error>& error) override;
 
-  // For tests and tools: what is waiting right now.
+  // --- Running link work from outside ---
+  // Starts any task of the link on its executor; the handle is done when the task has ended
+  // (drive the loop until then).
+  template <typename T>
+  Launched<T> launch(Task<T> task) {
+    return exec_.launch(std::move(task));
+  }
+  std::size_t runningTasks() const { return exec_.runningTasks(); }
+  // The radio as the central sees it (the link's state says only "off" for every kind of off).
+  CentralState radio() const { return central_->state(); }
+  // What is waiting right now.
   bool requestPending() const { return pending_.has_value(); }
   bool writeWaiting() const { return writeWaiter_ != nullptr; }
-  Executor& executor() { return exec_; }
-  Central& central() { return *central_; }
 
  private:
+  // Tests drive the engine's steps directly through this seam (tests/support/LinkSeam.h).
+  friend struct LinkSeam;
+
+  // --- Request engine ---
+  Task<Status> rawWrite(Bytes frame);
+  Task<Status> writeFrames(std::vector<Bytes> frames);
+  Task<Result<Bytes>> request(IQOSRequest req, Duration timeout);
+  // Runs op after every operation queued before it, whatever their outcome.
+  template <typename T>
+  Task<T> enqueue(Task<T> op) {
+    co_await queue_.acquire();
+    T result = co_await std::move(op);
+    queue_.release(exec_);
+    co_return result;
+  }
+  void handleResponse(const Bytes& bytes);
+  void handleWriteResult(const std::optional<Error>& error);
+
+  // --- Link steps driven by the central's callbacks ---
+  void handleCharacteristicValue(const Characteristic& characteristic, const Bytes& value,
+                                 const std::optional<Error>& error);
+  void handleBatteryValue(const Bytes& value);
+  void resetLink();
+
   template <typename T>
   void assign(Property p, T& field, T value) {
     if (field == value) return;
@@ -215,7 +228,7 @@ class IQOSManager final : public CentralDelegate {
   Task<void> refreshVibration();
   Task<Status> vibrateStart(int seconds);
   Task<Status> vibrateStop();
-  Task<void> automaticStop(std::shared_ptr<bool> cancelled, int seconds);
+  Task<void> automaticStop(CancelToken cancelled, int seconds);
   Task<void> scanTimer(std::uint64_t scan);
   // A callback from a peripheral that is no longer the link's (replaced by a newer connect).
   bool fromOther(const PeripheralRef& p) const { return peripheral_ && p && p != peripheral_; }
@@ -265,7 +278,7 @@ class IQOSManager final : public CentralDelegate {
   FifoGate queue_;      // the request queue: one device conversation at a time
   FifoGate writeGate_;  // one acknowledged write in flight at a time
   bool userDisconnected_ = false;
-  std::shared_ptr<bool> vibrateTask_;  // the automatic stop's cancellation flag
+  CancelToken automaticStop_;  // of the vibration running now
 
   std::vector<std::pair<int, Observer>> observers_;
   int nextObserver_ = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_set>
@@ -78,9 +79,11 @@ class [[nodiscard]] Task {
   }
 
   auto operator co_await() && noexcept {
+    // An empty task (default-made or moved from) has nothing to give: a programming error.
+    if (!h_) std::terminate();
     struct Awaiter {
       Handle h;
-      bool await_ready() const noexcept { return !h || h.done(); }
+      bool await_ready() const noexcept { return h.done(); }
       std::coroutine_handle<> await_suspend(std::coroutine_handle<> awaiting) noexcept {
         h.promise().continuation = awaiting;
         return h;
@@ -103,6 +106,40 @@ inline Task<void> TaskPromise<void>::get_return_object() noexcept {
   return Task<void>{std::coroutine_handle<TaskPromise<void>>::from_promise(*this)};
 }
 }  // namespace detail
+
+// The outcome of a task started with Executor::launch: empty until the task has ended. Copies
+// share one slot, so whoever waits can hold it while the task runs on.
+template <typename T>
+class Launched {
+ public:
+  bool done() const { return slot_->has_value(); }
+  T take() { return std::move(**slot_); }
+
+ private:
+  friend class Executor;
+  std::shared_ptr<std::optional<T>> slot_ = std::make_shared<std::optional<T>>();
+};
+template <>
+class Launched<void> {
+ public:
+  bool done() const { return *slot_; }
+  void take() const {}
+
+ private:
+  friend class Executor;
+  std::shared_ptr<bool> slot_ = std::make_shared<bool>(false);
+};
+
+// Cancels work that was handed out earlier (a pending automatic stop, say): the work checks
+// its token when it wakes. Copies share one state; cancel() is for ever.
+class CancelToken {
+ public:
+  void cancel() { *cancelled_ = true; }
+  bool cancelled() const { return *cancelled_; }
+
+ private:
+  std::shared_ptr<bool> cancelled_ = std::make_shared<bool>(false);
+};
 
 // Owns the detached tasks of one object and schedules every resumption on the scheduler.
 // Destroying the executor destroys the frames of the tasks still suspended, and any
@@ -137,6 +174,13 @@ class Executor {
 
   // Starts the task at once (eagerly) and lets it run to its end on its own.
   void spawn(Task<void> task) { detached(std::move(task)); }
+  // The same, keeping its outcome: run the loop until the handle is done, then take it.
+  template <typename T>
+  Launched<T> launch(Task<T> task) {
+    Launched<T> handle;
+    spawn(keep(std::move(task), handle.slot_));
+    return handle;
+  }
 
   // A pause of `d` on the monotonic clock.
   auto sleep(Duration d) {
@@ -171,6 +215,14 @@ class Executor {
     };
   };
   Detached detached(Task<void> task) { co_await std::move(task); }
+  template <typename T>
+  static Task<void> keep(Task<T> task, std::shared_ptr<std::optional<T>> slot) {
+    slot->emplace(co_await std::move(task));
+  }
+  static Task<void> keep(Task<void> task, std::shared_ptr<bool> done) {
+    co_await std::move(task);
+    *done = true;
+  }
 
   Scheduler& scheduler_;
   std::shared_ptr<char> alive_;

@@ -290,7 +290,7 @@ void LinkBridge::connectDevice(int row) {
 
 void LinkBridge::refresh() {
   if (!ready()) return;
-  link_.executor().spawn(link_.refresh());
+  link_.startRefresh();
 }
 
 void LinkBridge::toggleFindDevice() {

@@ -23,6 +23,7 @@
 #include "QtCentral.h"
 #include "QtScheduler.h"
 #include "SimDevice.h"
+#include "LinkSeam.h"
 
 using namespace corvane;
 using namespace std::chrono_literals;
@@ -117,10 +118,9 @@ class FakeBluez : public ::testing::Test {
 
   template <typename T>
   T await(Task<T> task) {
-    auto out = std::make_shared<std::optional<T>>();
-    link->executor().spawn(corvane::testing::LinkHarness::capture(std::move(task), out));
-    EXPECT_TRUE(runUntil([&] { return out->has_value(); })) << "the operation did not finish";
-    return out->has_value() ? std::move(**out) : T{};
+    auto out = link->launch(std::move(task));
+    EXPECT_TRUE(runUntil([&] { return out.done(); })) << "the operation did not finish";
+    return out.done() ? out.take() : T{};
   }
 
   bool logged(const std::string& prefix) const {
@@ -238,14 +238,14 @@ TEST_F(FakeBluez, ALinkDroppedMidRefreshFailsTheWaiterAndTheSavedDeviceComesBack
   EXPECT_EQ(link->chargerBattery(), 78);
 
   // A request waiting for its answer when the link goes fails with "Disconnected".
-  auto out = std::make_shared<std::optional<Result<Bytes>>>();
-  link->executor().spawn(corvane::testing::LinkHarness::capture(link->request(requests::stickFirmware(), std::chrono::seconds(5)), out));
+  auto pending = link->launch(LinkSeam::request(*link, requests::stickFirmware(), std::chrono::seconds(5)));
   ASSERT_TRUE(runUntil([&] { return link->requestPending(); }));
   control(QStringLiteral("DropLink"));
-  ASSERT_TRUE(runUntil([&] { return out->has_value(); }));
-  ASSERT_FALSE((*out)->ok());
-  EXPECT_EQ((*out)->error().code, Error::Code::disconnected);
-  EXPECT_EQ((*out)->error().description, "Disconnected");
+  ASSERT_TRUE(runUntil([&] { return pending.done(); }));
+  const Result<Bytes> out = pending.take();
+  ASSERT_FALSE(out.ok());
+  EXPECT_EQ(out.error().code, Error::Code::disconnected);
+  EXPECT_EQ(out.error().description, "Disconnected");
   EXPECT_TRUE(runUntil([&] { return readyAndRefreshed(); }, 30s));
 }
 
@@ -419,7 +419,7 @@ TEST_F(FakeBluez, SoakOfConnectRefreshDisconnectCycles) {
               filesAfterWarmUp, files, timersAfterWarmUp, scheduler.activeTimers(), memoryAfterWarmUp, memory);
   EXPECT_LE(files, filesAfterWarmUp);
   EXPECT_LE(scheduler.activeTimers(), timersAfterWarmUp);
-  EXPECT_EQ(link->executor().runningTasks(), 0u);
+  EXPECT_EQ(link->runningTasks(), 0u);
   EXPECT_LT(memory - memoryAfterWarmUp, 2048) << "memory grew by more than 2 MiB";
   EXPECT_EQ(control(QStringLiteral("Status"))[QStringLiteral("Connections")].toInt(), cycles);
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "LinkHarness.h"
+#include "LinkSeam.h"
 
 using namespace corvane;
 using namespace corvane::testing;
@@ -122,7 +123,7 @@ TEST(LinkReset, ClearsBatteryAndSettingsKeepsIdentityUsageAndWrittenState) {
   ASSERT_EQ(h.link->state(), ConnState::ready);
   h.run(h.link->setSmartGesture(true));
   h.run(h.link->setLocked(true));
-  h.link->handleBatteryValue(*parseHex("00 00 50 00 93 0F 64"));
+  LinkSeam::handleBatteryValue(*h.link, *parseHex("00 00 50 00 93 0F 64"));
   ASSERT_TRUE(h.link->flexPuff());
   ASSERT_TRUE(h.link->puffCount());
   h.link->didDisconnect(h.device, std::nullopt);

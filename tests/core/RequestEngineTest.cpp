@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LinkHarness.h"
+#include "LinkSeam.h"
 
 using namespace corvane;
 using namespace corvane::testing;
@@ -14,13 +15,13 @@ struct Outcome {
   Duration at{};
 };
 Task<void> timedRequest(IQOSManager& link, EventLoop& loop, IQOSRequest req, std::shared_ptr<Outcome> out) {
-  auto r = co_await link.enqueue(link.request(std::move(req), IQOSManager::kRequestTimeout));
+  auto r = co_await LinkSeam::enqueue(link, LinkSeam::request(link, std::move(req), IQOSManager::kRequestTimeout));
   out->result.emplace(std::move(r));
   out->at = loop.now();
 }
 std::shared_ptr<Outcome> startRequest(LinkHarness& h, const IQOSRequest& req) {
   auto out = std::make_shared<Outcome>();
-  h.link->executor().spawn(timedRequest(*h.link, h.loop, req, out));
+  h.link->launch(timedRequest(*h.link, h.loop, req, out));
   return out;
 }
 }  // namespace
@@ -187,7 +188,7 @@ TEST(RequestEngine, WritesWithoutResponsePauseSixtyThenEightyMilliseconds) {
   LinkHarness h("IQOS ILUMA i PRIME", props::writeWithoutResponse | props::notify);
   h.makeReady(false);
   const Duration start = h.loop.now();
-  Status s = h.run(h.link->enqueue(h.link->writeFrames(frames::lockFrames())));
+  Status s = h.run(LinkSeam::enqueue(*h.link, LinkSeam::writeFrames(*h.link, frames::lockFrames())));
   EXPECT_FALSE(s);
   ASSERT_EQ(h.device->writes.size(), 3u);
   EXPECT_EQ(h.device->writes[0].type, WriteType::withoutResponse);
@@ -200,15 +201,14 @@ TEST(RequestEngine, WriteFramesStopsAtTheFirstFailure) {
   h.makeReady(false);
   h.link->clearLog();
   h.device->autoAck = false;
-  auto out = std::make_shared<std::optional<Status>>();
-  h.link->executor().spawn(LinkHarness::capture(h.link->enqueue(h.link->writeFrames(frames::lockFrames())), out));
+  auto out = h.link->launch(LinkSeam::enqueue(*h.link, LinkSeam::writeFrames(*h.link, frames::lockFrames())));
   h.loop.advance(10ms);
   h.device->acknowledge();
   h.loop.advance(50ms);  // in the 80 ms pause after the first frame
   h.link->didDisconnect(h.device, std::nullopt);
   h.loop.advance(1s);
-  ASSERT_TRUE(out->has_value());
-  EXPECT_EQ(**out, Error::notReady());
+  ASSERT_TRUE(out.done());
+  EXPECT_EQ(out.take(), Error::notReady());
   EXPECT_EQ(h.device->writes.size(), 1u);
   auto texts = h.logTexts();
   EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](auto& t) { return t.rfind("00 C9", 0) == 0; }), 1);
@@ -216,13 +216,13 @@ TEST(RequestEngine, WriteFramesStopsAtTheFirstFailure) {
 
 TEST(RequestEngine, WritesNeedAPeripheralTheCommandCharacteristicAndDiscoveringOrReady) {
   LinkHarness h;
-  EXPECT_EQ(h.run(h.link->rawWrite(hex("00 C0 02 23 C3"))), Error::notReady());  // never connected
+  EXPECT_EQ(h.run(LinkSeam::rawWrite(*h.link, hex("00 C0 02 23 C3"))), Error::notReady());  // never connected
   h.powerOn();
   h.link->connect(h.device);
-  EXPECT_EQ(h.run(h.link->rawWrite(hex("00 C0 02 23 C3"))), Error::notReady());  // connecting
+  EXPECT_EQ(h.run(LinkSeam::rawWrite(*h.link, hex("00 C0 02 23 C3"))), Error::notReady());  // connecting
   h.connectToDiscovering();
   ASSERT_EQ(h.link->state(), ConnState::discovering);
-  EXPECT_EQ(h.run(h.link->rawWrite(hex("00 C0 02 23 C3"))), std::nullopt);
+  EXPECT_EQ(h.run(LinkSeam::rawWrite(*h.link, hex("00 C0 02 23 C3"))), std::nullopt);
   EXPECT_TRUE(h.logTexts().back() == "00 C0 02 23 C3");
 }
 
@@ -257,7 +257,7 @@ TEST(RequestEngine, WriteKindFollowsTheCharacteristic) {
   for (const auto& [properties, expected] : rows) {
     LinkHarness h("IQOS ILUMA i PRIME", properties);
     h.makeReady(false);
-    EXPECT_FALSE(h.run(h.link->enqueue(h.link->writeFrames({frames::vibrateStopFrame()}))));
+    EXPECT_FALSE(h.run(LinkSeam::enqueue(*h.link, LinkSeam::writeFrames(*h.link, {frames::vibrateStopFrame()}))));
     ASSERT_EQ(h.device->writes.size(), 1u) << int(properties);
     EXPECT_EQ(h.device->writes[0].type, expected) << int(properties);
   }

@@ -131,3 +131,18 @@ TEST(TaskRuntime, DestroyingTheExecutorReleasesSuspendedTasksAndSkipsTheirTimers
   loop.runUntilIdle();  // the timer is still queued but must do nothing
   EXPECT_TRUE(order.empty());
 }
+
+TEST(TaskDeathTest, AwaitingAnEmptyTaskStopsAtOnce) {
+  auto awaitEmpty = []() -> Task<int> {
+    Task<int> empty;
+    co_return co_await std::move(empty);
+  };
+  EXPECT_DEATH(
+      {
+        EventLoop loop;
+        Executor ex(loop);
+        auto outcome = ex.launch(awaitEmpty());
+        loop.runUntil([&] { return outcome.done(); }, std::chrono::seconds(1));
+      },
+      "");
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LinkHarness.h"
+#include "LinkSeam.h"
 
 using namespace corvane;
 using namespace corvane::testing;
@@ -14,10 +15,10 @@ Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 TEST(CharacteristicValues, DeviceInformationIsStoredAsUtf8WithReplacements) {
   LinkHarness h;
   auto& l = *h.link;
-  l.handleCharacteristicValue(characteristic(gatt::modelNumber()), text("ILUMA i PRIME "), std::nullopt);
-  l.handleCharacteristicValue(characteristic(gatt::serialNumber()), hex("41 FF 42 E2 82 43"), std::nullopt);
-  l.handleCharacteristicValue(characteristic(gatt::softwareRevision()), text("2.4.1"), std::nullopt);
-  l.handleCharacteristicValue(characteristic(gatt::manufacturerName()), text("Maker"), std::nullopt);
+  LinkSeam::handleCharacteristicValue(l, characteristic(gatt::modelNumber()), text("ILUMA i PRIME "), std::nullopt);
+  LinkSeam::handleCharacteristicValue(l, characteristic(gatt::serialNumber()), hex("41 FF 42 E2 82 43"), std::nullopt);
+  LinkSeam::handleCharacteristicValue(l, characteristic(gatt::softwareRevision()), text("2.4.1"), std::nullopt);
+  LinkSeam::handleCharacteristicValue(l, characteristic(gatt::manufacturerName()), text("Maker"), std::nullopt);
   EXPECT_EQ(l.modelNumber(), "ILUMA i PRIME ");  // no trimming
   EXPECT_EQ(l.serialNumber(), "A\uFFFDB\uFFFDC");
   EXPECT_EQ(l.softwareRevision(), "2.4.1");
@@ -27,9 +28,9 @@ TEST(CharacteristicValues, DeviceInformationIsStoredAsUtf8WithReplacements) {
 TEST(CharacteristicValues, ErrorsOtherCharacteristicsAndEmptyValues) {
   LinkHarness h;
   auto& l = *h.link;
-  l.handleCharacteristicValue(characteristic(gatt::modelNumber()), {}, Error::platform("Reading is not permitted."));
-  l.handleCharacteristicValue(characteristic(BleUuid::from16(0x2A19)), hex("64"), std::nullopt);
-  l.handleCharacteristicValue(characteristic(gatt::serialNumber()), {}, std::nullopt);
+  LinkSeam::handleCharacteristicValue(l, characteristic(gatt::modelNumber()), {}, Error::platform("Reading is not permitted."));
+  LinkSeam::handleCharacteristicValue(l, characteristic(BleUuid::from16(0x2A19)), hex("64"), std::nullopt);
+  LinkSeam::handleCharacteristicValue(l, characteristic(gatt::serialNumber()), {}, std::nullopt);
   EXPECT_EQ(l.modelNumber(), std::nullopt);
   EXPECT_EQ(l.serialNumber(), "");
   EXPECT_EQ(h.logTexts(), (std::vector<std::string>{"Read 2A24: Reading is not permitted.", "2A19: 64"}));
@@ -40,7 +41,7 @@ TEST(CharacteristicValues, ErrorsOtherCharacteristicsAndEmptyValues) {
 TEST(CharacteristicValues, CommandNotificationsGoToTheEngine) {
   LinkHarness h;
   Characteristic scp{gatt::commandCharacteristic(), props::notify, gatt::coreService()};
-  h.link->handleCharacteristicValue(scp, hex("00 C0 86 23 64"), std::nullopt);
+  LinkSeam::handleCharacteristicValue(*h.link, scp, hex("00 C0 86 23 64"), std::nullopt);
   EXPECT_EQ(h.logTexts(), std::vector<std::string>{"00 C0 86 23 64"});
   EXPECT_EQ(h.link->log()[0].kind, LogLine::Kind::rx);
 }
@@ -67,7 +68,7 @@ TEST(BatteryValue, FieldsByLengthAndTheHolderByteByModel) {
     h.makeReady(false);
     h.link->clearLog();
     const auto value = hex(r.frame);
-    h.link->handleBatteryValue(value);
+    LinkSeam::handleBatteryValue(*h.link, value);
     EXPECT_EQ(h.link->lastBatteryFrame(), value) << r.name << " " << r.frame;
     EXPECT_EQ(h.link->chargerBattery(), r.charger) << r.name << " " << r.frame;
     EXPECT_EQ(h.link->chargerVoltage(), r.voltage) << r.name << " " << r.frame;
@@ -77,8 +78,8 @@ TEST(BatteryValue, FieldsByLengthAndTheHolderByteByModel) {
   // After a whole frame, a short one changes only the fields it holds.
   LinkHarness h("IQOS ILUMA");
   h.makeReady(false);
-  h.link->handleBatteryValue(hex("00 00 50 00 93 0F 64"));
-  h.link->handleBatteryValue(hex("00 00 4B"));
+  LinkSeam::handleBatteryValue(*h.link, hex("00 00 50 00 93 0F 64"));
+  LinkSeam::handleBatteryValue(*h.link, hex("00 00 4B"));
   EXPECT_EQ(h.link->chargerBattery(), 75);
   EXPECT_EQ(h.link->chargerVoltage(), 3.987);
   EXPECT_EQ(h.link->holderBattery(), 100);

@@ -13,21 +13,14 @@ namespace {
 
 struct Scenario {
   const char* name;
-  // Starts the operation; the returned flag turns true when it has ended.
-  std::function<std::shared_ptr<bool>(IQOSManager&)> start;
+  // Starts the operation; the returned check holds once it has ended.
+  std::function<std::function<bool()>(IQOSManager&)> start;
 };
-
-template <typename T>
-Task<void> markDoneVoid(Task<T> op, std::shared_ptr<bool> done) {
-  co_await std::move(op);
-  *done = true;
-}
 
 Scenario setter(const char* name, std::function<Task<Status>(IQOSManager&)> op) {
   return {name, [name, op](IQOSManager& l) {
-            auto done = std::make_shared<bool>(false);
-            l.executor().spawn(markDoneVoid(l.perform(name, op(l)), done));
-            return done;
+            auto outcome = l.launch(l.perform(name, op(l)));
+            return std::function<bool()>([outcome] { return outcome.done(); });
           }};
 }
 
@@ -35,7 +28,7 @@ Scenario setter(const char* name, std::function<Task<Status>(IQOSManager&)> op) 
 Scenario action(const char* name, std::function<void(IQOSManager&)> op) {
   return {name, [op](IQOSManager& l) {
             op(l);
-            return std::make_shared<bool>(false);
+            return std::function<bool()>([] { return false; });
           }};
 }
 
@@ -43,9 +36,8 @@ std::vector<Scenario> scenarios() {
   return {
       {"refresh",
        [](IQOSManager& l) {
-         auto done = std::make_shared<bool>(false);
-         l.executor().spawn(markDoneVoid(l.refresh(), done));
-         return done;
+         auto outcome = l.launch(l.refresh());
+         return std::function<bool()>([outcome] { return outcome.done(); });
        }},
       setter("brightness", [](IQOSManager& l) { return l.setBrightness(false); }),
       setter("flexPuff", [](IQOSManager& l) { return l.setFlexPuff(false); }),
@@ -66,7 +58,7 @@ std::uint64_t cleanRunSteps(const Scenario& s) {
   h.scanAndConnect();
   const auto first = h.loop.steps();
   auto done = s.start(*h.link);
-  h.runUntil([&] { return *done || (h.link->executor().runningTasks() == 0 && !h.link->busy()); }, 60s);
+  h.runUntil([&] { return done() || (h.link->runningTasks() == 0 && !h.link->busy()); }, 60s);
   return h.loop.steps() - first;
 }
 
@@ -95,7 +87,7 @@ TEST(FaultInjection, LinkDroppedAtEveryStepOfEveryOperation) {
       EXPECT_FALSE(h.link->busy());
       EXPECT_FALSE(h.link->requestPending());
       EXPECT_FALSE(h.link->writeWaiting());
-      EXPECT_EQ(h.link->executor().runningTasks(), 0u) << "a task is still suspended";
+      EXPECT_EQ(h.link->runningTasks(), 0u) << "a task is still suspended";
       // The saved device came back and its refresh read everything again.
       ASSERT_TRUE(h.readyAndRefreshed());
       const auto& l = *h.link;
@@ -130,7 +122,7 @@ TEST(FaultInjection, EveryFaultOfTheDeviceEndsEachSetterWithoutHanging) {
     h.loop.advance(30s);  // past every time-out and the scan's own timer
     SCOPED_TRACE(f.name);
     EXPECT_FALSE(h.link->busy());
-    EXPECT_EQ(h.link->executor().runningTasks(), 0u);
+    EXPECT_EQ(h.link->runningTasks(), 0u);
     const auto texts = h.logTexts();
     const bool errorLine = std::any_of(texts.begin(), texts.end(), [](auto& t) { return t.rfind("FlexBattery: ", 0) == 0; });
     EXPECT_EQ(errorLine, !f.succeeds);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SimHarness.h"
+#include "LinkSeam.h"
 
 using namespace corvane;
 using namespace corvane::testing;
@@ -318,12 +319,12 @@ TEST(Writes, ALateAcknowledgementCompletesNoOtherWrite) {
   h.scanAndConnect();
   h.central->faults.ackDelay = 6s;  // past the 5 s limit
   const auto t0 = h.loop.now();
-  auto first = h.link->rawWrite(frames::vibrateStopFrame());
+  auto first = LinkSeam::rawWrite(*h.link, frames::vibrateStopFrame());
   EXPECT_TRUE(h.run(std::move(first)));
   EXPECT_GE(h.loop.now() - t0, IQOSManager::kWriteAcknowledgementLimit);
   EXPECT_TRUE(h.logged("No acknowledgement for " + hexString(frames::vibrateStopFrame())));
   h.central->faults.ackDelay = 3s;  // the second write's own acknowledgement comes 3 s after it
   const auto t1 = h.loop.now();
-  EXPECT_FALSE(h.run(h.link->rawWrite(frames::vibrateStopFrame())));
+  EXPECT_FALSE(h.run(LinkSeam::rawWrite(*h.link, frames::vibrateStopFrame())));
   EXPECT_GE(h.loop.now() - t1, 3s) << "completed by the first write's late acknowledgement";
 }

@@ -61,7 +61,7 @@ std::string runSequence(std::uint64_t seed, int steps, Coverage& seen) {
       case 5: link.forget(); break;
       case 6: link.setAutoReconnect(pick(4) != 0); break;
       case 7: link.setShowAllDevices(pick(2)); break;
-      case 8: link.executor().spawn(link.refresh()); break;
+      case 8: link.startRefresh(); break;
       case 9: link.run("brightness", link.setBrightness(pick(2))); break;
       case 10: link.run("FlexPuff", link.setFlexPuff(pick(2))); break;
       case 11: link.run("FlexBattery", link.setFlexBatteryEco(pick(2))); break;
@@ -93,8 +93,8 @@ std::string runSequence(std::uint64_t seed, int steps, Coverage& seen) {
   // The device behaves again; everything under way must come to an end.
   h.central->faults = {};
   h.central->setRadio(CentralState::poweredOn);
-  if (!h.loop.runUntil([&] { return link.executor().runningTasks() == 0 && !link.busy(); }, std::chrono::hours(2)))
-    return "still running after two hours: " + std::to_string(link.executor().runningTasks()) + " task(s), busy " +
+  if (!h.loop.runUntil([&] { return link.runningTasks() == 0 && !link.busy(); }, std::chrono::hours(2)))
+    return "still running after two hours: " + std::to_string(link.runningTasks()) + " task(s), busy " +
            std::to_string(link.busy());
   if (link.requestPending()) return "a request is still pending";
   if (link.writeWaiting()) return "a write still waits";

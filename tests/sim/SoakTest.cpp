@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "LinkHarness.h"
+#include "LinkSeam.h"
 
 using namespace corvane;
 using namespace corvane::testing;
@@ -20,7 +21,7 @@ long residentKiB() {
   return resident * (4096 / 1024);
 }
 Task<void> ask(IQOSManager& link, const IQOSRequest& req, std::shared_ptr<long> done) {
-  auto r = co_await link.enqueue(link.request(req, IQOSManager::kRequestTimeout));
+  auto r = co_await LinkSeam::enqueue(link, LinkSeam::request(link, req, IQOSManager::kRequestTimeout));
   if (r) ++*done;
 }
 }  // namespace
@@ -36,7 +37,7 @@ TEST(Soak, NotificationsAndRequestsKeepMemoryFlat) {
   for (long i = 0; i < notifications; ++i) {
     h.device->notify(unasked);
     if (i % 10 == 9) {  // every tenth notification, a request round trip too
-      h.link->executor().spawn(ask(*h.link, requests::all()[std::size_t(i / 10) % 14], answered));
+      h.link->launch(ask(*h.link, requests::all()[std::size_t(i / 10) % 14], answered));
       h.loop.advance(200ms);
       h.device->writes.clear();  // the test peripheral's own record of writes, not the link's
     }
@@ -45,7 +46,7 @@ TEST(Soak, NotificationsAndRequestsKeepMemoryFlat) {
   h.loop.advance(5s);
   const long last = residentKiB();
   EXPECT_EQ(h.link->log().size(), IQOSManager::kLogLimit);
-  EXPECT_EQ(h.link->executor().runningTasks(), 0u);
+  EXPECT_EQ(h.link->runningTasks(), 0u);
   EXPECT_GE(*answered, requestCount * 9 / 10);  // requests the simulated model answers
   std::printf("soak: %ld notifications, %ld requests, %ld answered; resident %ld KiB after the first tenth, %ld KiB at the end\n",
               notifications, requestCount, *answered, firstTenth, last);

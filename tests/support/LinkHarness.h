@@ -58,25 +58,10 @@ struct LinkHarness {
   // Runs a link operation to its end on the virtual clock and gives its result.
   template <typename T>
   T run(Task<T> task, Duration limit = std::chrono::minutes(5)) {
-    auto out = std::make_shared<std::optional<T>>();
-    link->executor().spawn(capture(std::move(task), out));
-    loop.runUntil([&] { return out->has_value(); }, limit);
-    if (!out->has_value()) throw std::runtime_error("operation did not finish");
-    return std::move(**out);
-  }
-  void run(Task<void> task, Duration limit = std::chrono::minutes(5)) {
-    auto done = std::make_shared<bool>(false);
-    link->executor().spawn(finish(std::move(task), done));
-    loop.runUntil([&] { return *done; }, limit);
-    if (!*done) throw std::runtime_error("operation did not finish");
-  }
-  static Task<void> finish(Task<void> task, std::shared_ptr<bool> done) {
-    co_await std::move(task);
-    *done = true;
-  }
-  template <typename T>
-  static Task<void> capture(Task<T> task, std::shared_ptr<std::optional<T>> out) {
-    out->emplace(co_await std::move(task));
+    auto out = link->launch(std::move(task));
+    loop.runUntil([&] { return out.done(); }, limit);
+    if (!out.done()) throw std::runtime_error("operation did not finish");
+    return out.take();
   }
 
   std::vector<std::string> logTexts() const {

@@ -47,16 +47,9 @@ struct SimHarness {
 
   template <typename T>
   T run(Task<T> task, Duration limit = std::chrono::minutes(5)) {
-    auto out = std::make_shared<std::optional<T>>();
-    link->executor().spawn(LinkHarness::capture(std::move(task), out));
-    if (!loop.runUntil([&] { return out->has_value(); }, limit)) throw std::runtime_error("operation did not finish");
-    return std::move(**out);
-  }
-
-  void run(Task<void> task, Duration limit = std::chrono::minutes(5)) {
-    auto done = std::make_shared<bool>(false);
-    link->executor().spawn(LinkHarness::finish(std::move(task), done));
-    if (!loop.runUntil([&] { return *done; }, limit)) throw std::runtime_error("operation did not finish");
+    auto out = link->launch(std::move(task));
+    if (!loop.runUntil([&] { return out.done(); }, limit)) throw std::runtime_error("operation did not finish");
+    return out.take();
   }
 
   std::vector<std::string> logTexts() const {

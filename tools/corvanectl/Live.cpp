@@ -185,27 +185,21 @@ class Session {
   bool runUntil(const std::function<bool()>& done, Duration limit) {
     return driver_->runUntil([&] { return done() || gInterrupted; }, limit) && !gInterrupted;
   }
-  // Starts an operation on the link; its outcome appears in the returned slot when it ends.
-  template <typename T>
-  std::shared_ptr<std::optional<T>> start(Task<T> task) {
-    auto out = std::make_shared<std::optional<T>>();
-    link_->executor().spawn(capture(std::move(task), out));
-    return out;
-  }
   template <typename T>
   T await(Task<T> task) {
-    auto out = start(std::move(task));
-    if (!runUntil([&] { return out->has_value(); }, kRefreshLimit)) throw stopped();
-    return std::move(**out);
+    auto out = link_->launch(std::move(task));
+    if (!runUntil([&] { return out.done(); }, kRefreshLimit)) throw stopped();
+    return out.take();
   }
 
   // Runs a last step even after an interruption (a vibration must still be stopped), for at
   // most `limit`: nothing when it did not end in time.
   template <typename T>
   std::optional<T> finish(Task<T> task, Duration limit) {
-    auto out = start(std::move(task));
-    driver_->runUntil([&] { return out->has_value(); }, limit);
-    return *out;
+    auto out = link_->launch(std::move(task));
+    driver_->runUntil([&] { return out.done(); }, limit);
+    if (!out.done()) return std::nullopt;
+    return out.take();
   }
 
   void awaitRadio() {
@@ -214,7 +208,7 @@ class Session {
     // a radio that is off gets a moment to come on.
     driver_->runUntil(
         [&] {
-          const auto radio = link_->central().state();
+          const auto radio = link_->radio();
           return link_->state() != ConnState::bluetoothOff || radio == CentralState::unsupported ||
                  radio == CentralState::unauthorized;
         },
@@ -226,7 +220,7 @@ class Session {
   // costs nothing (asking the stack each time would be a D-Bus round trip).
   bool radioGone() const { return link_->state() == ConnState::bluetoothOff; }
   void throwIfRadioGone() const {
-    const auto radio = link_->central().state();
+    const auto radio = link_->radio();
     if (radio == CentralState::unsupported) throw CliError(kNoDevice, "Bluetooth adapter not found");
     if (radio == CentralState::unauthorized) throw CliError(kNoDevice, "Bluetooth permission denied");
     if (radio != CentralState::poweredOn) throw CliError(kNoDevice, "Bluetooth is off");
@@ -302,11 +296,6 @@ class Session {
   }
 
  private:
-  template <typename T>
-  static Task<void> capture(Task<T> task, std::shared_ptr<std::optional<T>> out) {
-    out->emplace(co_await std::move(task));
-  }
-
   Uuid targetDevice(const GlobalOptions& g) {
     if (g.device) {
       auto id = Uuid::parse(*g.device);
@@ -561,10 +550,12 @@ int sendCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
     }
   });
   // The write's outcome as a value; its answers are the frames heard in the 2.5 s after it.
-  const auto outcome = s.start(link.sendFrame(text));
+  auto outcome = link.launch(link.sendFrame(text));
+  std::optional<Status> status;
   s.runUntil([&] {
-    if (*outcome && **outcome && !failed) failed = (**outcome)->localizedDescription();
-    return failed || (sentAt && *outcome && s.now() >= *sentAt + 2500ms);
+    if (!status && outcome.done()) status = outcome.take();
+    if (status && *status && !failed) failed = (*status)->localizedDescription();
+    return failed || (sentAt && status && s.now() >= *sentAt + 2500ms);
   }, 10s);
   link.unobserve(token);
   if (s.interrupted()) throw s.stopped();
