@@ -16,10 +16,10 @@ std::vector<Bytes> single(Bytes frame) {
 Task<Status> IQOSManager::perform(std::string label, Task<Status> operation) {
   setBusy(true);
   Status status = co_await std::move(operation);
-  if (!status)
+  if (status.ok())
     ports_.haptics.lightTap();
   else
-    appendLog(LogLine::Kind::error, label + ": " + status->localizedDescription());
+    appendLog(LogLine::Kind::error, label + ": " + status.error().localizedDescription());
   setBusy(false);
   co_return status;
 }
@@ -85,7 +85,7 @@ Task<void> IQOSManager::refresh() {
 
 Task<Status> IQOSManager::change(Setting setting, bool value) {
   const SettingDescriptor& d = descriptor(setting);
-  if (Status s = co_await queuedWrite(d.frames(value))) co_return s;
+  if (Status s = co_await queuedWrite(d.frames(value)); !s.ok()) co_return s;
   if (!d.readBack) {
     assignSetting(d, value);
     co_return ok;
@@ -102,7 +102,7 @@ Task<Status> IQOSManager::change(Setting setting, bool value) {
 }
 
 Task<Status> IQOSManager::setVibration(VibrationSettings settings) {
-  if (Status s = co_await queuedWrite(frames::vibrationFrames(settings, model_))) co_return s;
+  if (Status s = co_await queuedWrite(frames::vibrationFrames(settings, model_)); !s.ok()) co_return s;
   auto answer = co_await queuedRead(requests::vibration());
   if (!answer) co_return answer.error();
   auto decoded = decodeVibration(answer.value());
@@ -124,7 +124,7 @@ void IQOSManager::vibrate(int seconds) {
 }
 
 Task<Status> IQOSManager::vibrateStart(int seconds) {
-  if (Status s = co_await queuedWrite(single(frames::vibrateStartFrame()))) co_return s;
+  if (Status s = co_await queuedWrite(single(frames::vibrateStartFrame())); !s.ok()) co_return s;
   setVibrating(true);
   // Two starts in quick succession: the newer one's stop is the only one that may fire.
   automaticStop_.cancel();
@@ -154,7 +154,7 @@ Task<Status> IQOSManager::stopVibration() {
 }
 
 Task<Status> IQOSManager::vibrateStop() {
-  if (Status s = co_await queuedWrite(single(frames::vibrateStopFrame()))) co_return s;
+  if (Status s = co_await queuedWrite(single(frames::vibrateStopFrame())); !s.ok()) co_return s;
   setVibrating(false);
   co_return ok;
 }

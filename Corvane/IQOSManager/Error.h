@@ -39,8 +39,19 @@ class Result {
   std::variant<T, Error> v_;
 };
 
-// Success or an error, for operations that give nothing.
-using Status = std::optional<Error>;
+// Success or an error, for operations that give nothing. Tests true on success, like Result.
+class Status {
+ public:
+  Status() = default;
+  Status(Error error) : error_(std::move(error)) {}
+  bool ok() const { return !error_; }
+  explicit operator bool() const { return ok(); }
+  const Error& error() const { return *error_; }
+  bool operator==(const Status&) const = default;
+
+ private:
+  std::optional<Error> error_;
+};
 inline const Status ok{};
 
 }  // namespace corvane

@@ -50,7 +50,7 @@ Task<Status> IQOSManager::rawWrite(Bytes frame) {
 
 Task<Status> IQOSManager::writeFrames(std::vector<Bytes> frames) {
   for (auto& frame : frames) {
-    if (Status s = co_await rawWrite(std::move(frame))) co_return s;
+    if (Status s = co_await rawWrite(std::move(frame)); !s.ok()) co_return s;
     co_await exec_.sleep(kPauseAfterFrame);
   }
   co_return ok;
@@ -66,8 +66,8 @@ Task<Result<Bytes>> IQOSManager::request(IQOSRequest req, Duration timeout) {
 }
 
 Task<void> IQOSManager::requestGuard(std::uint64_t id, Bytes frame, Duration timeout) {
-  if (Status s = co_await rawWrite(std::move(frame))) {
-    if (pending_ && pending_->id == id) std::exchange(pending_, std::nullopt)->cont->complete(exec_, *s);
+  if (Status s = co_await rawWrite(std::move(frame)); !s.ok()) {
+    if (pending_ && pending_->id == id) std::exchange(pending_, std::nullopt)->cont->complete(exec_, s.error());
     co_return;
   }
   // Counted from the end of the write.
@@ -91,7 +91,7 @@ void IQOSManager::handleWriteResult(const std::optional<Error>& error) {
     return;
   }
   if (!writeWaiter_) return;
-  std::exchange(writeWaiter_, nullptr)->complete(exec_, error);
+  std::exchange(writeWaiter_, nullptr)->complete(exec_, error ? Status(*error) : ok);
 }
 
 Task<Result<Bytes>> IQOSManager::queuedRead(const IQOSRequest& req) {

@@ -202,14 +202,14 @@ TEST_F(FakeBluez, ConnectsDiscoversAndReadsWhatTheSimulatedDeviceHolds) {
 TEST_F(FakeBluez, EverySetterReachesTheDeviceAndStaysAfterReconnecting) {
   start();
   connectAndRefresh();
-  EXPECT_EQ(await(link->setBrightness(false)), std::nullopt);
-  EXPECT_EQ(await(link->setFlexPuff(false)), std::nullopt);
-  EXPECT_EQ(await(link->setFlexBatteryEco(true)), std::nullopt);
-  EXPECT_EQ(await(link->setPauseMode(true)), std::nullopt);
-  EXPECT_EQ(await(link->setAutoStart(false)), std::nullopt);
+  EXPECT_EQ(await(link->setBrightness(false)), ok);
+  EXPECT_EQ(await(link->setFlexPuff(false)), ok);
+  EXPECT_EQ(await(link->setFlexBatteryEco(true)), ok);
+  EXPECT_EQ(await(link->setPauseMode(true)), ok);
+  EXPECT_EQ(await(link->setAutoStart(false)), ok);
   const VibrationSettings vibration{false, true, false, true, false};
-  EXPECT_EQ(await(link->setVibration(vibration)), std::nullopt);
-  EXPECT_EQ(await(link->setLocked(true)), std::nullopt);
+  EXPECT_EQ(await(link->setVibration(vibration)), ok);
+  EXPECT_EQ(await(link->setLocked(true)), ok);
   EXPECT_EQ(link->brightnessHigh(), false);
   EXPECT_EQ(link->locked(), true);
 

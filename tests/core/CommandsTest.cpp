@@ -154,7 +154,7 @@ TEST(Setters, WriteThenReadBack) {
   for (const auto& r : rows) {
     LinkHarness h;
     h.makeReady();
-    EXPECT_EQ(h.run(r.set(*h.link)), std::nullopt) << r.label;
+    EXPECT_EQ(h.run(r.set(*h.link)), ok) << r.label;
     EXPECT_EQ(r.get(*h.link), r.requested) << r.label;
     EXPECT_EQ(h.requestsWritten().back(), r.readBack) << r.label;
   }
@@ -197,23 +197,23 @@ TEST(Setters, FailedWriteChangesNothing) {
   h.makeReady();
   h.device->ackError = Error::platform("Writing is not permitted.");
   const auto before = h.link->pauseMode();
-  EXPECT_EQ(h.run(h.link->setPauseMode(!*before))->description, "Writing is not permitted.");
+  EXPECT_EQ(h.run(h.link->setPauseMode(!*before)).error().description, "Writing is not permitted.");
   EXPECT_EQ(h.link->pauseMode(), before);
-  EXPECT_EQ(h.run(h.link->setSmartGesture(true))->description, "Writing is not permitted.");
+  EXPECT_EQ(h.run(h.link->setSmartGesture(true)).error().description, "Writing is not permitted.");
   EXPECT_EQ(h.link->smartGesture(), std::nullopt);
 }
 
 TEST(Setters, SmartGestureAndLockStoreWhatWasWritten) {
   LinkHarness h;
   h.makeReady();
-  EXPECT_FALSE(h.run(h.link->setSmartGesture(false)));
+  EXPECT_TRUE(h.run(h.link->setSmartGesture(false)).ok());
   EXPECT_EQ(h.link->smartGesture(), false);
   h.device->writes.clear();
-  EXPECT_FALSE(h.run(h.link->setLocked(true)));
+  EXPECT_TRUE(h.run(h.link->setLocked(true)).ok());
   EXPECT_EQ(h.link->locked(), true);
   EXPECT_EQ(h.device->framesWritten(), frames::lockFrames());
   EXPECT_TRUE(h.sim.state.locked);
-  EXPECT_FALSE(h.run(h.link->setLocked(false)));
+  EXPECT_TRUE(h.run(h.link->setLocked(false)).ok());
   EXPECT_EQ(h.link->locked(), false);
 }
 
@@ -222,7 +222,7 @@ TEST(Setters, VibrationOnAPrimeWritesEightFramesThenReadsBoth) {
   h.makeReady();
   const VibrationSettings wanted{true, true, false, false, true};
   h.link->clearLog();
-  EXPECT_FALSE(h.run(h.link->setVibration(wanted)));
+  EXPECT_TRUE(h.run(h.link->setVibration(wanted)).ok());
   ASSERT_EQ(h.device->writes.size(), 10u);
   std::vector<Bytes> expected = frames::vibrationFrames(wanted, DeviceModel::ilumaPrime);
   const auto written = h.device->framesWritten();
@@ -236,7 +236,7 @@ TEST(Setters, VibrationReadBackRules) {
   {  // no holder: the decoded value without chargeStart, and no charge-start request
     LinkHarness h("IQOS ILUMA ONE");
     h.makeReady();
-    EXPECT_FALSE(h.run(h.link->setVibration({false, false, true, true, std::nullopt})));
+    EXPECT_TRUE(h.run(h.link->setVibration({false, false, true, true, std::nullopt})).ok());
     EXPECT_EQ(h.link->vibration(), (VibrationSettings{false, false, true, true, std::nullopt}));
     EXPECT_EQ(h.requestsWritten(), Names{"vibration"});
   }
@@ -248,7 +248,7 @@ TEST(Setters, VibrationReadBackRules) {
       return h.sim.handleFrame(f);
     };
     const VibrationSettings wanted{true, false, false, false, false};
-    EXPECT_FALSE(h.run(h.link->setVibration(wanted)));
+    EXPECT_TRUE(h.run(h.link->setVibration(wanted)).ok());
     EXPECT_EQ(h.link->vibration(), wanted);
   }
   {  // the charge-start read fails: still a success, chargeStart unknown
@@ -258,7 +258,7 @@ TEST(Setters, VibrationReadBackRules) {
       if (f == requests::chargeStartVibration().bytes) return {};
       return h.sim.handleFrame(f);
     };
-    EXPECT_FALSE(h.run(h.link->setVibration({true, false, false, false, std::nullopt})));
+    EXPECT_TRUE(h.run(h.link->setVibration({true, false, false, false, std::nullopt})).ok());
     EXPECT_EQ(h.link->vibration(), (VibrationSettings{true, false, false, false, std::nullopt}));
   }
 }

@@ -189,7 +189,7 @@ TEST(RequestEngine, WritesWithoutResponsePauseSixtyThenEightyMilliseconds) {
   h.makeReady(false);
   const Duration start = h.loop.now();
   Status s = h.run(LinkSeam::enqueue(*h.link, LinkSeam::writeFrames(*h.link, frames::lockFrames())));
-  EXPECT_FALSE(s);
+  EXPECT_TRUE(s.ok());
   ASSERT_EQ(h.device->writes.size(), 3u);
   EXPECT_EQ(h.device->writes[0].type, WriteType::withoutResponse);
   EXPECT_EQ(h.device->writes[1].at - h.device->writes[0].at, Duration(140ms));
@@ -222,7 +222,7 @@ TEST(RequestEngine, WritesNeedAPeripheralTheCommandCharacteristicAndDiscoveringO
   EXPECT_EQ(h.run(LinkSeam::rawWrite(*h.link, hex("00 C0 02 23 C3"))), Error::notReady());  // connecting
   h.connectToDiscovering();
   ASSERT_EQ(h.link->state(), ConnState::discovering);
-  EXPECT_EQ(h.run(LinkSeam::rawWrite(*h.link, hex("00 C0 02 23 C3"))), std::nullopt);
+  EXPECT_EQ(h.run(LinkSeam::rawWrite(*h.link, hex("00 C0 02 23 C3"))), ok);
   EXPECT_TRUE(h.logTexts().back() == "00 C0 02 23 C3");
 }
 
@@ -257,7 +257,7 @@ TEST(RequestEngine, WriteKindFollowsTheCharacteristic) {
   for (const auto& [properties, expected] : rows) {
     LinkHarness h("IQOS ILUMA i PRIME", properties);
     h.makeReady(false);
-    EXPECT_FALSE(h.run(LinkSeam::enqueue(*h.link, LinkSeam::writeFrames(*h.link, {frames::vibrateStopFrame()}))));
+    EXPECT_TRUE(h.run(LinkSeam::enqueue(*h.link, LinkSeam::writeFrames(*h.link, {frames::vibrateStopFrame()}))).ok());
     ASSERT_EQ(h.device->writes.size(), 1u) << int(properties);
     EXPECT_EQ(h.device->writes[0].type, expected) << int(properties);
   }

@@ -296,7 +296,7 @@ TEST(UserActions, ConnectingElsewhereWhileWaitingEndsTheWait) {
   EXPECT_FALSE(h.central->connected()) << "the awaited device was not let go";
   EXPECT_EQ(h.link->model(), DeviceModel::ilumaOne);
   EXPECT_EQ(h.link->state(), ConnState::ready);
-  EXPECT_FALSE(h.run(h.link->setLocked(true))) << "writes go to the device the link hears";
+  EXPECT_TRUE(h.run(h.link->setLocked(true)).ok()) << "writes go to the device the link hears";
 }
 
 // The find-device stop goes with the link: after a disconnection it writes nothing and logs
@@ -320,11 +320,11 @@ TEST(Writes, ALateAcknowledgementCompletesNoOtherWrite) {
   h.central->faults.ackDelay = 6s;  // past the 5 s limit
   const auto t0 = h.loop.now();
   auto first = LinkSeam::rawWrite(*h.link, frames::vibrateStopFrame());
-  EXPECT_TRUE(h.run(std::move(first)));
+  EXPECT_EQ(h.run(std::move(first)), Error::timeout());
   EXPECT_GE(h.loop.now() - t0, IQOSManager::kWriteAcknowledgementLimit);
   EXPECT_TRUE(h.logged("No acknowledgement for " + hexString(frames::vibrateStopFrame())));
   h.central->faults.ackDelay = 3s;  // the second write's own acknowledgement comes 3 s after it
   const auto t1 = h.loop.now();
-  EXPECT_FALSE(h.run(LinkSeam::rawWrite(*h.link, frames::vibrateStopFrame())));
+  EXPECT_TRUE(h.run(LinkSeam::rawWrite(*h.link, frames::vibrateStopFrame())).ok());
   EXPECT_GE(h.loop.now() - t1, 3s) << "completed by the first write's late acknowledgement";
 }

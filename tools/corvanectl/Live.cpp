@@ -480,8 +480,8 @@ int setCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
   s.connectAndRefresh(g);
   const int losses = s.linkLosses();
   // The screens' path: busy while it runs, the failure logged under its label.
-  if (Status result = s.await(s.link().perform(label, op(s.link())))) {
-    CliError failed = s.actionFailed(*result, losses);
+  if (Status result = s.await(s.link().perform(label, op(s.link()))); !result.ok()) {
+    CliError failed = s.actionFailed(result.error(), losses);
     s.disconnect();
     throw failed;
   }
@@ -509,13 +509,14 @@ int vibrateCommand(const GlobalOptions& g, const std::vector<std::string>& args)
   const int losses = s.linkLosses();
   // The device's own automatic stop is only a fallback here: the tool stops the vibration itself
   // when the time is up (or it is interrupted), and so knows how that went.
-  if (Status started = s.await(link.startVibration(seconds + 5))) throw s.actionFailed(*started, losses);
+  if (Status started = s.await(link.startVibration(seconds + 5)); !started.ok())
+    throw s.actionFailed(started.error(), losses);
   s.runUntil([&] { return s.linkLosses() != losses; }, std::chrono::seconds(seconds));
   if (s.linkLosses() != losses) throw CliError(kDeviceFailed, "Disconnected");
   const std::optional<Status> stopped = s.finish(link.stopVibration(), 800ms);
   if (s.interrupted()) throw s.stopped();
   if (!stopped) throw CliError(kDeviceFailed, "Device did not answer");
-  if (*stopped) throw s.actionFailed(**stopped, losses);
+  if (!stopped->ok()) throw s.actionFailed(stopped->error(), losses);
   s.disconnect();
   return kOk;
 }
@@ -554,7 +555,7 @@ int sendCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
   std::optional<Status> status;
   s.runUntil([&] {
     if (!status && outcome.done()) status = outcome.take();
-    if (status && *status && !failed) failed = (*status)->localizedDescription();
+    if (status && !status->ok() && !failed) failed = status->error().localizedDescription();
     return failed || (sentAt && status && s.now() >= *sentAt + 2500ms);
   }, 10s);
   link.unobserve(token);
