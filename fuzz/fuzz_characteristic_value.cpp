@@ -1,6 +1,7 @@
 // Any value of any characteristic, with or without an error, reaching a connected link.
 #include "FuzzInput.h"
 #include "LinkHarness.h"
+#include "LinkSeam.h"
 
 using namespace corvane;
 using namespace corvane::testing;
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::optional<Error> error;
   if (in.byte() == 0xEE) error = Error::platform("Reading is not permitted.");
   const Bytes value = in.rest();
-  h.link->handleCharacteristicValue({uuid, props::read, gatt::coreService()}, value, error);
+  LinkSeam::handleCharacteristicValue(*h.link, {uuid, props::read, gatt::coreService()}, value, error);
   h.loop.drain();
   if (h.link->log().size() > IQOSManager::kLogLimit) __builtin_trap();
   if (h.link->state() != ConnState::ready) __builtin_trap();

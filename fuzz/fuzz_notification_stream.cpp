@@ -2,6 +2,7 @@
 // Whatever arrives, the request ends exactly once, with its answer or its time-out.
 #include "FuzzInput.h"
 #include "LinkHarness.h"
+#include "LinkSeam.h"
 
 using namespace corvane;
 using namespace corvane::testing;
@@ -17,7 +18,7 @@ LinkHarness& harness() {
   return *h;
 }
 Task<void> ask(IQOSManager& link, IQOSRequest req, std::shared_ptr<int> ended) {
-  auto r = co_await link.enqueue(link.request(std::move(req), IQOSManager::kRequestTimeout));
+  auto r = co_await LinkSeam::enqueue(link, LinkSeam::request(link, std::move(req), IQOSManager::kRequestTimeout));
   (void)r;
   ++*ended;
 }
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   LinkHarness& h = harness();
   const auto& req = requests::all()[in.byte() % requests::all().size()];
   auto ended = std::make_shared<int>(0);
-  h.link->executor().spawn(ask(*h.link, req, ended));
+  h.link->launch(ask(*h.link, req, ended));
   while (in.size) {
     h.loop.advance(std::chrono::milliseconds(in.byte() * 4));
     h.device->notify(in.take(in.byte() % 48));
