@@ -1,31 +1,66 @@
 #include "AppOptions.h"
 
+#include <QCommandLineParser>
+
 namespace corvane {
 
-AppOptions parseAppOptions(const QStringList& args) {
+namespace {
+const QString kDefaultSimulated = QStringLiteral("IQOS ILUMA i PRIME");
+}
+
+AppOptions parseAppOptions(const QStringList& arguments) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral(
+      "Companion app for ILUMA heated-tobacco devices over Bluetooth Low Energy.\n"
+      "Without --simulate it uses the machine's Bluetooth (BlueZ)."));
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and exit."));
+  const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version and exit."));
+  const QCommandLineOption simulate(
+      QStringLiteral("simulate"),
+      QStringLiteral("Run on a built-in simulated device; its name decides the model (default: %1).").arg(kDefaultSimulated),
+      QStringLiteral("name"));
+  const QCommandLineOption config(QStringLiteral("config"),
+                                  QStringLiteral("Keep preferences in this file instead of ~/.config/Corvane/Corvane.conf."),
+                                  QStringLiteral("file"));
+  const QCommandLineOption tour(QStringLiteral("tour"),
+                                QStringLiteral("Walk through the app's states and write one PNG per state (needs --simulate)."),
+                                QStringLiteral("dir"));
+  const QCommandLineOption lang(QStringLiteral("lang"),
+                                QStringLiteral("Language of the screens: zh (the default) or en; otherwise the system's."),
+                                QStringLiteral("code"));
+  parser.addOptions({help, version, simulate, config, tour, lang});
+
+  // "--simulate" alone names the default device: the parser's options either always or never
+  // take a value.
+  QStringList args = arguments;
+  for (int i = 1; i < args.size(); ++i)
+    if (args[i] == QLatin1String("--simulate") &&
+        (i + 1 >= args.size() || args[i + 1].startsWith(QLatin1Char('-'))))
+      args[i] = QStringLiteral("--simulate=") + kDefaultSimulated;
+
   AppOptions o;
-  for (int i = 1; i < args.size(); ++i) {
-    const QString& a = args[i];
-    if (a == "--simulate") {
-      o.simulate = QStringLiteral("IQOS ILUMA i PRIME");
-    } else if (a.startsWith("--simulate=")) {
-      o.simulate = a.mid(11);
-    } else if (a == "--config" || a == "--tour") {
-      if (i + 1 >= args.size()) {
-        o.error = "option '" + a + "' needs a value";
-        return o;
-      }
-      (a == "--config" ? o.config : o.tourDir) = args[++i];
-    } else if (a.startsWith("--config=")) {
-      o.config = a.mid(9);
-    } else if (a.startsWith("--tour=")) {
-      o.tourDir = a.mid(7);
-    } else {
-      o.error = "unknown option '" + a + "'";
-      return o;
-    }
+  if (!parser.parse(args)) {
+    o.error = parser.errorText();
+    return o;
   }
-  if (o.tourDir && !o.simulate) o.error = "--tour needs --simulate";
+  if (!parser.positionalArguments().isEmpty()) {
+    o.error = QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first());
+    return o;
+  }
+  if (parser.isSet(help)) {
+    o.output = parser.helpText();
+    return o;
+  }
+  if (parser.isSet(version)) {
+    o.output = QStringLiteral("corvane %1\n").arg(QStringLiteral(CORVANE_VERSION));
+    return o;
+  }
+  if (parser.isSet(simulate)) o.simulate = parser.value(simulate);
+  if (parser.isSet(config)) o.config = parser.value(config);
+  if (parser.isSet(tour)) o.tourDir = parser.value(tour);
+  if (parser.isSet(lang)) o.language = parser.value(lang);
+  if (o.tourDir && !o.simulate) o.error = QStringLiteral("--tour needs --simulate");
   return o;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The app's command line: --simulate[=<name>], --config <file>, --tour <dir>.
+// The app's command line, read with Qt's parser before any window exists, so --help and
+// --version work without a display.
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -10,7 +11,9 @@ struct AppOptions {
   std::optional<QString> simulate;
   std::optional<QString> config;
   std::optional<QString> tourDir;
-  QString error;  // not empty: bad usage, with the reason
+  std::optional<QString> language;  // "en", "zh", …: overrides the system's language
+  QString error;   // not empty: bad usage, with the reason
+  QString output;  // not empty: --help or --version, print it and end with 0
 };
 
 AppOptions parseAppOptions(const QStringList& arguments);

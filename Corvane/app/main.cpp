@@ -1,4 +1,5 @@
 // corvane: the app. One IQOSManager for the life of the process, the screens over it.
+#include <QCoreApplication>
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
@@ -26,6 +27,20 @@ Q_IMPORT_QML_PLUGIN(CorvanePlugin)
 using namespace corvane;
 
 int main(int argc, char* argv[]) {
+  // The command line first, on a core application: --help and --version need no display.
+  AppOptions options;
+  {
+    QCoreApplication probe(argc, argv);
+    options = parseAppOptions(probe.arguments());
+  }
+  if (!options.output.isEmpty()) {
+    std::fputs(qPrintable(options.output), stdout);
+    return 0;
+  }
+  if (!options.error.isEmpty()) {
+    std::fprintf(stderr, "corvane: %s\nTry 'corvane --help'.\n", qPrintable(options.error));
+    return 2;
+  }
   if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
       qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     std::fprintf(stderr,
@@ -37,18 +52,13 @@ int main(int argc, char* argv[]) {
   QGuiApplication app(argc, argv);
   app.setOrganizationName("Corvane");
   app.setApplicationName("Corvane");
+  app.setApplicationVersion(QStringLiteral(CORVANE_VERSION));
+  app.setDesktopFileName(QStringLiteral("io.github.corvane.Corvane"));
   // One face for every text, plain Text items included (they do not inherit the window's
   // font): a CJK family with real regular, medium and bold weights, for Latin and digits too.
   QFont font(QStringLiteral("Noto Sans CJK SC"));
   font.setStyleStrategy(QFont::PreferAntialias);
   QGuiApplication::setFont(font);
-
-  const AppOptions options = parseAppOptions(app.arguments());
-  if (!options.error.isEmpty()) {
-    std::fprintf(stderr, "corvane: %s\nusage: corvane [--simulate[=<name>]] [--config <file>] [--tour <dir>]\n",
-                 qPrintable(options.error));
-    return 2;
-  }
 
   // A tour starts from a fresh store so every run shows the same states.
   QTemporaryDir tourStore;

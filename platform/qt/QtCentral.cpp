@@ -1,5 +1,7 @@
 #include "QtCentral.h"
 
+#include "DeviceAddress.h"
+
 #include "QtPeripheral.h"
 
 #include <QDBusMessage>
@@ -15,9 +17,6 @@
 namespace corvane {
 
 namespace {
-// "C0A7E000-0000-4000-8000-" followed by the twelve digits of the address.
-constexpr std::uint8_t kAddressPrefix[10] = {0xC0, 0xA7, 0xE0, 0x00, 0x00, 0x00, 0x40, 0x00, 0x80, 0x00};
-
 // The name BlueZ remembers for a device it has met before, so that a saved device keeps its
 // name (and with it its model) when it is connected without being scanned for first.
 QString rememberedName(const QBluetoothAddress& address) {
@@ -51,18 +50,12 @@ QString rememberedName(const QBluetoothAddress& address) {
 }  // namespace
 
 Uuid QtCentral::identifierForAddress(const QBluetoothAddress& address) {
-  Uuid u;
-  std::copy(std::begin(kAddressPrefix), std::end(kAddressPrefix), u.bytes.begin());
-  const quint64 a = address.toUInt64();
-  for (int i = 0; i < 6; ++i) u.bytes[10 + i] = std::uint8_t(a >> (8 * (5 - i)));
-  return u;
+  return corvane::identifierForAddress(address.toUInt64());
 }
 
 std::optional<QBluetoothAddress> QtCentral::addressForIdentifier(const Uuid& id) {
-  if (!std::equal(std::begin(kAddressPrefix), std::end(kAddressPrefix), id.bytes.begin())) return std::nullopt;
-  quint64 a = 0;
-  for (int i = 0; i < 6; ++i) a = (a << 8) | id.bytes[10 + i];
-  return QBluetoothAddress(a);
+  if (auto a = addressInIdentifier(id)) return QBluetoothAddress(*a);
+  return std::nullopt;
 }
 
 QtCentral::QtCentral(CentralDelegate& delegate, QObject* parent) : QObject(parent), delegate_(delegate) {

@@ -111,6 +111,8 @@ expect 2 "" "corvanectl: unknown option '--colour'" -- --colour status
 expect 2 "" "corvanectl: --virtual-time needs --simulate" -- --virtual-time status
 contains 0 "usage: corvanectl" -- --help
 contains 0 "usage: corvanectl frames" -- frames --help
+contains 0 "usage: corvanectl scan" -- help scan
+contains 0 "corvanectl 0." -- --version
 [ "$("$C" >/dev/null 2>&1; echo $?)" = 2 ] || { failures=$((failures+1)); echo "FAIL: no command should exit 2"; }
 
 # --- live commands on the simulated device, in virtual time
@@ -135,7 +137,7 @@ contains 0 '"name":"IQOS ILUMA i PRIME","rssi":-' -- "${sim[@]}" scan --seconds 
 contains 0 '"name":"Kitchen Speaker"' -- "${sim[@]}" scan --seconds 3 --all --json
 contains 0 " -- Ready" -- "${sim[@]}" log
 expect 3 "" "corvanectl: device not found: 00000000-0000-4000-8000-000000000000" -- "${sim[@]}" --device 00000000-0000-4000-8000-000000000000 status
-expect 2 "" "corvanectl: bad device identifier 'nope' (a UUID)" -- "${sim[@]}" --device nope status
+expect 2 "" "corvanectl: bad device identifier 'nope' (a UUID, or a Bluetooth address AA:BB:CC:DD:EE:FF)" -- "${sim[@]}" --device nope status
 expect 0 "" "" -- --config "$cfg" forget
 expect 3 "" "corvanectl: no saved device" -- --config "$cfg" forget
 # No Bluetooth stack on the test machine: every live command ends at once with its message.

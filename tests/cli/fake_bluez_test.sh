@@ -46,8 +46,18 @@ import json, sys
 found = json.load(open(sys.argv[1]))
 device = [d for d in found if d["id"] == "C0A7E000-0000-4000-8000-C0A7E0000001"]
 assert device and device[0]["name"] == "IQOS ILUMA i PRIME" and -62 <= device[0]["rssi"] <= -54, found
+assert device[0]["address"] == "C0:A7:E0:00:00:01", found
 assert all(d["name"] != "Kitchen Speaker" for d in found), "only the family without --all"
 EOF
+
+# the text form shows the address too, and --device takes it (either case) instead of the id
+"$W" --helper "$H" --unsaved -- bash -c '
+  "$0" scan --seconds 3 && "$0" --device c0:a7:e0:00:00:01 status --json' "$C" >"$work/out" 2>"$work/err"
+code=$?
+[ $code -eq 0 ] || { fail "scan, then status by address: exit $code"; cat "$work/err"; }
+grep -q "^C0A7E000-0000-4000-8000-C0A7E0000001  IQOS ILUMA i PRIME  -[0-9]* dBm  C0:A7:E0:00:00:01$" "$work/out" ||
+  fail "scan text lacks the address: $(head -3 "$work/out")"
+grep -q '"deviceName":"IQOS ILUMA i PRIME"' "$work/out" || fail "status by address: $(tail -1 "$work/out")"
 
 # watch streams the connection, lives through a lost link (reconnecting by itself) and ends
 # with 0 on SIGTERM

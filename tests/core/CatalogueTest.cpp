@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Catalogue.h"
+#include "DeviceAddress.h"
 
 using namespace corvane;
 
@@ -152,4 +153,16 @@ TEST(Gatt, UuidTexts) {
   EXPECT_EQ(gatt::modelNumber().text(), "2A24");
   EXPECT_EQ(*BleUuid::parse("2a29"), gatt::manufacturerName());
   EXPECT_EQ(*BleUuid::parse("00002A25-0000-1000-8000-00805F9B34FB"), gatt::serialNumber());
+}
+
+TEST(DeviceAddress, TextAndIdentifierRoundTrip) {
+  const auto a = parseAddress("c0:A7:e0:00:00:01");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(addressText(*a), "C0:A7:E0:00:00:01");
+  EXPECT_EQ(identifierForAddress(*a).text(), "C0A7E000-0000-4000-8000-C0A7E0000001");
+  EXPECT_EQ(addressInIdentifier(identifierForAddress(*a)), a);
+  EXPECT_EQ(addressInIdentifier(*Uuid::parse("8E3F1D52-4E0A-4C1B-9D2E-0A1B2C3D4E5F")), std::nullopt);
+  for (const char* bad : {"", "C0:A7:E0:00:00", "C0:A7:E0:00:00:01:02", "C0-A7-E0-00-00-01", "G0:A7:E0:00:00:01",
+                          "C0:A7:E0:00:00:1", "C0A7E0000001"})
+    EXPECT_EQ(parseAddress(bad), std::nullopt) << bad;
 }

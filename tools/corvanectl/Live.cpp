@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "Commands.h"
+#include "DeviceAddress.h"
 #include "EventLoop.h"
 #include "IQOSManager.h"
 #include "IniPreferences.h"
@@ -298,8 +299,9 @@ class Session {
  private:
   Uuid targetDevice(const GlobalOptions& g) {
     if (g.device) {
+      if (auto address = parseAddress(*g.device)) return identifierForAddress(*address);
       auto id = Uuid::parse(*g.device);
-      if (!id) throw usageError("bad device identifier '" + *g.device + "' (a UUID)");
+      if (!id) throw usageError("bad device identifier '" + *g.device + "' (a UUID, or a Bluetooth address AA:BB:CC:DD:EE:FF)");
       return *id;
     }
     if (sim_) return sim_->deviceId();
@@ -394,11 +396,18 @@ int scanCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
     std::string out = "[";
     for (const auto& d : seen) {
       if (out.size() > 1) out += ',';
-      out += "{\"id\":" + json::string(d.id.text()) + ",\"name\":" + json::string(d.name) + ",\"rssi\":" + std::to_string(d.rssi) + "}";
+      const auto address = addressInIdentifier(d.id);
+      out += "{\"id\":" + json::string(d.id.text()) + ",\"name\":" + json::string(d.name) + ",\"rssi\":" + std::to_string(d.rssi) +
+             (address ? ",\"address\":" + json::string(addressText(*address)) : std::string()) + "}";
     }
     std::cout << out << "]\n";
   } else {
-    for (const auto& d : seen) std::cout << d.id.text() << "  " << terminalSafe(d.name) << "  " << d.rssi << " dBm\n";
+    // The address, where the identifier carries one (Linux), after the contract's three columns.
+    for (const auto& d : seen) {
+      std::cout << d.id.text() << "  " << terminalSafe(d.name) << "  " << d.rssi << " dBm";
+      if (auto address = addressInIdentifier(d.id)) std::cout << "  " << addressText(*address);
+      std::cout << '\n';
+    }
   }
   if (seen.empty()) throw CliError(kNoDevice, "no device found");
   return kOk;

@@ -9,6 +9,7 @@ using namespace corvanectl;
 namespace {
 const char* kUsageText =
     "usage: corvanectl [--simulate[=<name>]] [--virtual-time] [--device <id>] [--config <file>] <command> [args]\n"
+    "       corvanectl --help | --version | help [<command>]\n"
     "\n"
     "Offline commands:\n"
     "  detect <name>                    the device model a name stands for\n"
@@ -60,6 +61,10 @@ int main(int argc, char** argv) {
         std::cout << kUsageText;
         return kOk;
       }
+      if (a == "--version") {
+        std::cout << "corvanectl " CORVANE_VERSION "\n";
+        return kOk;
+      }
       if (a == "--simulate") g.simulate = "IQOS ILUMA i PRIME";
       else if (a.rfind("--simulate=", 0) == 0) g.simulate = a.substr(11);
       else if (a == "--virtual-time") g.virtualTime = true;
@@ -76,6 +81,14 @@ int main(int argc, char** argv) {
       return kUsage;
     }
     const std::string command = args[i];
+    if (command == "help") {
+      // "help <command>" is "<command> --help".
+      if (i + 1 >= args.size()) {
+        std::cout << kUsageText;
+        return kOk;
+      }
+      return dispatch(g, args[i + 1], {"--help"});
+    }
     return dispatch(g, command, std::vector<std::string>(args.begin() + long(i) + 1, args.end()));
   } catch (const CliError& e) {
     std::cout.flush();
