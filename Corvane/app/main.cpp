@@ -53,7 +53,7 @@ int main(int argc, char* argv[]) {
   app.setOrganizationName("Corvane");
   app.setApplicationName("Corvane");
   app.setApplicationVersion(QStringLiteral(CORVANE_VERSION));
-  app.setDesktopFileName(QStringLiteral("io.github.corvane.Corvane"));
+  app.setDesktopFileName(QStringLiteral("org.corvane.corvane"));
   // One face for every text, plain Text items included (they do not inherit the window's
   // font): a CJK family with real regular, medium and bold weights, for Latin and digits too.
   QFont font(QStringLiteral("Noto Sans CJK SC"));
