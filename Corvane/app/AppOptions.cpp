@@ -59,7 +59,11 @@ AppOptions parseAppOptions(const QStringList& arguments) {
   if (parser.isSet(simulate)) o.simulate = parser.value(simulate);
   if (parser.isSet(config)) o.config = parser.value(config);
   if (parser.isSet(tour)) o.tourDir = parser.value(tour);
-  if (parser.isSet(lang)) o.language = parser.value(lang);
+  if (parser.isSet(lang)) {
+    o.language = parser.value(lang);
+    if (!o.language->startsWith(QLatin1String("zh")) && !o.language->startsWith(QLatin1String("en")))
+      o.error = QStringLiteral("unsupported language '%1' (zh or en)").arg(*o.language);
+  }
   if (o.tourDir && !o.simulate) o.error = QStringLiteral("--tour needs --simulate");
   return o;
 }

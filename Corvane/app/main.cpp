@@ -8,6 +8,8 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
+#include <QLocale>
 #include <QtQml/qqmlextensionplugin.h>
 #include <atomic>
 #include <cstdio>
@@ -59,6 +61,12 @@ int main(int argc, char* argv[]) {
   QFont font(QStringLiteral("Noto Sans CJK SC"));
   font.setStyleStrategy(QFont::PreferAntialias);
   QGuiApplication::setFont(font);
+
+  // Chinese is the source of every screen text; anyone else gets English.
+  QTranslator english;
+  const QString language = options.language.value_or(QLocale::system().name());
+  if (!language.startsWith(QLatin1String("zh")) && english.load(QStringLiteral(":/i18n/corvane_en.qm")))
+    QGuiApplication::installTranslator(&english);
 
   // A tour starts from a fresh store so every run shows the same states.
   QTemporaryDir tourStore;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -28,6 +29,11 @@ QVariant number(const std::optional<T>& v) {
   return v ? QVariant::fromValue(*v) : QVariant();
 }
 double nowSeconds() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
+// A screen text from the Qt-free logic, in the app's language (the Chinese source without a
+// translation).
+QString logicText(const std::string& source) { return QCoreApplication::translate("Logic", source.c_str()); }
+// Whether the screens speak English: the translation says so of itself.
+bool english() { return QCoreApplication::translate("Logic", "蓝牙已连接") != QStringLiteral("蓝牙已连接"); }
 }  // namespace
 
 LinkBridge::LinkBridge(IQOSManager& link, Preferences& preferences, QObject* parent)
@@ -128,8 +134,7 @@ void LinkBridge::onChange(Property p) {
 QString LinkBridge::state() const { return QString::fromUtf8(toString(link_.state()).data()); }
 
 QString LinkBridge::statusText() const {
-  return QString::fromStdString(
-      corvane::statusText(link_.state(), charging_.chargerRising(), hasSavedDevice(), link_.autoReconnect()));
+  return logicText(corvane::statusText(link_.state(), charging_.chargerRising(), hasSavedDevice(), link_.autoReconnect()));
 }
 
 QVariant LinkBridge::deviceName() const { return text(link_.deviceName()); }
@@ -170,7 +175,7 @@ QVariantList LinkBridge::counters() const {
   for (const auto& c : link_.counters())
     out.push_back(QVariantMap{{"tag", int(c.tag)},
                               {"tagText", QString::asprintf("0x%02X", unsigned(c.tag))},
-                              {"label", QString::fromUtf8(counterTagLabel(c.tag))},
+                              {"label", logicText(counterTagLabel(c.tag))},
                               {"value", QString::number(c.value)}});
   return out;
 }
@@ -207,38 +212,39 @@ QVariantMap LinkBridge::saveLogAs(const QString& folder, const QString& name, bo
     return QVariantMap{{"result", "error"}, {"message", message}};
   };
   const QString fileName = name.trimmed();
-  if (fileName.isEmpty()) return error(QStringLiteral("请输入文件名"));
+  if (fileName.isEmpty()) return error(tr("请输入文件名"));
   if (fileName.contains('/') || fileName == "." || fileName == "..")
-    return error(QStringLiteral("文件名不能包含 “/”"));
+    return error(tr("文件名不能包含 “/”"));
   const QString dir = QDir::cleanPath(QDir(QDir::homePath()).absoluteFilePath(folder.trimmed()));
-  if (!QFileInfo(dir).isDir()) return error(QStringLiteral("文件夹不存在：") + dir);
+  if (!QFileInfo(dir).isDir()) return error(tr("文件夹不存在：%1").arg(dir));
   const QString path = QDir(dir).filePath(fileName);
   const QFileInfo target(path);
-  if (target.exists() && !target.isFile()) return error(QStringLiteral("不能覆盖：") + path + QStringLiteral(" 不是普通文件"));
+  if (target.exists() && !target.isFile()) return error(tr("不能覆盖：%1 不是普通文件").arg(path));
   if (target.exists() && !replace) return {{"result", "exists"}, {"path", path}};
   // Written whole or not at all, and through a symlink to the file it names.
   QSaveFile out(target.isSymLink() ? target.canonicalFilePath() : path);
   const QByteArray text = logText().toUtf8();
   if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
-    return error(QStringLiteral("保存失败：") + out.errorString());
+    return error(tr("保存失败：%1").arg(out.errorString()));
   return {{"result", "saved"}, {"path", path}};
 }
 
 QString LinkBridge::heroTitle() const {
-  return QString::fromStdString(corvane::heroTitle(link_.state(), link_.model(), skinOrDefault(skin().toStdString())));
+  return QString::fromStdString(
+      corvane::heroTitle(link_.state(), link_.model(), skinOrDefault(skin().toStdString()), english()));
 }
 
 QVariantMap LinkBridge::health() const {
   const BatteryHealthReport r = batteryHealth(link_.chargerVoltage(), link_.chargerBattery(), link_.puffCount(),
                                               link_.flexBatteryEco().value_or(false));
   return {{"estimatedPercent", number(r.estimatedPercent)},
-          {"statusLabel", QString::fromStdString(r.statusLabel)},
+          {"statusLabel", logicText(r.statusLabel)},
           {"statusColor", QString::fromUtf8(colorName(r.statusColor).data())},
           {"equivalentCycles", number(r.equivalentCycles)},
           {"voltage", number(r.voltage)},
-          {"voltageStatus", QString::fromStdString(r.voltageStatus)},
+          {"voltageStatus", logicText(r.voltageStatus)},
           {"voltageColor", QString::fromUtf8(colorName(r.voltageColor).data())},
-          {"tip", QString::fromStdString(r.tip)}};
+          {"tip", logicText(r.tip)}};
 }
 
 QString LinkBridge::skin() const {
@@ -274,11 +280,22 @@ void LinkBridge::storeTracker(const TrackerRecord& r) {
 void LinkBridge::recordStick() { storeTracker(recordManually(tracker(), link_.puffCount(), nowSeconds())); }
 
 QString LinkBridge::timeAgo() const {
-  return QString::fromStdString(timeAgoText(tracker().lastPuffTimestamp, nowSeconds()));
+  const TimeAgo t = corvane::timeAgo(tracker().lastPuffTimestamp, nowSeconds());
+  switch (t.kind) {
+    case TimeAgo::Kind::none: return tr("暂无记录");
+    case TimeAgo::Kind::longAgo: return tr("很久以前");
+    case TimeAgo::Kind::justNow: return tr("刚刚");
+    case TimeAgo::Kind::minutes: return tr("%1 分钟前").arg(t.first);
+    case TimeAgo::Kind::hours: return tr("%1 小时前").arg(t.first);
+    case TimeAgo::Kind::hoursMinutes: return tr("%1 小时 %2 分").arg(t.first).arg(t.second);
+    case TimeAgo::Kind::days: return tr("%1 天前").arg(t.first);
+    case TimeAgo::Kind::daysHours: return tr("%1 天 %2 小时").arg(t.first).arg(t.second);
+  }
+  return tr("暂无记录");
 }
 
 QString LinkBridge::voltageText(const QVariant& volts) const {
-  if (!volts.isValid() || volts.isNull()) return QStringLiteral("待读取");
+  if (!volts.isValid() || volts.isNull()) return tr("待读取");
   return QString::asprintf("%.3f V", volts.toDouble());
 }
 

@@ -1,4 +1,5 @@
 #include "BatteryHealth.h"
+#include "Translatable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,19 +35,19 @@ BatteryHealthReport batteryHealth(std::optional<double> voltage, std::optional<i
   }
 
   if (!voltage) {
-    r.voltageStatus = "待读取电压";
+    r.voltageStatus = QT_TRANSLATE_NOOP("Logic", "待读取电压");
     r.voltageColor = StatusColor::textSecondary;
   } else if (*voltage >= 4.08) {
-    r.voltageStatus = "满电饱满";
+    r.voltageStatus = QT_TRANSLATE_NOOP("Logic", "满电饱满");
     r.voltageColor = StatusColor::statusGood;
   } else if (*voltage >= 3.72) {
-    r.voltageStatus = "电压健康";
+    r.voltageStatus = QT_TRANSLATE_NOOP("Logic", "电压健康");
     r.voltageColor = StatusColor::statusGood;
   } else if (*voltage >= 3.5) {
-    r.voltageStatus = "电量偏低";
+    r.voltageStatus = QT_TRANSLATE_NOOP("Logic", "电量偏低");
     r.voltageColor = StatusColor::statusWarning;
   } else {
-    r.voltageStatus = "建议尽快充电";
+    r.voltageStatus = QT_TRANSLATE_NOOP("Logic", "建议尽快充电");
     r.voltageColor = StatusColor::statusCritical;
   }
 
@@ -54,21 +55,21 @@ BatteryHealthReport batteryHealth(std::optional<double> voltage, std::optional<i
     r.statusLabel = r.voltageStatus;
     r.statusColor = r.voltageColor;
   } else if (*r.estimatedPercent >= 95) {
-    r.statusLabel = "状态极佳", r.statusColor = StatusColor::statusGood;
+    r.statusLabel = QT_TRANSLATE_NOOP("Logic", "状态极佳"), r.statusColor = StatusColor::statusGood;
   } else if (*r.estimatedPercent >= 88) {
-    r.statusLabel = "状态良好", r.statusColor = StatusColor::statusGood;
+    r.statusLabel = QT_TRANSLATE_NOOP("Logic", "状态良好"), r.statusColor = StatusColor::statusGood;
   } else if (*r.estimatedPercent >= 80) {
-    r.statusLabel = "轻度衰减", r.statusColor = StatusColor::statusWarning;
+    r.statusLabel = QT_TRANSLATE_NOOP("Logic", "轻度衰减"), r.statusColor = StatusColor::statusWarning;
   } else {
-    r.statusLabel = "建议关注", r.statusColor = StatusColor::statusCritical;
+    r.statusLabel = QT_TRANSLATE_NOOP("Logic", "建议关注"), r.statusColor = StatusColor::statusCritical;
   }
 
   if (chargerLevel && *chargerLevel < 21)
-    r.tip = "当前电量偏低，避免长期亏电放置可显著延缓锂电衰减。";
+    r.tip = QT_TRANSLATE_NOOP("Logic", "当前电量偏低，避免长期亏电放置可显著延缓锂电衰减。");
   else if (ecoEnabled)
-    r.tip = "已开启 FlexBattery ECO 模式，有助于延长电芯循环寿命。";
+    r.tip = QT_TRANSLATE_NOOP("Logic", "已开启 FlexBattery ECO 模式，有助于延长电芯循环寿命。");
   else
-    r.tip = "若日常无需连续使用，可在「偏好与控制」开启 ECO 模式保护电池寿命。";
+    r.tip = QT_TRANSLATE_NOOP("Logic", "若日常无需连续使用，可在「偏好与控制」开启 ECO 模式保护电池寿命。");
   return r;
 }
 

@@ -1,19 +1,20 @@
 #include "DashboardLogic.h"
 
 #include "UnicodeUpper.h"
+#include "Translatable.h"
 
 namespace corvane {
 
 std::string statusText(ConnState state, bool chargerRising, bool hasSavedDevice, bool autoReconnect) {
   switch (state) {
-    case ConnState::bluetoothOff: return "蓝牙未开启";
-    case ConnState::idle: return hasSavedDevice && autoReconnect ? "等待唤醒连接" : "未连接";
-    case ConnState::scanning: return "搜索附近设备";
-    case ConnState::connecting: return "正在连接";
-    case ConnState::discovering: return "读取设备数据";
-    case ConnState::ready: return chargerRising ? "蓝牙已连接 · 充电中" : "蓝牙已连接";
+    case ConnState::bluetoothOff: return QT_TRANSLATE_NOOP("Logic", "蓝牙未开启");
+    case ConnState::idle: return hasSavedDevice && autoReconnect ? QT_TRANSLATE_NOOP("Logic", "等待唤醒连接") : QT_TRANSLATE_NOOP("Logic", "未连接");
+    case ConnState::scanning: return QT_TRANSLATE_NOOP("Logic", "搜索附近设备");
+    case ConnState::connecting: return QT_TRANSLATE_NOOP("Logic", "正在连接");
+    case ConnState::discovering: return QT_TRANSLATE_NOOP("Logic", "读取设备数据");
+    case ConnState::ready: return chargerRising ? QT_TRANSLATE_NOOP("Logic", "蓝牙已连接 · 充电中") : QT_TRANSLATE_NOOP("Logic", "蓝牙已连接");
   }
-  return "未连接";
+  return QT_TRANSLATE_NOOP("Logic", "未连接");
 }
 
 bool showsPrimeArt(ConnState state, DeviceModel model) {
@@ -21,9 +22,9 @@ bool showsPrimeArt(ConnState state, DeviceModel model) {
   return upperUtf8(rawValue(model)).find("PRIME") != std::string::npos;
 }
 
-std::string heroTitle(ConnState state, DeviceModel model, DeviceSkin skin) {
+std::string heroTitle(ConnState state, DeviceModel model, DeviceSkin skin, bool english) {
   if (state == ConnState::ready && !showsPrimeArt(state, model)) return std::string(rawValue(model));
-  return std::string(skinChineseName(skin)) + " ILUMA i PRIME";
+  return std::string(english ? skinEnglishName(skin) : skinChineseName(skin)) + " ILUMA i PRIME";
 }
 
 void ChargingDetector::chargerBatteryChanged(std::optional<int> oldValue, std::optional<int> newValue, bool ready) {

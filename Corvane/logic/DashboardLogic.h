@@ -12,7 +12,7 @@ namespace corvane {
 
 std::string statusText(ConnState state, bool chargerRising, bool hasSavedDevice, bool autoReconnect);
 bool showsPrimeArt(ConnState state, DeviceModel model);
-std::string heroTitle(ConnState state, DeviceModel model, DeviceSkin skin);
+std::string heroTitle(ConnState state, DeviceModel model, DeviceSkin skin, bool english = false);
 
 class ChargingDetector {
  public:

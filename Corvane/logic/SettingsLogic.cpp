@@ -1,6 +1,7 @@
 #include "SettingsLogic.h"
 
 #include "Decoders.h"
+#include "Translatable.h"
 
 namespace corvane {
 
@@ -24,9 +25,9 @@ VibrationSettings vibrationRecordFor(const std::optional<VibrationSettings>& cur
 }
 
 const char* counterTagLabel(unsigned tag) {
-  if (tag == kPuffCountTag) return "累计加热根数";
-  if (tag == kDaysUsedTag) return "疑似天数/周期";
-  return "待实测确认";
+  if (tag == kPuffCountTag) return QT_TRANSLATE_NOOP("Logic", "累计加热根数");
+  if (tag == kDaysUsedTag) return QT_TRANSLATE_NOOP("Logic", "疑似天数/周期");
+  return QT_TRANSLATE_NOOP("Logic", "待实测确认");
 }
 
 }  // namespace corvane

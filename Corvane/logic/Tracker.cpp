@@ -19,21 +19,38 @@ TrackerRecord recordManually(TrackerRecord r, std::optional<long long> puffCount
   return r;
 }
 
-std::string timeAgoText(double ts, double now) {
-  if (!(ts > 0)) return "暂无记录";
+TimeAgo timeAgo(double ts, double now) {
+  using K = TimeAgo::Kind;
+  if (!(ts > 0)) return {K::none};
   const double diff = std::trunc(now - ts);
-  // A hand-edited timestamp far in the past would overflow: show it as many days ago.
+  // A hand-edited timestamp far in the past would overflow: show it as long ago.
   constexpr double kLimit = double(std::numeric_limits<long long>::max() / 2);
-  if (!(diff < kLimit)) return "很久以前";
+  if (!(diff < kLimit)) return {K::longAgo};
   const long long s = diff > -kLimit ? static_cast<long long>(diff) : -1;
-  if (s < 60) return "刚刚";
-  if (s <= 3599) return std::to_string(s / 60) + " 分钟前";
+  if (s < 60) return {K::justNow};
+  if (s <= 3599) return {K::minutes, s / 60};
   if (s <= 86399) {
     const long long h = s / 3600, r = (s / 60) % 60;
-    return r == 0 ? std::to_string(h) + " 小时前" : std::to_string(h) + " 小时 " + std::to_string(r) + " 分";
+    return r == 0 ? TimeAgo{K::hours, h} : TimeAgo{K::hoursMinutes, h, r};
   }
   const long long d = s / 86400, h = (s / 3600) % 24;
-  return h == 0 ? std::to_string(d) + " 天前" : std::to_string(d) + " 天 " + std::to_string(h) + " 小时";
+  return h == 0 ? TimeAgo{K::days, d} : TimeAgo{K::daysHours, d, h};
+}
+
+std::string timeAgoText(double ts, double now) {
+  const TimeAgo t = timeAgo(ts, now);
+  const std::string a = std::to_string(t.first), b = std::to_string(t.second);
+  switch (t.kind) {
+    case TimeAgo::Kind::none: return "暂无记录";
+    case TimeAgo::Kind::longAgo: return "很久以前";
+    case TimeAgo::Kind::justNow: return "刚刚";
+    case TimeAgo::Kind::minutes: return a + " 分钟前";
+    case TimeAgo::Kind::hours: return a + " 小时前";
+    case TimeAgo::Kind::hoursMinutes: return a + " 小时 " + b + " 分";
+    case TimeAgo::Kind::days: return a + " 天前";
+    case TimeAgo::Kind::daysHours: return a + " 天 " + b + " 小时";
+  }
+  return "暂无记录";
 }
 
 }  // namespace corvane

@@ -90,19 +90,19 @@ GlassCard {
         Column {
             objectName: "chargerColumn"
             icon: card.link.chargerRising ? "bolt.badge.automatic.fill" : "bolt.fill"
-            label: "充电盒"; value: card.link.chargerBattery; unit: "%"
+            label: qsTr("充电盒"); value: card.link.chargerBattery; unit: "%"
             bar: true; shimmer: card.link.chargerRising
         }
         Divider { visible: card.link.hasHolder }
         Column {
             objectName: "holderColumn"
             visible: card.link.hasHolder
-            icon: "battery.75percent"; label: "烟杆"; value: card.link.holderBattery; unit: "%"; bar: true
+            icon: "battery.75percent"; label: qsTr("烟杆"); value: card.link.holderBattery; unit: "%"; bar: true
         }
         Divider {}
         Column {
             objectName: "usageColumn"
-            icon: "waveform.path"; label: "累计"; value: card.link.puffCount; unit: "根"; iconAccent: false
+            icon: "waveform.path"; label: qsTr("累计"); value: card.link.puffCount; unit: qsTr("根"); iconAccent: false
             footer: card.link.voltageText(card.link.chargerVoltage)
         }
     }

@@ -70,8 +70,8 @@ Popup {
         RowLayout {
             ColumnLayout {
                 spacing: 3
-                Text { text: "电池健康监测"; font.pixelSize: Theme.headline; font.weight: Font.DemiBold; color: Theme.textPrimary }
-                Text { text: "基于 BLE 实时电芯电压与累计循环推算"; font.pixelSize: Theme.caption; color: Theme.textSecondary }
+                Text { text: qsTr("电池健康监测"); font.pixelSize: Theme.headline; font.weight: Font.DemiBold; color: Theme.textPrimary }
+                Text { text: qsTr("基于 BLE 实时电芯电压与累计循环推算"); font.pixelSize: Theme.caption; color: Theme.textSecondary }
             }
             Item { Layout.fillWidth: true }
             Text {
@@ -91,11 +91,11 @@ Popup {
                 anchors.margins: 14
                 spacing: 8
                 RowLayout {
-                    Text { text: "充电盒电芯电压"; font.pixelSize: Theme.caption; font.weight: Font.Medium; color: Theme.textSecondary }
+                    Text { text: qsTr("充电盒电芯电压"); font.pixelSize: Theme.caption; font.weight: Font.Medium; color: Theme.textSecondary }
                     Item { Layout.fillWidth: true }
                     Text {
                         objectName: "sheetVoltage"
-                        text: sheet.report.voltage !== undefined ? Number(sheet.report.voltage).toFixed(3) + " V · " + sheet.report.voltageStatus : "待读取"
+                        text: sheet.report.voltage !== undefined ? Number(sheet.report.voltage).toFixed(3) + " V · " + sheet.report.voltageStatus : qsTr("待读取")
                         font.pixelSize: Theme.caption; font.weight: Font.DemiBold
                         color: Theme.textPrimary
                     }
@@ -123,11 +123,11 @@ Popup {
                     }
                 }
                 RowLayout {
-                    Text { text: "3.30 V 亏电"; font.pixelSize: 10; color: Theme.textTertiary }
+                    Text { text: qsTr("3.30 V 亏电"); font.pixelSize: 10; color: Theme.textTertiary }
                     Item { Layout.fillWidth: true }
-                    Text { text: "3.80 V 标准"; font.pixelSize: 10; color: Theme.textTertiary }
+                    Text { text: qsTr("3.80 V 标准"); font.pixelSize: 10; color: Theme.textTertiary }
                     Item { Layout.fillWidth: true }
-                    Text { text: "4.20 V 满电"; font.pixelSize: 10; color: Theme.textTertiary }
+                    Text { text: qsTr("4.20 V 满电"); font.pixelSize: 10; color: Theme.textTertiary }
                 }
             }
         }
@@ -138,17 +138,17 @@ Popup {
             // tiles while the layout is arranging them (a crash on the next resize).
             SheetTile {
                 objectName: "sheetCycles"
-                title: "等效循环"
-                value: sheet.report.equivalentCycles !== undefined ? "约 " + sheet.report.equivalentCycles + " 次" : "—"
+                title: qsTr("等效循环")
+                value: sheet.report.equivalentCycles !== undefined ? qsTr("约 %1 次").arg(sheet.report.equivalentCycles) : "—"
             }
             SheetTile {
                 objectName: "sheetCharger"
-                title: "充电盒电量"
+                title: qsTr("充电盒电量")
                 value: sheet.link.chargerBattery !== undefined ? sheet.link.chargerBattery + "%" : "—"
             }
             SheetTile {
                 objectName: "sheetHolder"
-                title: "烟杆电量"
+                title: qsTr("烟杆电量")
                 value: sheet.link.holderBattery !== undefined ? sheet.link.holderBattery + "%" : "—"
             }
         }

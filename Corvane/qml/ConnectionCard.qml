@@ -22,8 +22,8 @@ GlassCard {
             objectName: "connectionHint"
             Layout.fillWidth: true
             // The desktop's own words: there is no phone "Settings" app and no Bluetooth permission here.
-            text: card.state === "bluetoothOff" ? "请先在系统设置的蓝牙面板中开启蓝牙，并确认电脑已接入蓝牙适配器。"
-                                                : "打开充电盒盖或轻按盒身按键唤醒设备，系统将自动重连已保存的 IQOS。"
+            text: card.state === "bluetoothOff" ? qsTr("请先在系统设置的蓝牙面板中开启蓝牙，并确认电脑已接入蓝牙适配器。")
+                                                : qsTr("打开充电盒盖或轻按盒身按键唤醒设备，系统将自动重连已保存的 IQOS。")
             font.pixelSize: Theme.footnote
             color: Theme.textSecondary
             horizontalAlignment: Text.AlignHCenter
@@ -44,14 +44,14 @@ GlassCard {
                 spacing: 10
                 Spinner { objectName: "connectingSpinner"; size: 20; color: card.skin.accent }
                 Text {
-                    text: card.state === "connecting" ? "正在连接设备…" : "正在读取设备数据…"
+                    text: card.state === "connecting" ? qsTr("正在连接设备…") : qsTr("正在读取设备数据…")
                     font.pixelSize: Theme.subheadline; font.weight: Font.Medium; color: Theme.textPrimary
                 }
                 Item { Layout.fillWidth: true }
                 AbstractButton {
                     objectName: "cancelButton"
                     onClicked: card.link.disconnectDevice()
-                    contentItem: Text { text: "取消"; font.pixelSize: Theme.caption; font.weight: Font.DemiBold; color: Theme.textSecondary }
+                    contentItem: Text { text: qsTr("取消"); font.pixelSize: Theme.caption; font.weight: Font.DemiBold; color: Theme.textSecondary }
                 }
             }
         }
@@ -72,7 +72,7 @@ GlassCard {
                     anchors.centerIn: parent
                     spacing: 8
                     Spinner { objectName: "scanSpinner"; size: 16; color: card.skin.accent }
-                    Text { text: "停止搜索"; font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold; color: card.skin.accent }
+                    Text { text: qsTr("停止搜索"); font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold; color: card.skin.accent }
                 }
             }
         }
@@ -96,7 +96,7 @@ GlassCard {
                     anchors.centerIn: parent
                     spacing: 6
                     Icon { name: "magnifyingglass"; size: Theme.subheadline; color: Qt.rgba(0.03, 0.05, 0.07, 1) }
-                    Text { text: "搜索附近 IQOS"; font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold; color: Qt.rgba(0.03, 0.05, 0.07, 1) }
+                    Text { text: qsTr("搜索附近 IQOS"); font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold; color: Qt.rgba(0.03, 0.05, 0.07, 1) }
                 }
             }
         }
@@ -107,7 +107,7 @@ GlassCard {
             implicitHeight: 32
             onClicked: card.link.forget()
             contentItem: Text {
-                text: "忘记已保存设备"
+                text: qsTr("忘记已保存设备")
                 font.pixelSize: Theme.caption; font.weight: Font.Medium
                 color: Theme.textTertiary
                 verticalAlignment: Text.AlignVCenter

@@ -22,7 +22,7 @@ Item {
     Rectangle { anchors.fill: parent; color: page.skin.backgroundBase }
     NavBar {
         id: bar
-        width: parent.width; title: "开发者调试"; skin: page.skin
+        width: parent.width; title: qsTr("开发者调试"); skin: page.skin
         onBack: page.close()
         leading: [
             AbstractButton {
@@ -37,7 +37,7 @@ Item {
                 }
                 contentItem: Text {
                     id: allText
-                    text: "全部设备"; font.pixelSize: Theme.caption
+                    text: qsTr("全部设备"); font.pixelSize: Theme.caption
                     color: page.link.showAllDevices ? page.skin.accentBright : page.skin.accent
                     horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter
                 }
@@ -46,14 +46,14 @@ Item {
         trailing: [
             AbstractButton {
                 objectName: "exportButton"
-                Accessible.name: "导出日志"
+                Accessible.name: qsTr("导出日志")
                 implicitWidth: 32; implicitHeight: 32
                 onClicked: { page.link.copyLog(); exportSheet.open() }
                 contentItem: Icon { name: "square.and.arrow.up"; size: 16; color: page.skin.accent }
             },
             AbstractButton {
                 objectName: "clearButton"
-                Accessible.name: "清空日志"
+                Accessible.name: qsTr("清空日志")
                 implicitWidth: 32; implicitHeight: 32
                 onClicked: page.link.clearLog()
                 contentItem: Icon { name: "trash"; size: 16; color: page.skin.accent }
@@ -67,7 +67,7 @@ Item {
         id: exportSheet
         link: page.link
         skin: page.skin
-        onSaved: (path) => { page.exportFailed = false; page.exportNotice = "已保存到 " + path; noticeTimer.restart() }
+        onSaved: (path) => { page.exportFailed = false; page.exportNotice = qsTr("已保存到 %1").arg(path); noticeTimer.restart() }
     }
     Timer { id: noticeTimer; interval: 5000; onTriggered: page.exportNotice = "" }
 
@@ -134,7 +134,7 @@ Item {
                 id: input
                 objectName: "hexInput"
                 Layout.fillWidth: true
-                placeholderText: "十六进制，如 00 C0 02 23 C3"
+                placeholderText: qsTr("十六进制，如 00 C0 02 23 C3")
                 placeholderTextColor: Theme.textTertiary
                 color: Theme.textPrimary
                 font.pixelSize: Theme.subheadline; font.family: "monospace"
@@ -150,7 +150,7 @@ Item {
             }
             Button {
                 objectName: "sendButton"
-                text: "发送"
+                text: qsTr("发送")
                 enabled: page.link.ready && input.text.length > 0
                 onClicked: page.link.sendHex(input.text)
                 font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold

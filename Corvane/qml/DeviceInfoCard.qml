@@ -62,9 +62,9 @@ GlassCard {
             Layout.fillWidth: true
             onClicked: card.toggle()
             contentItem: RowLayout {
-                Text { text: "设备信息"; font.pixelSize: Theme.footnote; font.weight: Font.DemiBold; color: Theme.textPrimary }
+                Text { text: qsTr("设备信息"); font.pixelSize: Theme.footnote; font.weight: Font.DemiBold; color: Theme.textPrimary }
                 Item { Layout.fillWidth: true }
-                Text { text: card.showFullSpecs ? "收起档案" : "完整档案"; font.pixelSize: Theme.caption2; color: Theme.textSecondary }
+                Text { text: card.showFullSpecs ? qsTr("收起档案") : qsTr("完整档案"); font.pixelSize: Theme.caption2; color: Theme.textSecondary }
                 Icon { name: card.showFullSpecs ? "chevron.down" : "chevron.right"; size: 10; color: Theme.textTertiary }
             }
         }
@@ -75,12 +75,12 @@ GlassCard {
             columns: 2
             columnSpacing: 12
             rowSpacing: 9
-            Spec { title: "充电盒电压"; value: card.link.chargerVoltage === undefined ? undefined : card.link.voltageText(card.link.chargerVoltage) }
-            Spec { title: "型号"; value: card.link.model }
-            Spec { title: "烟杆固件"; value: card.link.stickFirmware }
-            Spec { objectName: "chargerFirmwareSpec"; visible: card.link.hasHolder; title: "充电盒固件"; value: card.link.holderFirmware }
+            Spec { title: qsTr("充电盒电压"); value: card.link.chargerVoltage === undefined ? undefined : card.link.voltageText(card.link.chargerVoltage) }
+            Spec { title: qsTr("型号"); value: card.link.model }
+            Spec { title: qsTr("烟杆固件"); value: card.link.stickFirmware }
+            Spec { objectName: "chargerFirmwareSpec"; visible: card.link.hasHolder; title: qsTr("充电盒固件"); value: card.link.holderFirmware }
             Spec { title: "Model No."; value: card.link.modelNumber }
-            Spec { title: "软件版本"; value: card.link.softwareRevision }
+            Spec { title: qsTr("软件版本"); value: card.link.softwareRevision }
         }
         Line { visible: card.showFullSpecs }
         ColumnLayout {
@@ -88,9 +88,9 @@ GlassCard {
             visible: card.showFullSpecs
             Layout.fillWidth: true
             spacing: 8
-            InfoRow { title: "序列号"; value: card.link.serialNumber }
-            InfoRow { title: "烟杆产品号"; value: card.link.stickProduct }
-            InfoRow { objectName: "chargerProductRow"; visible: card.link.hasHolder; title: "充电盒产品号"; value: card.link.holderProduct }
+            InfoRow { title: qsTr("序列号"); value: card.link.serialNumber }
+            InfoRow { title: qsTr("烟杆产品号"); value: card.link.stickProduct }
+            InfoRow { objectName: "chargerProductRow"; visible: card.link.hasHolder; title: qsTr("充电盒产品号"); value: card.link.holderProduct }
         }
     }
 }

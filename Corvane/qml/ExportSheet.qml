@@ -79,20 +79,20 @@ Popup {
 
     contentItem: ColumnLayout {
         spacing: 10
-        Text { text: "导出日志"; font.pixelSize: Theme.headline; font.weight: Font.DemiBold; color: Theme.textPrimary }
+        Text { text: qsTr("导出日志"); font.pixelSize: Theme.headline; font.weight: Font.DemiBold; color: Theme.textPrimary }
         Text {
-            text: "日志已复制到剪贴板，也可以保存为文本文件。"
+            text: qsTr("日志已复制到剪贴板，也可以保存为文本文件。")
             font.pixelSize: Theme.caption; color: Theme.textSecondary
             wrapMode: Text.Wrap; Layout.fillWidth: true
         }
-        Text { text: "文件夹"; font.pixelSize: Theme.caption2; font.weight: Font.Medium; color: Theme.textSecondary; Layout.topMargin: 4 }
+        Text { text: qsTr("文件夹"); font.pixelSize: Theme.caption2; font.weight: Font.Medium; color: Theme.textSecondary; Layout.topMargin: 4 }
         Field { id: folderField; objectName: "exportFolder" }
-        Text { text: "文件名"; font.pixelSize: Theme.caption2; font.weight: Font.Medium; color: Theme.textSecondary }
+        Text { text: qsTr("文件名"); font.pixelSize: Theme.caption2; font.weight: Font.Medium; color: Theme.textSecondary }
         Field { id: nameField; objectName: "exportName" }
         Text {
             objectName: "exportQuestion"
             visible: sheet.existingPath !== ""
-            text: "“" + nameField.text.trim() + "”已存在，要替换它吗？"
+            text: qsTr("“%1”已存在，要替换它吗？").arg(nameField.text.trim())
             font.pixelSize: Theme.footnote; color: Theme.statusWarning
             wrapMode: Text.Wrap; Layout.fillWidth: true
         }
@@ -107,11 +107,11 @@ Popup {
             Layout.topMargin: 6
             spacing: 10
             Item { Layout.fillWidth: true }
-            SheetButton { objectName: "exportCancel"; text: "取消"; onClicked: sheet.close() }
+            SheetButton { objectName: "exportCancel"; text: qsTr("取消"); onClicked: sheet.close() }
             SheetButton {
                 objectName: "exportSave"
                 primary: true
-                text: sheet.existingPath !== "" ? "替换" : "保存"
+                text: sheet.existingPath !== "" ? qsTr("替换") : qsTr("保存")
                 tone: sheet.existingPath !== "" ? Theme.statusWarning : sheet.skin.accent
                 onClicked: sheet.save(sheet.existingPath !== "")
             }

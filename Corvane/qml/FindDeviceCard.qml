@@ -20,8 +20,8 @@ AbstractButton {
             skin: card.skin
             icon: card.link.vibrating ? "stop.circle.fill" : "dot.radiowaves.left.and.right"
             highlighted: card.link.vibrating
-            title: card.link.vibrating ? "停止震动" : "震动寻机"
-            subtitle: card.link.vibrating ? "正在震动中…" : "震动 10 秒"
+            title: card.link.vibrating ? qsTr("停止震动") : qsTr("震动寻机")
+            subtitle: card.link.vibrating ? qsTr("正在震动中…") : qsTr("震动 10 秒")
         }
     }
 }

@@ -54,7 +54,7 @@ RowLayout {
             iconSize: 14
             spinning: header.link.busy
             accent: header.skin.accent
-            Accessible.name: "刷新设备数据"
+            Accessible.name: qsTr("刷新设备数据")
             onClicked: header.link.refresh()
         }
         RoundButton36 {
@@ -62,7 +62,7 @@ RowLayout {
             symbol: "gearshape"
             iconSize: 15
             accent: header.skin.accent
-            Accessible.name: "偏好与控制"
+            Accessible.name: qsTr("偏好与控制")
             onClicked: header.openSettings()
         }
     }

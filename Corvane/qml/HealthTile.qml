@@ -24,7 +24,7 @@ AbstractButton {
             RowLayout {
                 spacing: 4
                 Icon { name: "heart.text.square.fill"; size: 11; color: tile.statusColor }
-                Text { text: "电池健康"; font.pixelSize: Theme.caption2; font.weight: Font.Medium; color: Theme.textSecondary }
+                Text { text: qsTr("电池健康"); font.pixelSize: Theme.caption2; font.weight: Font.Medium; color: Theme.textSecondary }
                 Item { Layout.fillWidth: true }
                 Icon { name: "chevron.right"; size: 9.5; color: Theme.textTertiary }
             }
@@ -46,7 +46,7 @@ AbstractButton {
             }
             Text {
                 text: tile.report.equivalentCycles === undefined ? tile.report.voltageStatus
-                      : "约 " + tile.report.equivalentCycles + " 循环 · " + tile.report.voltageStatus
+                      : qsTr("约 %1 循环 · %2").arg(tile.report.equivalentCycles).arg(tile.report.voltageStatus)
                 font.pixelSize: 10
                 color: Theme.textTertiary
             }

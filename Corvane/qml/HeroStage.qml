@@ -165,7 +165,7 @@ ColumnLayout {
         objectName: "skinButton"
         Layout.alignment: Qt.AlignHCenter
         Layout.bottomMargin: 2
-        Accessible.name: "切换机身配色，当前为" + hero.link.heroTitle
+        Accessible.name: qsTr("切换机身配色，当前为%1").arg(hero.link.heroTitle)
         onClicked: hero.toggleSkinPicker()
         padding: 0
         implicitWidth: skinRow.implicitWidth + 26

@@ -21,8 +21,8 @@ AbstractButton {
             skin: card.skin
             icon: card.locked === true ? "lock.fill" : "lock.open"
             highlighted: card.locked === true
-            title: "设备锁"
-            subtitle: card.locked === true ? "已上锁" : card.locked === false ? "已解锁" : "状态待读取"
+            title: qsTr("设备锁")
+            subtitle: card.locked === true ? qsTr("已上锁") : card.locked === false ? qsTr("已解锁") : qsTr("状态待读取")
         }
     }
     Menu {
@@ -37,8 +37,8 @@ AbstractButton {
             border.width: 0.8
             border.color: Qt.rgba(1, 1, 1, 0.1)
         }
-        LockMenuItem { objectName: "lockItem"; text: "上锁"; symbol: "lock.fill"; onTriggered: card.link.changeSetting("lock", true) }
-        LockMenuItem { objectName: "unlockItem"; text: "解锁"; symbol: "lock.open.fill"; onTriggered: card.link.changeSetting("lock", false) }
+        LockMenuItem { objectName: "lockItem"; text: qsTr("上锁"); symbol: "lock.fill"; onTriggered: card.link.changeSetting("lock", true) }
+        LockMenuItem { objectName: "unlockItem"; text: qsTr("解锁"); symbol: "lock.open.fill"; onTriggered: card.link.changeSetting("lock", false) }
     }
 
     // The app is always dark: the menu's rows are drawn here rather than by the light default.

@@ -20,7 +20,7 @@ Item {
         AbstractButton {
             objectName: "backButton"
             implicitWidth: 36; implicitHeight: 36
-            Accessible.name: "返回"
+            Accessible.name: qsTr("返回")
             onClicked: bar.back()
             contentItem: Icon { name: "chevron.left"; size: 17; color: bar.skin.accent }
         }

@@ -10,7 +10,7 @@ ColumnLayout {
     readonly property var skin: Theme.skin(link.skin)
     spacing: 8
     Text {
-        text: "附近设备"
+        text: qsTr("附近设备")
         font.pixelSize: Theme.caption; font.weight: Font.DemiBold
         color: Theme.textSecondary
         Layout.leftMargin: 4
@@ -26,7 +26,7 @@ ColumnLayout {
             anchors.margins: 14
             spacing: 10
             Spinner { objectName: "searchingSpinner"; size: 16; color: list.skin.accent }
-            Text { text: "搜索中… 请开盖唤醒 IQOS"; font.pixelSize: Theme.footnote; color: Theme.textSecondary }
+            Text { text: qsTr("搜索中… 请开盖唤醒 IQOS"); font.pixelSize: Theme.footnote; color: Theme.textSecondary }
             Item { Layout.fillWidth: true }
         }
     }

@@ -15,14 +15,14 @@ Item {
     Rectangle { anchors.fill: parent; color: page.skin.backgroundBase }
     NavBar {
         id: bar
-        width: parent.width; title: "原始计数器"; skin: page.skin
+        width: parent.width; title: qsTr("原始计数器"); skin: page.skin
         onBack: page.close()
         trailing: [
             RoundButton36 {
                 objectName: "countersRefresh"
                 visible: page.link.ready
                 symbol: "arrow.clockwise"; iconSize: 14; accent: page.skin.accent
-                Accessible.name: "刷新设备数据"
+                Accessible.name: qsTr("刷新设备数据")
                 onClicked: page.link.refresh()
             }
         ]
@@ -48,8 +48,8 @@ Item {
             x: (parent.width - width) / 2
             width: Math.min(page.width - 36, 520)
             spacing: 14
-            Message { objectName: "notConnectedCard"; visible: !page.link.ready; text: "请先连接 IQOS 设备以读取原始计数器。" }
-            Message { objectName: "emptyCard"; visible: page.link.ready && page.records.length === 0; text: "当前尚未读取到遥测计数器，可点击右上角刷新重试。" }
+            Message { objectName: "notConnectedCard"; visible: !page.link.ready; text: qsTr("请先连接 IQOS 设备以读取原始计数器。") }
+            Message { objectName: "emptyCard"; visible: page.link.ready && page.records.length === 0; text: qsTr("当前尚未读取到遥测计数器，可点击右上角刷新重试。") }
             GridLayout {
                 objectName: "counterGrid"
                 visible: page.link.ready && page.records.length > 0
@@ -85,7 +85,7 @@ Item {
             Text {
                 Layout.fillWidth: true
                 Layout.leftMargin: 4; Layout.rightMargin: 4
-                text: "说明：0x8E 已实测确认为累计加热根数（含未抽完与 AutoStart 触发），其余寄存器含义待后续实测确认。"
+                text: qsTr("说明：0x8E 已实测确认为累计加热根数（含未抽完与 AutoStart 触发），其余寄存器含义待后续实测确认。")
                 font.pixelSize: Theme.caption; color: Theme.textTertiary; wrapMode: Text.Wrap
             }
         }

@@ -17,7 +17,7 @@ Item {
     readonly property bool ready: link.ready
 
     Rectangle { anchors.fill: parent; color: page.skin.backgroundBase }
-    NavBar { id: bar; width: parent.width; title: "偏好与控制"; skin: page.skin; onBack: page.close() }
+    NavBar { id: bar; width: parent.width; title: qsTr("偏好与控制"); skin: page.skin; onBack: page.close() }
 
     component Heading: Text {
         font.pixelSize: Theme.caption; font.weight: Font.DemiBold
@@ -38,7 +38,7 @@ Item {
             width: Math.min(page.width - 36, 520)
             spacing: 16
 
-            Heading { text: "机型配色皮肤" }
+            Heading { text: qsTr("机型配色皮肤") }
             GridLayout {
                 objectName: "skinGrid"
                 Layout.fillWidth: true
@@ -96,87 +96,87 @@ Item {
                     anchors.fill: parent; anchors.margins: 14
                     spacing: 10
                     Icon { name: "info.circle"; size: Theme.footnote; color: page.skin.accent }
-                    Text { text: "连接 IQOS 后即可调整体验模式与震动提醒。"; font.pixelSize: Theme.footnote; color: Theme.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                    Text { text: qsTr("连接 IQOS 后即可调整体验模式与震动提醒。"); font.pixelSize: Theme.footnote; color: Theme.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
                 }
             }
 
-            Heading { visible: page.ready; text: "体验模式" }
+            Heading { visible: page.ready; text: qsTr("体验模式") }
             CardRows {
                 objectName: "experienceCard"
                 visible: page.ready
                 Layout.fillWidth: true
                 SegmentRow {
                     objectName: "ledRow"
-                    title: "LED 指示灯亮度"; firstLabel: "高亮"; secondLabel: "柔光"; skin: page.skin
+                    title: qsTr("LED 指示灯亮度"); firstLabel: qsTr("高亮"); secondLabel: qsTr("柔光"); skin: page.skin
                     firstSelected: page.link.brightnessHigh
                     onChosen: (first) => page.link.changeSetting("brightness", first)
                 }
                 SegmentRow {
                     objectName: "flexBatteryRow"
                     visible: page.link.isIHolderOrUnknown
-                    title: "FlexBattery"; subtitle: "性能可连抽 · ECO 延长电池寿命"
-                    firstLabel: "性能"; secondLabel: "ECO"; skin: page.skin
+                    title: "FlexBattery"; subtitle: qsTr("性能可连抽 · ECO 延长电池寿命")
+                    firstLabel: qsTr("性能"); secondLabel: "ECO"; skin: page.skin
                     firstSelected: page.link.flexBatteryEco === undefined ? undefined : !page.link.flexBatteryEco
                     onChosen: (first) => page.link.changeSetting("flexbattery", !first)
                 }
                 SwitchRow {
                     objectName: "flexPuffRow"
                     visible: page.link.isIHolderOrUnknown
-                    title: "FlexPuff 智能延长口数"; value: page.link.flexPuff; accent: page.skin.accent
+                    title: qsTr("FlexPuff 智能延长口数"); value: page.link.flexPuff; accent: page.skin.accent
                     onMoved: (on) => page.link.changeSetting("flexpuff", on)
                 }
                 SwitchRow {
                     objectName: "pauseModeRow"
                     visible: page.link.isIHolderOrUnknown
-                    title: "Pause Mode 暂停模式"; value: page.link.pauseMode; accent: page.skin.accent
+                    title: qsTr("Pause Mode 暂停模式"); value: page.link.pauseMode; accent: page.skin.accent
                     onMoved: (on) => page.link.changeSetting("pausemode", on)
                 }
                 SwitchRow {
                     objectName: "autoStartRow"
                     visible: page.link.isIGenerationOrUnknown
-                    title: "AutoStart 插入自动加热"; value: page.link.autoStart; accent: page.skin.accent
+                    title: qsTr("AutoStart 插入自动加热"); value: page.link.autoStart; accent: page.skin.accent
                     onMoved: (on) => page.link.changeSetting("autostart", on)
                 }
                 SwitchRow {
                     objectName: "smartGestureRow"
                     visible: !page.link.isIlumaOne
-                    title: "SmartGesture 抬手唤醒"; subtitle: "仅本地记录本 App 上次写入的值"
+                    title: qsTr("SmartGesture 抬手唤醒"); subtitle: qsTr("仅本地记录本 App 上次写入的值")
                     value: page.link.smartGesture; accent: page.skin.accent
                     onMoved: (on) => page.link.changeSetting("smartgesture", on)
                 }
             }
 
-            Heading { text: "震动与连接" }
+            Heading { text: qsTr("震动与连接") }
             CardRows {
                 objectName: "connectionCard"
                 Layout.fillWidth: true
                 NavigationRow {
                     objectName: "vibrationRow"
                     visible: page.ready
-                    title: "震动提醒"; subtitle: "加热 · 开始 · 结束 · 充电"; skin: page.skin
-                    status: page.link.enabledAlertCount === undefined ? "待读取" : "已开 " + page.link.enabledAlertCount + " 项"
+                    title: qsTr("震动提醒"); subtitle: qsTr("加热 · 开始 · 结束 · 充电"); skin: page.skin
+                    status: page.link.enabledAlertCount === undefined ? qsTr("待读取") : qsTr("已开 %1 项").arg(page.link.enabledAlertCount)
                     onClicked: page.openVibration()
                 }
                 SwitchRow {
                     objectName: "autoReconnectRow"
-                    title: "自动连接 / 断线重连"; value: page.link.autoReconnect; accent: page.skin.accent
+                    title: qsTr("自动连接 / 断线重连"); value: page.link.autoReconnect; accent: page.skin.accent
                     onMoved: (on) => page.link.autoReconnect = on
                 }
             }
 
-            Heading { text: "实验与调试" }
+            Heading { text: qsTr("实验与调试") }
             CardRows {
                 objectName: "developerCard"
                 Layout.fillWidth: true
                 NavigationRow {
                     objectName: "countersRow"
-                    title: "原始计数器"; badge: "实验"; subtitle: "查看 0x8E 等硬件原始遥测寄存器"; skin: page.skin
-                    status: page.link.counters.length === 0 ? "待读取" : page.link.counters.length + " 项"
+                    title: qsTr("原始计数器"); badge: qsTr("实验"); subtitle: qsTr("查看 0x8E 等硬件原始遥测寄存器"); skin: page.skin
+                    status: page.link.counters.length === 0 ? qsTr("待读取") : qsTr("%1 项").arg(page.link.counters.length)
                     onClicked: page.openCounters()
                 }
                 NavigationRow {
                     objectName: "debugRow"
-                    title: "开发者调试 (BLE 收发日志 / Hex)"; subtitle: "查看原始数据包、手动发送命令、导出日志"; skin: page.skin
+                    title: qsTr("开发者调试 (BLE 收发日志 / Hex)"); subtitle: qsTr("查看原始数据包、手动发送命令、导出日志"); skin: page.skin
                     onClicked: page.openDebug()
                 }
             }
@@ -195,7 +195,7 @@ Item {
                     border.color: Qt.rgba(Theme.statusCritical.r, Theme.statusCritical.g, Theme.statusCritical.b, 0.22)
                 }
                 contentItem: Text {
-                    text: "断开当前连接"
+                    text: qsTr("断开当前连接")
                     font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold
                     color: Theme.statusCritical
                     horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter

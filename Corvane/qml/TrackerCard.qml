@@ -30,7 +30,7 @@ GlassCard {
         RowLayout {
             spacing: 4
             Icon { name: "clock.arrow.circlepath"; size: 11; color: card.skin.accent }
-            Text { text: "距上一根"; font.pixelSize: Theme.caption2; font.weight: Font.Medium; color: Theme.textSecondary }
+            Text { text: qsTr("距上一根"); font.pixelSize: Theme.caption2; font.weight: Font.Medium; color: Theme.textSecondary }
             Item { Layout.fillWidth: true }
             AbstractButton {
                 objectName: "recordStickButton"
@@ -40,7 +40,7 @@ GlassCard {
                 background: Rectangle { radius: height / 2; color: Qt.rgba(card.skin.accent.r, card.skin.accent.g, card.skin.accent.b, 0.14) }
                 contentItem: Text {
                     id: recordText
-                    text: "记一次"
+                    text: qsTr("记一次")
                     font.pixelSize: 10; font.weight: Font.DemiBold
                     color: card.skin.accent
                     horizontalAlignment: Text.AlignHCenter
@@ -60,7 +60,7 @@ GlassCard {
         }
         Text {
             objectName: "trackerHint"
-            text: card.link.lastPuffTimestamp > 0 ? "根数增加自动更新" : "点右上角或抽完自动记"
+            text: card.link.lastPuffTimestamp > 0 ? qsTr("根数增加自动更新") : qsTr("点右上角或抽完自动记")
             font.pixelSize: 10
             color: Theme.textTertiary
         }

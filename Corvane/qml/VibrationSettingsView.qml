@@ -13,7 +13,7 @@ Item {
     readonly property var v: link.vibration
 
     Rectangle { anchors.fill: parent; color: page.skin.backgroundBase }
-    NavBar { id: bar; width: parent.width; title: "震动提醒"; skin: page.skin; onBack: page.close() }
+    NavBar { id: bar; width: parent.width; title: qsTr("震动提醒"); skin: page.skin; onBack: page.close() }
 
     Flickable {
         anchors.top: bar.bottom; anchors.bottom: parent.bottom
@@ -35,7 +35,7 @@ Item {
                 Text {
                     id: hint
                     anchors.fill: parent; anchors.margins: 14
-                    text: "未读取到震动设置，可返回刷新后重试。"
+                    text: qsTr("未读取到震动设置，可返回刷新后重试。")
                     font.pixelSize: Theme.footnote; color: Theme.textSecondary; wrapMode: Text.Wrap
                 }
             }
@@ -44,11 +44,11 @@ Item {
                 Layout.fillWidth: true
                 Repeater {
                     model: [
-                        { field: "heatingStart", label: "加热开始" },
-                        { field: "startingToUse", label: "可以开始使用" },
-                        { field: "puffEnd", label: "即将结束" },
-                        { field: "manuallyTerminated", label: "手动结束" },
-                        { field: "chargeStart", label: "开始充电" }
+                        { field: "heatingStart", label: qsTr("加热开始") },
+                        { field: "startingToUse", label: qsTr("可以开始使用") },
+                        { field: "puffEnd", label: qsTr("即将结束") },
+                        { field: "manuallyTerminated", label: qsTr("手动结束") },
+                        { field: "chargeStart", label: qsTr("开始充电") }
                     ]
                     delegate: SwitchRow {
                         required property var modelData
@@ -62,7 +62,7 @@ Item {
                 }
             }
             Text {
-                text: "每次更改后会自动写入设备并回读确认。"
+                text: qsTr("每次更改后会自动写入设备并回读确认。")
                 font.pixelSize: Theme.caption; color: Theme.textTertiary
                 Layout.leftMargin: 6; Layout.rightMargin: 6
             }
