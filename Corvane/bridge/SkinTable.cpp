@@ -1,6 +1,7 @@
 #include "SkinTable.h"
 
 #include <QColor>
+#include <QCoreApplication>
 
 #include "Skins.h"
 
@@ -9,6 +10,8 @@ namespace corvane {
 namespace {
 QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 QColor colour(const SkinColour& c) { return QColor::fromRgbF(float(c.r), float(c.g), float(c.b)); }
+// Whether the screens speak English (an English translation is installed).
+bool english() { return QCoreApplication::translate("Logic", "蓝牙已连接") != QStringLiteral("蓝牙已连接"); }
 }  // namespace
 
 QStringList SkinTable::order() const {
@@ -21,7 +24,11 @@ QVariantMap SkinTable::skins() const {
   QVariantMap out;
   for (DeviceSkin s : kAllSkins) {
     const SkinPalette& p = skinPalette(s);
-    out.insert(text(skinRawValue(s)), QVariantMap{{"chineseName", text(skinChineseName(s))},
+    // "name" in the screens' language; "subtitle" the English name under a Chinese one.
+    const bool en = english();
+    out.insert(text(skinRawValue(s)), QVariantMap{{"name", text(en ? skinEnglishName(s) : skinChineseName(s))},
+                                                  {"subtitle", en ? QString() : text(skinEnglishName(s))},
+                                                  {"chineseName", text(skinChineseName(s))},
                                                   {"englishName", text(skinEnglishName(s))},
                                                   {"image", text(skinImageName(s))},
                                                   {"accent", colour(p.accent)},

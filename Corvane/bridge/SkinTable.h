@@ -15,7 +15,7 @@ class SkinTable final : public QObject {
  public:
   using QObject::QObject;
   QStringList order() const;
-  // Raw value -> { chineseName, englishName, image, accent, accentBright, accentDeep, auraGlow,
+  // Raw value -> { name, subtitle, chineseName, englishName, image, accent, accentBright, accentDeep, auraGlow,
   // backgroundTop, backgroundBase, swatchTop, swatchBottom }.
   QVariantMap skins() const;
 };

@@ -522,7 +522,7 @@
     </message>
     <message>
         <source>查看 0x8E 等硬件原始遥测寄存器</source>
-        <translation>The device’s raw telemetry registers, 0x8E and others</translation>
+        <translation>The device's raw telemetry registers, 0x8E and others</translation>
     </message>
     <message>
         <source>%1 项</source>

@@ -195,12 +195,21 @@ ColumnLayout {
         }
     }
 
-    RowLayout {  // the skin chips
+    Flow {  // the skin chips: one centred row, wrapping where the names do not fit the window
+        id: chips
         objectName: "skinPicker"
         visible: hero.showSkinPicker
+        readonly property real naturalWidth: {
+            let w = -spacing
+            for (let i = 0; i < chipRepeater.count; ++i)
+                if (chipRepeater.itemAt(i)) w += chipRepeater.itemAt(i).implicitWidth + spacing
+            return Math.max(0, w)
+        }
         Layout.alignment: Qt.AlignHCenter
+        Layout.preferredWidth: Math.min(naturalWidth, hero.width - 32)
         spacing: 10
         Repeater {
+            id: chipRepeater
             model: Theme.skinOrder
             delegate: AbstractButton {
                 id: chip
@@ -227,7 +236,7 @@ ColumnLayout {
                             outline: Qt.rgba(1, 1, 1, chip.current ? 0.85 : 0.2); outlineWidth: chip.current ? 1.5 : 0.7
                         }
                         Text {
-                            text: chip.chipSkin.chineseName
+                            text: chip.chipSkin.name
                             font.pixelSize: Theme.caption2
                             font.weight: chip.current ? Font.DemiBold : Font.Medium
                             color: chip.current ? Theme.textPrimary : Theme.textSecondary

@@ -74,8 +74,8 @@ Item {
                                 Swatch { skinName: tile.modelData; size: 24; outline: Qt.rgba(1, 1, 1, tile.selected ? 0.9 : 0.2); outlineWidth: tile.selected ? 2 : 0.8 }
                                 ColumnLayout {
                                     spacing: 1.5
-                                    Text { text: tile.tileSkin.chineseName; font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold; color: Theme.textPrimary }
-                                    Text { text: tile.tileSkin.englishName; font.pixelSize: 10; color: Theme.textSecondary; maximumLineCount: 1 }
+                                    Text { text: tile.tileSkin.name; font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold; color: Theme.textPrimary }
+                                    Text { text: tile.tileSkin.subtitle; visible: text !== ""; font.pixelSize: 10; color: Theme.textSecondary; maximumLineCount: 1 }
                                 }
                                 Item { Layout.fillWidth: true }
                                 Icon { visible: tile.selected; name: "checkmark.circle.fill"; size: 14; color: tile.tileSkin.accent }
