@@ -15,7 +15,13 @@
 #include <cstdio>
 #include <memory>
 
+#include "AppInstance.h"
 #include "AppOptions.h"
+#if defined(Q_OS_LINUX)
+#include "BatteryProvider.h"
+#include "DesktopNotifier.h"
+#endif
+#include "DeviceAddress.h"
 #include "IQOSManager.h"
 #include "LinkBridge.h"
 #include "QtCentral.h"
@@ -67,6 +73,15 @@ int main(int argc, char* argv[]) {
   const QString language = options.language.value_or(QLocale::system().name());
   if (!language.startsWith(QLatin1String("zh")) && english.load(QStringLiteral(":/i18n/corvane_en.qm")))
     QGuiApplication::installTranslator(&english);
+
+#if defined(Q_OS_LINUX)
+  // A simulated device belongs to its own run; the real one to the session's one app.
+  AppInstance instance;
+  if (!options.simulate && instance.anotherRuns()) {
+    std::fprintf(stderr, "corvane: already running; its window was brought forward\n");
+    return 0;
+  }
+#endif
 
   // A tour starts from a fresh store so every run shows the same states.
   QTemporaryDir tourStore;
@@ -124,10 +139,33 @@ int main(int argc, char* argv[]) {
     timer->start(1000);
   }
 
+#if defined(Q_OS_LINUX)
+  instance.setWindow(window);
+  // Battery notifications on the desktop.
+  DesktopNotifier notifier;
+  QObject::connect(&bridge, &LinkBridge::batteryAlert, &notifier, &DesktopNotifier::notify);
+  // The real device's charger level in the desktop's battery menu, while it is connected.
+  std::unique_ptr<BatteryProvider> batteryProvider;
+  int batteryObserver = 0;
+  if (!options.simulate) {
+    batteryProvider = std::make_unique<BatteryProvider>();
+    batteryObserver = link.observe([&link, provider = batteryProvider.get()](Property p) {
+      if (p != Property::state && p != Property::chargerBattery) return;
+      const auto id = link.savedPeripheralID();
+      const bool ready = link.state() == ConnState::ready;
+      provider->update(ready && id ? addressInIdentifier(*id) : std::nullopt, ready ? link.chargerBattery() : std::nullopt);
+    });
+  }
+#endif
+
   std::unique_ptr<Tour> tour;
   if (options.tourDir) {
     tour = std::make_unique<Tour>(*window, bridge, *simCentral, *options.tourDir);
     tour->start();
   }
-  return app.exec();
+  const int code = app.exec();
+#if defined(Q_OS_LINUX)
+  if (batteryObserver) link.unobserve(batteryObserver);
+#endif
+  return code;
 }

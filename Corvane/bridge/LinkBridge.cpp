@@ -22,6 +22,7 @@ namespace {
 const std::string kSkinKey = "selectedDeviceSkin";
 const std::string kLastPuffKey = "lastPuffTimestamp";
 const std::string kLastCountKey = "lastRecordedPuffCount";
+const std::string kBatteryNotificationsKey = "batteryNotifications";
 
 QVariant text(const std::optional<std::string>& v) { return v ? QVariant(QString::fromStdString(*v)) : QVariant(); }
 template <typename T>
@@ -96,6 +97,13 @@ void LinkBridge::onChange(Property p) {
       const auto now = link_.chargerBattery();
       charging_.chargerBatteryChanged(lastCharger_, now, ready());
       lastCharger_ = now;
+      const auto alert = alerts_.levelChanged(now, charging_.chargerRising());
+      if (alert != BatteryAlerts::Alert::none && batteryNotifications()) {
+        if (alert == BatteryAlerts::Alert::low)
+          emit batteryAlert(QStringLiteral("low"), tr("充电盒电量低"), tr("充电盒电量为 %1%，请及时充电。").arg(*now));
+        else
+          emit batteryAlert(QStringLiteral("full"), tr("充电盒已充满"), tr("充电盒电量已达 100%。"));
+      }
       break;
     }
     case Property::puffCount: {
@@ -260,6 +268,14 @@ void LinkBridge::setSkin(const QString& raw) {
     emit skinChanged();
     emit heroChanged();  // the hero title names the skin
   }
+}
+
+bool LinkBridge::batteryNotifications() const { return prefs_.boolValue(kBatteryNotificationsKey).value_or(true); }
+
+void LinkBridge::setBatteryNotifications(bool on) {
+  if (on == batteryNotifications()) return;
+  prefs_.setValue(kBatteryNotificationsKey, on);
+  emit batteryNotificationsChanged();
 }
 
 TrackerRecord LinkBridge::tracker() const {

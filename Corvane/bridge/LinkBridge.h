@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include "BatteryAlerts.h"
 #include "BatteryHealth.h"
 #include "DashboardLogic.h"
 #include "FoundModel.h"
@@ -71,6 +72,8 @@ class LinkBridge final : public QObject {
   Q_PROPERTY(QVariantMap health READ health NOTIFY healthChanged)
   Q_PROPERTY(QString skin READ skin WRITE setSkin NOTIFY skinChanged)
   Q_PROPERTY(double lastPuffTimestamp READ lastPuffTimestamp NOTIFY trackerChanged)
+  // The desktop's own: battery notifications on or off (a preference, on by default).
+  Q_PROPERTY(bool batteryNotifications READ batteryNotifications WRITE setBatteryNotifications NOTIFY batteryNotificationsChanged)
 
  public:
   LinkBridge(IQOSManager& link, Preferences& preferences, QObject* parent = nullptr);
@@ -125,6 +128,8 @@ class LinkBridge final : public QObject {
   QString skin() const;  // always a valid skin name
   void setSkin(const QString& raw);
   double lastPuffTimestamp() const { return tracker().lastPuffTimestamp; }
+  bool batteryNotifications() const;
+  void setBatteryNotifications(bool on);
 
   // Operations
   Q_INVOKABLE void startScan() { link_.startScan(); }
@@ -167,6 +172,10 @@ class LinkBridge final : public QObject {
   IQOSManager& link() { return link_; }
 
  signals:
+  // The charger fell to 20 % or below ("low") or is full while charging ("full"), worded for a
+  // desktop notification; raised only while notifications are on.
+  void batteryAlert(const QString& kind, const QString& summary, const QString& body);
+  void batteryNotificationsChanged();
   // One per property (several derived properties share their source's), raised only when it
   // changed, so a binding is re-evaluated only for what it reads.
   void stateChanged();
@@ -214,6 +223,7 @@ class LinkBridge final : public QObject {
   FoundModel found_;
   LogModel log_;
   ChargingDetector charging_;
+  BatteryAlerts alerts_;
   std::optional<int> lastCharger_;
   std::optional<long long> lastPuffCount_;
   bool wasReady_ = false;

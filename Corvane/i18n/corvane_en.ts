@@ -522,7 +522,7 @@
     </message>
     <message>
         <source>查看 0x8E 等硬件原始遥测寄存器</source>
-        <translation>The device's raw telemetry registers, 0x8E and others</translation>
+        <translation>The device&apos;s raw telemetry registers, 0x8E and others</translation>
     </message>
     <message>
         <source>%1 项</source>
@@ -539,6 +539,14 @@
     <message>
         <source>断开当前连接</source>
         <translation>Disconnect</translation>
+    </message>
+    <message>
+        <source>电量通知</source>
+        <translation>Battery notifications</translation>
+    </message>
+    <message>
+        <source>电量低于 20% 或充满时提醒</source>
+        <translation>When the charger is at 20% or below, or full</translation>
     </message>
 </context>
 <context>
@@ -652,6 +660,22 @@
     <message>
         <source>待读取</source>
         <translation>Not read yet</translation>
+    </message>
+    <message>
+        <source>充电盒电量低</source>
+        <translation>Charger battery low</translation>
+    </message>
+    <message>
+        <source>充电盒电量为 %1%，请及时充电。</source>
+        <translation>The charger is at %1%. Charge it soon.</translation>
+    </message>
+    <message>
+        <source>充电盒已充满</source>
+        <translation>Charger full</translation>
+    </message>
+    <message>
+        <source>充电盒电量已达 100%。</source>
+        <translation>The charger has reached 100%.</translation>
     </message>
 </context>
 </TS>

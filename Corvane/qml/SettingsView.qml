@@ -162,6 +162,12 @@ Item {
                     title: qsTr("自动连接 / 断线重连"); value: page.link.autoReconnect; accent: page.skin.accent
                     onMoved: (on) => page.link.autoReconnect = on
                 }
+                SwitchRow {
+                    objectName: "batteryNotificationsRow"
+                    title: qsTr("电量通知"); subtitle: qsTr("电量低于 20% 或充满时提醒")
+                    value: page.link.batteryNotifications; accent: page.skin.accent
+                    onMoved: (on) => page.link.batteryNotifications = on
+                }
             }
 
             Heading { text: qsTr("实验与调试") }

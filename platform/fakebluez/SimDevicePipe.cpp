@@ -6,8 +6,10 @@
 //   write <hex>      → the answers to a frame written to the command characteristic, in hex,
 //                      separated by spaces ("" when there is none)
 //   tick             → one step of charging, then the battery value in hex
+//   drain            → the charger loses one percent, then the battery value in hex
 //   use-stick        → one stick used on the device; answers "ok"
 // Anything else answers "error <reason>". The device's name comes from --name.
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -119,6 +121,9 @@ int main(int argc, char** argv) {
       }
     } else if (verb == "tick") {
       device.chargeTick();
+      std::cout << hexOf(device.batteryFrame()) << '\n';
+    } else if (verb == "drain") {
+      device.state.chargerLevel = std::max(0, device.state.chargerLevel - 1);
       std::cout << hexOf(device.batteryFrame()) << '\n';
     } else if (verb == "use-stick") {
       device.useStick();

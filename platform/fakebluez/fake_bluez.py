@@ -28,6 +28,8 @@ DEVICE = "org.bluez.Device1"
 SERVICE = "org.bluez.GattService1"
 CHARACTERISTIC = "org.bluez.GattCharacteristic1"
 DESCRIPTOR = "org.bluez.GattDescriptor1"
+BATTERY_PROVIDER_MANAGER = "org.bluez.BatteryProviderManager1"
+BATTERY_PROVIDER = "org.bluez.BatteryProvider1"
 CONTROL = "org.corvane.FakeBluez1"
 ADAPTER_PATH = "/org/bluez/hci0"
 CCCD = "00002902-0000-1000-8000-00805f9b34fb"
@@ -129,6 +131,14 @@ class Adapter(Node):
             self.update(**{name: value})
         else:
             super().settable(name, value)
+
+    @dbus.service.method(BATTERY_PROVIDER_MANAGER, in_signature="o", sender_keyword="sender")
+    def RegisterBatteryProvider(self, path, sender=None):
+        self.fake.register_battery_provider(sender, str(path))
+
+    @dbus.service.method(BATTERY_PROVIDER_MANAGER, in_signature="o", sender_keyword="sender")
+    def UnregisterBatteryProvider(self, path, sender=None):
+        self.fake.unregister_battery_provider(sender, str(path))
 
     @dbus.service.method(ADAPTER, in_signature="a{sv}")
     def SetDiscoveryFilter(self, _filter):
@@ -418,6 +428,22 @@ class Control(dbus.service.Object):
         self.fake.restart_daemon(int(gap_ms))
 
     @dbus.service.method(CONTROL)
+    def DrainBattery(self):
+        """The charger loses one percent, told to a listening client."""
+        self.fake.push_battery("drain")
+
+    @dbus.service.method(CONTROL, out_signature="s")
+    def BatteryValue(self):
+        """The battery characteristic's value as last read or notified, in hex."""
+        ch = self.fake.battery_characteristic()
+        return bytes(ch.properties["Value"]).hex(" ").upper() if ch else ""
+
+    @dbus.service.method(CONTROL, in_signature="s", out_signature="i")
+    def ProvidedBattery(self, address):
+        """The percentage a battery provider gives for the device at this address, -1 for none."""
+        return self.fake.provided_battery(str(address))
+
+    @dbus.service.method(CONTROL)
     def Reset(self):
         self.fake.reset()
 
@@ -456,6 +482,9 @@ class Fake:
         self.refuse = False
         self.discovering = False
         self.bus_name = None
+        self.provider = None
+        self.provided = {}
+        self.provider_watch = []
         self.reset()
         if options.no_adapter:
             self.set_adapter_present(False)
@@ -516,6 +545,54 @@ class Fake:
         if self.adapter:
             self.adapter.update(Powered=dbus.Boolean(True))
         self.start_helper()
+
+    # --- battery providers (one at a time, as the app is the only one) ---
+    def register_battery_provider(self, sender, root):
+        if self.provider:
+            raise BluezError("org.bluez.Error.AlreadyExists", "Already Exists")
+        self.provider = (sender, root)
+        self.provided = {}
+        # Like BlueZ: read what the provider has, then follow its signals.
+        self.bus.get_object(sender, root).GetManagedObjects(
+            dbus_interface=OBJECT_MANAGER, reply_handler=self.provider_objects, error_handler=lambda _e: None)
+        self.provider_watch = [
+            self.bus.add_signal_receiver(self.provider_added, "InterfacesAdded", OBJECT_MANAGER, sender, root),
+            self.bus.add_signal_receiver(self.provider_removed, "InterfacesRemoved", OBJECT_MANAGER, sender, root),
+            self.bus.add_signal_receiver(self.provider_changed, "PropertiesChanged", PROPERTIES, sender, None,
+                                         path_keyword="path"),
+            self.bus.watch_name_owner(sender, lambda owner: owner or self.unregister_battery_provider(sender, root)),
+        ]
+
+    def unregister_battery_provider(self, sender, root):
+        if self.provider != (sender, root):
+            return
+        for watch in self.provider_watch:
+            watch.remove() if hasattr(watch, "remove") else watch.cancel()
+        self.provider = None
+        self.provided = {}
+
+    def provider_objects(self, objects):
+        for path, interfaces in objects.items():
+            self.provider_added(path, interfaces)
+
+    def provider_added(self, path, interfaces):
+        if BATTERY_PROVIDER in interfaces:
+            self.provided[str(path)] = dict(interfaces[BATTERY_PROVIDER])
+
+    def provider_removed(self, path, interfaces):
+        if BATTERY_PROVIDER in interfaces:
+            self.provided.pop(str(path), None)
+
+    def provider_changed(self, interface, changed, _invalidated, path=None):
+        if interface == BATTERY_PROVIDER and str(path) in self.provided:
+            self.provided[str(path)].update(changed)
+
+    def provided_battery(self, address):
+        device = ADAPTER_PATH + "/dev_" + address.replace(":", "_")
+        for properties in self.provided.values():
+            if str(properties.get("Device", "")) == device and "Percentage" in properties:
+                return int(properties["Percentage"])
+        return -1
 
     def set_adapter_present(self, present):
         if present and not self.adapter:
@@ -643,10 +720,10 @@ class Fake:
             return True
         GLib.timeout_add(self.options.battery_interval_ms, tick)
 
-    def push_battery(self):
+    def push_battery(self, verb="tick"):
         ch = self.battery_characteristic()
         if ch and ch.notifying():
-            ch.set_value(bytes.fromhex(self.ask("tick")))
+            ch.set_value(bytes.fromhex(self.ask(verb)))
 
 
 def main():

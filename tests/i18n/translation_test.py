@@ -27,11 +27,11 @@ with tempfile.TemporaryDirectory() as scratch:
     subprocess.run([lupdate, "-locations", "none", "-no-obsolete", "-source-language", "zh_CN",
                     "-target-language", "en", *sources, "-ts", copy], check=True, capture_output=True)
     text = open(copy, encoding="utf-8").read()
-    for source in re.findall(r'<source>(.*?)</source>\s*<translation type="unfinished">', text, re.S):
+    for source in re.findall(r'<source>([^<]*)</source>\s*<translation type="unfinished">', text, re.S):
         failures.append("not translated (run scripts/update-translations): " + source)
 
 # 3. Placeholders survive translation.
-for source, translation in re.findall(r"<source>(.*?)</source>\s*<translation>(.*?)</translation>",
+for source, translation in re.findall(r"<source>([^<]*)</source>\s*<translation>([^<]*)</translation>",
                                       open(ts, encoding="utf-8").read(), re.S):
     if sorted(re.findall(r"%\d", source)) != sorted(re.findall(r"%\d", translation)):
         failures.append("placeholders differ: %r -> %r" % (source, translation))

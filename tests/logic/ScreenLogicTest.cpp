@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Aura.h"
+#include "BatteryAlerts.h"
 #include "DashboardLogic.h"
 #include "Tracker.h"
 
@@ -160,4 +161,29 @@ TEST(Settings, CounterLabels) {
   EXPECT_STREQ(counterTagLabel(0x8E), "累计加热根数");
   EXPECT_STREQ(counterTagLabel(0x17), "疑似天数/周期");
   EXPECT_STREQ(counterTagLabel(0x01), "待实测确认");
+}
+
+TEST(BatteryAlerts, OncePerDescentAndOncePerFullCharge) {
+  using A = BatteryAlerts::Alert;
+  struct Step {
+    std::optional<int> level;
+    bool charging;
+    A expected;
+  };
+  const Step steps[] = {
+      {40, false, A::none}, {21, false, A::none}, {20, false, A::low},   // falls to 20: told once
+      {18, false, A::none}, {std::nullopt, false, A::none}, {15, false, A::none},  // a reconnection is no new descent
+      {25, true, A::none},  {19, false, A::low},                           // back above 20, then down again
+      {99, true, A::none},  {100, true, A::full}, {100, true, A::none},    // full while charging: once
+      {100, false, A::none}, {98, false, A::none}, {100, false, A::none},  // 100 without charging: nothing
+      {100, true, A::full},                                                // below 100 and back, charging
+  };
+  BatteryAlerts alerts;
+  int i = 0;
+  for (const auto& s : steps) EXPECT_EQ(alerts.levelChanged(s.level, s.charging), s.expected) << "step " << i++;
+}
+
+TEST(BatteryAlerts, AFirstReadingAlreadyLowIsTold) {
+  BatteryAlerts alerts;
+  EXPECT_EQ(alerts.levelChanged(12, false), BatteryAlerts::Alert::low);
 }

@@ -60,6 +60,13 @@ class QuickHarness : public QObject {
     sim_->device().chargeTick();
     sim_->pushBattery();
   }
+  // The charger's level as the device reports it next, charging or not.
+  Q_INVOKABLE void setChargerLevel(int level, bool charging) {
+    sim_->device().state.charging = charging;
+    sim_->device().state.chargerLevel = level;
+    sim_->pushBattery();
+  }
+  Q_INVOKABLE void setBatteryNotifications(bool on) { prefs_->setValue("batteryNotifications", on); }
   Q_INVOKABLE bool simulatedLocked() const { return sim_->device().state.locked; }
   Q_INVOKABLE bool simulatedVibrating() const { return sim_->device().state.vibrating; }
   Q_INVOKABLE QString storedSkin() const {

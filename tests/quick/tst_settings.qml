@@ -71,7 +71,8 @@ TestCase {
         compare(findChild(page, "experienceCard").visible, false)
         compare(findChild(page, "vibrationRow").visible, false)
         verify(findChild(page, "autoReconnectRow").visible)
-        compare(visibleDividers(findChild(page, "connectionCard")), 0)
+        verify(findChild(page, "batteryNotificationsRow").visible)  // the app's own, not the device's
+        compare(visibleDividers(findChild(page, "connectionCard")), 1)
         compare(findChild(page, "disconnectButton").visible, false)
         compare(findChild(findChild(page, "countersRow"), "rowStatus").text, "待读取")
     }
@@ -201,6 +202,36 @@ TestCase {
         const health = spyOn(link, "healthChanged")
         harness.chargeStep()                          // the charger's level feeds the health estimate
         tryVerify(() => health.count > 0, 3000)
+    }
+
+    function test_batteryAlertsOncePerDescentAndOnlyWhenWanted() {
+        const link = ready("IQOS ILUMA i PRIME")
+        const alerts = spyOn(link, "batteryAlert")
+        for (const level of [40, 21, 20, 18, 15]) {
+            harness.setChargerLevel(level, false)
+            tryCompare(link, "chargerBattery", level)
+        }
+        compare(alerts.count, 1)
+        compare(alerts.signalArguments[0][0], "low")
+        compare(alerts.signalArguments[0][2], "充电盒电量为 20%，请及时充电。")
+        for (const level of [99, 100]) {
+            harness.setChargerLevel(level, true)
+            tryCompare(link, "chargerBattery", level)
+        }
+        compare(alerts.count, 2)
+        compare(alerts.signalArguments[1][0], "full")
+
+        // Switched off on the settings screen: nothing more is raised.
+        const page = open(settings, link)
+        const row = findChild(page, "batteryNotificationsRow")
+        verify(row && row.visible)
+        mouseClick(findChild(row, "switch") || row)
+        tryCompare(link, "batteryNotifications", false)
+        for (const level of [60, 10]) {
+            harness.setChargerLevel(level, false)
+            tryCompare(link, "chargerBattery", level)
+        }
+        compare(alerts.count, 2)
     }
 
     function test_theLogModelFollowsAppendsTheCapAndClearing() {

@@ -1,0 +1,42 @@
+#pragma once
+// The connected device's charger battery in the desktop's own battery menu: while a level is
+// known, the app registers with BlueZ as a battery provider and serves, under its own object
+// manager, one org.bluez.BatteryProvider1 object for the device (BlueZ mirrors it as its
+// Battery1, and UPower shows it). Linux only.
+#include <QDBusConnection>
+#include <QDBusVirtualObject>
+#include <cstdint>
+#include <optional>
+
+namespace corvane {
+
+class BatteryProvider final : public QDBusVirtualObject {
+  Q_OBJECT
+ public:
+  static constexpr const char* kRootPath = "/org/corvane/battery";
+
+  explicit BatteryProvider(QDBusConnection bus = QDBusConnection::systemBus(), QObject* parent = nullptr);
+  ~BatteryProvider() override;
+
+  // The device now connected (its Bluetooth address) and its charger level; nullopt for either
+  // takes the battery away.
+  void update(std::optional<std::uint64_t> address, std::optional<int> percentage);
+
+  QString introspect(const QString& path) const override;
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+
+ private:
+  void provide(const QString& devicePath, const QString& adapterPath);
+  void withdraw();
+  QVariantMap properties() const;
+
+  QDBusConnection bus_;
+  std::optional<std::uint64_t> address_;  // the device asked for
+  int percentage_ = -1;
+  QString object_;       // our object for it; empty while nothing is provided
+  QString devicePath_;   // BlueZ's object of the device
+  QString adapterPath_;  // where we registered
+  int lookups_ = 0;      // a lookup answered after a newer update is void
+};
+
+}  // namespace corvane

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The device's battery in the desktop's battery menu: against the fake BlueZ, the app (on the
+# real link) registers as a battery provider, gives the charger level the device reports, follows
+# a change within 5 s, and takes the battery away when the link goes.
+# Usage: CORVANE=<app> CORVANECTL=<tool> WITH_FAKE_BLUEZ=<script> FAKE_HELPER=<corvane-simdevice> bash battery_provider_test.sh
+set -uo pipefail
+export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software
+exec "$WITH_FAKE_BLUEZ" --helper "$FAKE_HELPER" -- bash -c '
+  failures=0
+  fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+  fake() { dbus-send --system --print-reply --dest=org.bluez /org/corvane/fake "org.corvane.FakeBluez1.$@"; }
+  provided() { fake ProvidedBattery string:C0:A7:E0:00:00:01 | awk "/int32/ {print \$2}"; }
+  reported() {  # the charger level in the battery value the device last gave
+    "$CORVANECTL" decode battery "$(fake BatteryValue | sed -n "s/.*string \"\(.*\)\"/\1/p")" |
+      sed -n "s/.*\"chargerBattery\":\([0-9]*\).*/\1/p"
+  }
+  wait_for() {  # <deciseconds> <command…>: until the command succeeds
+    local n=$1; shift
+    for _ in $(seq "$n"); do "$@" && return 0; sleep 0.1; done
+    return 1
+  }
+  provided_is() { [ "$(provided)" = "$1" ]; }
+  has_battery() { [ "$(provided)" -ge 0 ] 2>/dev/null; }
+  log=$(mktemp)
+  "$CORVANE" >"$log" 2>&1 &  # the saved device is the fake one
+  app=$!
+  wait_for 300 has_battery || fail "no battery provided within 30 s ($(tail -3 "$log"))"
+  level=$(provided)
+  [ "$level" = "$(reported)" ] || fail "provided $level, the device reports $(reported)"
+
+  start=$(date +%s%N)
+  fake DrainBattery >/dev/null
+  wait_for 50 provided_is $((level - 1)) ||
+    fail "a change from $level was not followed within 5 s (provided $(provided))"
+  echo "followed a change in $(( ($(date +%s%N) - start) / 1000000 )) ms"
+
+  fake DropLink >/dev/null
+  fake SetInRange boolean:false >/dev/null
+  wait_for 50 provided_is -1 || fail "still provided after the link went"
+  kill $app; wait $app 2>/dev/null
+  rm -f "$log"
+  [ $failures -eq 0 ] || { echo "$failures battery provider check(s) failed"; exit 1; }
+  echo "battery provider checks passed"
+'

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# One app per session for the real device: on a private session bus, a second launch brings the
+# first forward and ends with 0 within 5 s while the first stays; a simulated run stays separate.
+# Usage: CORVANE=<app> bash single_instance_test.sh
+set -uo pipefail
+work=$(mktemp -d)
+export CORVANE_TEST_WORK=$work
+trap 'rm -rf "$work"' EXIT
+exec dbus-run-session -- bash -c '
+  failures=0
+  fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+  export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software
+  owned() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.NameHasOwner string:org.corvane.corvane 2>/dev/null | grep -q "boolean true"
+  }
+  "$CORVANE" --config "$CORVANE_TEST_WORK/first.conf" >"$CORVANE_TEST_WORK/first.log" 2>&1 &
+  first=$!
+  for _ in $(seq 100); do owned && break; sleep 0.1; done
+  owned || fail "the first app did not take the session name"
+
+  start=$(date +%s%N)
+  timeout 10 "$CORVANE" --config "$CORVANE_TEST_WORK/second.conf" >"$CORVANE_TEST_WORK/second.log" 2>&1
+  code=$?
+  ms=$(( ($(date +%s%N) - start) / 1000000 ))
+  [ $code -eq 0 ] || fail "second launch ended with $code: $(cat "$CORVANE_TEST_WORK/second.log")"
+  [ $ms -lt 5000 ] || fail "second launch took $ms ms"
+  grep -q "already running" "$CORVANE_TEST_WORK/second.log" || fail "second launch said: $(cat "$CORVANE_TEST_WORK/second.log")"
+  kill -0 $first 2>/dev/null || fail "the first app is gone"
+  echo "second launch handed over in $ms ms"
+
+  # A simulated run is not the session'"'"'s app: it runs beside the first.
+  "$CORVANE" --simulate --config "$CORVANE_TEST_WORK/sim.conf" >"$CORVANE_TEST_WORK/sim.log" 2>&1 &
+  sim=$!
+  sleep 2
+  kill -0 $sim 2>/dev/null || fail "a simulated run ended at once: $(cat "$CORVANE_TEST_WORK/sim.log")"
+  kill $sim $first 2>/dev/null
+  wait $sim $first 2>/dev/null
+  [ $failures -eq 0 ] || { echo "$failures single-instance check(s) failed"; exit 1; }
+  echo "single-instance checks passed"
+'
