@@ -1,14 +1,18 @@
 #pragma once
 // One app per session for the real device: BlueZ shares one connection among its clients and any
-// client's Disconnect drops it for all, so two apps must not each run the link. The first run owns
-// "org.corvane.corvane" on the session bus; a later run asks it to show its window and ends.
+// client's Disconnect drops it for all, so two apps, or the app and corvanectl, must not each run
+// a link. The first run owns "org.corvane.corvane" on the session bus; a later run asks it to show
+// its window and ends; corvanectl asks it for the status and for changes instead of connecting.
+#include <QDBusContext>
 #include <QObject>
 #include <QPointer>
 #include <QWindow>
 
 namespace corvane {
 
-class AppInstance final : public QObject {
+class IQOSManager;
+
+class AppInstance final : public QObject, protected QDBusContext {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.corvane.corvane.App1")
  public:
@@ -20,13 +24,21 @@ class AppInstance final : public QObject {
   // is no session bus); true when another instance runs and has been asked to come forward.
   bool anotherRuns();
   void setWindow(QWindow* window) { window_ = window; }
+  void setLink(IQOSManager* link) { link_ = link; }
 
  public slots:
   // Brings the window forward (shown, not minimised, raised and focused).
   Q_SCRIPTABLE void Activate();
+  // `corvanectl status` from the app's link: the text or JSON it prints. Fails with
+  // org.corvane.corvane.Error.NotReady while the link is not ready or still reading.
+  Q_SCRIPTABLE QString Status(bool json);
+  // `corvanectl set <word> <value>` through the app's link, as the settings screen does it; the
+  // answer is the property's name and its value as JSON once the device has answered.
+  Q_SCRIPTABLE QString Set(const QString& word, const QString& value);
 
  private:
   QPointer<QWindow> window_;
+  IQOSManager* link_ = nullptr;
 };
 
 }  // namespace corvane

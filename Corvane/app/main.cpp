@@ -141,6 +141,7 @@ int main(int argc, char* argv[]) {
 
 #if defined(Q_OS_LINUX)
   instance.setWindow(window);
+  if (!options.simulate) instance.setLink(&link);
   // Battery notifications on the desktop.
   DesktopNotifier notifier;
   QObject::connect(&bridge, &LinkBridge::batteryAlert, &notifier, &DesktopNotifier::notify);

@@ -7,6 +7,7 @@
 //                      separated by spaces ("" when there is none)
 //   tick             → one step of charging, then the battery value in hex
 //   drain            → the charger loses one percent, then the battery value in hex
+//   vibrating        → "yes" while the device vibrates, else "no"
 //   use-stick        → one stick used on the device; answers "ok"
 // Anything else answers "error <reason>". The device's name comes from --name.
 #include <algorithm>
@@ -122,6 +123,8 @@ int main(int argc, char** argv) {
     } else if (verb == "tick") {
       device.chargeTick();
       std::cout << hexOf(device.batteryFrame()) << '\n';
+    } else if (verb == "vibrating") {
+      std::cout << (device.state.vibrating ? "yes" : "no") << '\n';
     } else if (verb == "drain") {
       device.state.chargerLevel = std::max(0, device.state.chargerLevel - 1);
       std::cout << hexOf(device.batteryFrame()) << '\n';

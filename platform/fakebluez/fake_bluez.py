@@ -427,6 +427,10 @@ class Control(dbus.service.Object):
         and all come back after the gap."""
         self.fake.restart_daemon(int(gap_ms))
 
+    @dbus.service.method(CONTROL, out_signature="b")
+    def Vibrating(self):
+        return self.fake.ask("vibrating") == "yes"
+
     @dbus.service.method(CONTROL)
     def DrainBattery(self):
         """The charger loses one percent, told to a listening client."""

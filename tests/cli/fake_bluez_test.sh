@@ -134,7 +134,12 @@ read -r code took <"$work/out"
 # prints no frame of the reconnection's refresh as an answer
 "$W" --helper "$H" -- bash -c '
   "$0" status >/dev/null 2>&1   # BlueZ knows the device from here on
-  ( sleep 1.5; dbus-send --system --print-reply --dest=org.bluez /org/corvane/fake org.corvane.FakeBluez1.DropLink >/dev/null ) &
+  # the link drops once the device vibrates, however long connecting took
+  ( for _ in $(seq 200); do
+      dbus-send --system --print-reply --dest=org.bluez /org/corvane/fake org.corvane.FakeBluez1.Vibrating | grep -q true && break
+      sleep 0.1
+    done
+    dbus-send --system --print-reply --dest=org.bluez /org/corvane/fake org.corvane.FakeBluez1.DropLink >/dev/null ) &
   "$0" vibrate --seconds 4' "$C" >"$work/out" 2>"$work/err"
 code=$?
 [ $code -eq 1 ] && grep -qx "corvanectl: Disconnected" "$work/err" || fail "vibrate losing the link: exit $code, $(cat "$work/err")"

@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include "Commands.h"
+#ifdef CORVANECTL_APP_LINK
+#include "AppLink.h"
+#endif
 #include "DeviceAddress.h"
 #include "EventLoop.h"
 #include "IQOSManager.h"
@@ -413,6 +416,23 @@ int scanCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
   return kOk;
 }
 
+namespace {
+// While the app runs it owns the real device (see AppLink.h).
+bool throughApp(const GlobalOptions& g) {
+#ifdef CORVANECTL_APP_LINK
+  return !g.simulate && appRunning();
+#else
+  (void)g;
+  return false;
+#endif
+}
+void refuseWhileTheAppOwnsTheDevice(const GlobalOptions& g, const std::string& what) {
+  if (throughApp(g))
+    throw CliError(kDeviceFailed, "the Corvane app is running and owns the device; " + what +
+                                      " is not offered through it: use the app, or quit it first");
+}
+}  // namespace
+
 int statusCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
   Args a = parseArgs(args, {{"--json", false}});
   if (a.help) {
@@ -421,6 +441,12 @@ int statusCommand(const GlobalOptions& g, const std::vector<std::string>& args) 
     return kOk;
   }
   if (!a.positional.empty()) throw usageError("status takes no arguments");
+#ifdef CORVANECTL_APP_LINK
+  if (throughApp(g)) {
+    std::cout << appStatus(a.has("--json"));
+    return kOk;
+  }
+#endif
   Session s(g);
   s.connectAndRefresh(g);
   std::cout << (a.has("--json") ? statusJson(s.link()) + "\n" : statusText(s.link()));
@@ -435,6 +461,7 @@ int logCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
     return kOk;
   }
   if (!a.positional.empty()) throw usageError("log takes no arguments");
+  refuseWhileTheAppOwnsTheDevice(g, "'log'");
   Session s(g);
   s.connectAndRefresh(g);
   s.disconnect();
@@ -485,6 +512,17 @@ int setCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
     throw usageError("unknown setting '" + what + "' (see corvanectl set --help)");
   }
 
+#ifdef CORVANECTL_APP_LINK
+  if (throughApp(g)) {
+    if (vibration) refuseWhileTheAppOwnsTheDevice(g, "'set vibration'");
+    const auto [name, shown] = appSet(what, value);
+    if (a.has("--json"))
+      std::cout << "{" << json::string(name) << ":" << shown << "}\n";
+    else
+      std::cout << name << ": " << (shown == "null" ? "unknown" : shown) << '\n';
+    return kOk;
+  }
+#endif
   Session s(g);
   s.connectAndRefresh(g);
   const int losses = s.linkLosses();
@@ -512,6 +550,7 @@ int vibrateCommand(const GlobalOptions& g, const std::vector<std::string>& args)
   }
   if (!a.positional.empty()) throw usageError("vibrate takes options only");
   const int seconds = int(a.value("--seconds") ? integerOption("--seconds", *a.value("--seconds"), 1, 3600) : 10);
+  refuseWhileTheAppOwnsTheDevice(g, "'vibrate'");
   Session s(g);
   s.connectAndRefresh(g);
   auto& link = s.link();
@@ -540,6 +579,7 @@ int sendCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
   if (a.positional.empty()) throw usageError("send needs the hex of a frame");
   const std::string text = join(a.positional);
   if (!parseHex(text)) throw usageError("Bad hex: " + text);
+  refuseWhileTheAppOwnsTheDevice(g, "'send'");
   Session s(g);
   s.connectAndRefresh(g);
   auto& link = s.link();
@@ -612,6 +652,7 @@ int watchCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
   }
   if (!a.positional.empty()) throw usageError("watch takes options only");
   if (g.virtualTime) throw usageError("watch runs in real time: leave out --virtual-time");
+  refuseWhileTheAppOwnsTheDevice(g, "'watch'");
   const bool asJson = a.has("--json");
   gQuietStop = 1;  // meant to be stopped by a signal: that ends it with 0
   Session s(g);

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# While the app runs it owns the device: against the fake BlueZ on a private session bus,
+# `corvanectl status --json` answers within 5 s with the app's data and opens no connection of its
+# own, `set` goes through the app's link, and what the app does not offer is refused, not taken.
+# Usage: CORVANE=<app> CORVANECTL=<tool> WITH_FAKE_BLUEZ=<script> FAKE_HELPER=<corvane-simdevice> bash tool_through_app_test.sh
+set -uo pipefail
+export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software
+exec "$WITH_FAKE_BLUEZ" --helper "$FAKE_HELPER" -- dbus-run-session -- bash -c '
+  failures=0
+  fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+  fake() { dbus-send --system --print-reply --dest=org.bluez /org/corvane/fake "org.corvane.FakeBluez1.$@"; }
+  connections() { fake Status | grep -A1 "\"Connections\"" | awk "/uint32/ {print \$3}"; }
+  log=$(mktemp)
+  "$CORVANE" >"$log" 2>&1 &  # the saved device is the fake one
+  app=$!
+  owned() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.NameHasOwner string:org.corvane.corvane 2>/dev/null | grep -q "boolean true"
+  }
+  # The app first takes the session name; until then the tool would connect on its own.
+  for _ in $(seq 100); do owned && break; sleep 0.1; done
+  for _ in $(seq 60); do "$CORVANECTL" status --json >/dev/null 2>&1 && break; sleep 0.5; done
+  before=$(connections)
+
+  start=$(date +%s%N)
+  out=$("$CORVANECTL" status --json 2>&1); code=$?
+  ms=$(( ($(date +%s%N) - start) / 1000000 ))
+  [ $code -eq 0 ] || fail "status through the app: exit $code: $out"
+  [ $ms -lt 5000 ] || fail "status took $ms ms"
+  grep -q "\"state\":\"ready\"" <<<"$out" && grep -q "\"deviceName\":\"IQOS ILUMA i PRIME\"" <<<"$out" ||
+    fail "status is not the app'"'"'s connected device: $out"
+  echo "status through the app in $ms ms"
+
+  out=$("$CORVANECTL" set brightness low --json 2>&1) || fail "set through the app: $out"
+  [ "$out" = "{\"brightnessHigh\":false}" ] || fail "set brightness low: $out"
+  out=$("$CORVANECTL" status 2>&1)
+  grep -qx "brightnessHigh: false" <<<"$out" || fail "the app does not show the change: $out"
+
+  out=$("$CORVANECTL" vibrate --seconds 1 2>&1); code=$?
+  [ $code -eq 1 ] && grep -q "the Corvane app is running and owns the device" <<<"$out" || fail "vibrate: exit $code: $out"
+
+  [ "$(connections)" = "$before" ] || fail "the tool opened a connection of its own ($before, then $(connections))"
+  fake Status | grep -A1 "\"Connected\"" | grep -q "true" || fail "the device is no longer connected"
+  kill $app; wait $app 2>/dev/null
+  rm -f "$log"
+  [ $failures -eq 0 ] || { echo "$failures tool-through-app check(s) failed"; exit 1; }
+  echo "tool-through-app checks passed"
+'

@@ -1,0 +1,18 @@
+#pragma once
+// The running app's link, over the session bus. BlueZ shares one connection among its clients and
+// any client's Disconnect drops it for all, so while the app runs it owns the device: the tool asks
+// it for the status and for changes instead of connecting, and refuses what the app does not
+// offer rather than take the device from it. `--simulate` runs never go through the app.
+#include <string>
+#include <utility>
+
+namespace corvanectl {
+
+// Whether the app runs in this session (and owns the real device).
+bool appRunning();
+// `status` from the app: what the tool would print. Throws CliError.
+std::string appStatus(bool json);
+// `set <word> <value>` through the app: the property's name and its value as JSON. Throws CliError.
+std::pair<std::string, std::string> appSet(const std::string& word, const std::string& value);
+
+}  // namespace corvanectl
