@@ -147,6 +147,15 @@ bool BatteryProvider::handleMessage(const QDBusMessage& message, const QDBusConn
         properties().contains(args.value(1).toString()))
       return connection.send(message.createReply(QVariant::fromValue(QDBusVariant(properties().value(args.value(1).toString())))));
   }
+  if (message.interface() == QLatin1String("org.freedesktop.DBus.Introspectable") &&
+      message.member() == QLatin1String("Introspect")) {
+    QString xml = QStringLiteral("<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\" "
+                                 "\"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n<node>") +
+                  introspect(path);
+    if (path == QLatin1String(kRootPath) && !object_.isEmpty())
+      xml += QStringLiteral("<node name=\"%1\"/>").arg(object_.mid(object_.lastIndexOf(QLatin1Char('/')) + 1));
+    return connection.send(message.createReply(xml + QStringLiteral("</node>")));
+  }
   return connection.send(message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such method here")));
 }
 
