@@ -2,7 +2,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFont>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -16,6 +18,7 @@
 #include <memory>
 
 #include "AppInstance.h"
+#include "AppTray.h"
 #include "AppOptions.h"
 #if defined(Q_OS_LINUX)
 #include "BatteryProvider.h"
@@ -57,11 +60,12 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   QQuickStyle::setStyle("Basic");
-  QGuiApplication app(argc, argv);
+  QApplication app(argc, argv);  // a widgets application only for the tray's icon and menu
   app.setOrganizationName("Corvane");
   app.setApplicationName("Corvane");
   app.setApplicationVersion(QStringLiteral(CORVANE_VERSION));
   app.setDesktopFileName(QStringLiteral("org.corvane.corvane"));
+  app.setWindowIcon(QIcon(QStringLiteral(":/icons/org.corvane.corvane.svg")));
   // One face for every text, plain Text items included (they do not inherit the window's
   // font): a CJK family with real regular, medium and bold weights, for Latin and digits too.
   QFont font(QStringLiteral("Noto Sans CJK SC"));
@@ -141,6 +145,12 @@ int main(int argc, char* argv[]) {
 
 #if defined(Q_OS_LINUX)
   instance.setWindow(window);
+  // The tray, where the desktop has one (not for a tour's pictures).
+  std::unique_ptr<AppTray> tray;
+  if (!options.tourDir) {
+    tray = std::make_unique<AppTray>(bridge, *window);
+    bridge.setTrayAvailable(tray->shown());
+  }
   if (!options.simulate) instance.setLink(&link);
   // Battery notifications on the desktop.
   DesktopNotifier notifier;

@@ -23,6 +23,7 @@ const std::string kSkinKey = "selectedDeviceSkin";
 const std::string kLastPuffKey = "lastPuffTimestamp";
 const std::string kLastCountKey = "lastRecordedPuffCount";
 const std::string kBatteryNotificationsKey = "batteryNotifications";
+const std::string kKeepRunningInTrayKey = "keepRunningInTray";
 
 QVariant text(const std::optional<std::string>& v) { return v ? QVariant(QString::fromStdString(*v)) : QVariant(); }
 template <typename T>
@@ -276,6 +277,14 @@ void LinkBridge::setBatteryNotifications(bool on) {
   if (on == batteryNotifications()) return;
   prefs_.setValue(kBatteryNotificationsKey, on);
   emit batteryNotificationsChanged();
+}
+
+bool LinkBridge::keepRunningInTray() const { return prefs_.boolValue(kKeepRunningInTrayKey).value_or(true); }
+
+void LinkBridge::setKeepRunningInTray(bool on) {
+  if (on == keepRunningInTray()) return;
+  prefs_.setValue(kKeepRunningInTrayKey, on);
+  emit keepRunningInTrayChanged();
 }
 
 TrackerRecord LinkBridge::tracker() const {

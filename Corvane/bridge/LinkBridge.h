@@ -74,6 +74,10 @@ class LinkBridge final : public QObject {
   Q_PROPERTY(double lastPuffTimestamp READ lastPuffTimestamp NOTIFY trackerChanged)
   // The desktop's own: battery notifications on or off (a preference, on by default).
   Q_PROPERTY(bool batteryNotifications READ batteryNotifications WRITE setBatteryNotifications NOTIFY batteryNotificationsChanged)
+  // Whether the desktop shows our tray icon (set by the app), and whether closing the window
+  // leaves the app running there (a preference, on by default).
+  Q_PROPERTY(bool trayAvailable READ trayAvailable NOTIFY trayAvailableChanged)
+  Q_PROPERTY(bool keepRunningInTray READ keepRunningInTray WRITE setKeepRunningInTray NOTIFY keepRunningInTrayChanged)
 
  public:
   LinkBridge(IQOSManager& link, Preferences& preferences, QObject* parent = nullptr);
@@ -130,6 +134,14 @@ class LinkBridge final : public QObject {
   double lastPuffTimestamp() const { return tracker().lastPuffTimestamp; }
   bool batteryNotifications() const;
   void setBatteryNotifications(bool on);
+  bool trayAvailable() const { return trayAvailable_; }
+  void setTrayAvailable(bool on) {
+    if (on == trayAvailable_) return;
+    trayAvailable_ = on;
+    emit trayAvailableChanged();
+  }
+  bool keepRunningInTray() const;
+  void setKeepRunningInTray(bool on);
 
   // Operations
   Q_INVOKABLE void startScan() { link_.startScan(); }
@@ -176,6 +188,8 @@ class LinkBridge final : public QObject {
   // desktop notification; raised only while notifications are on.
   void batteryAlert(const QString& kind, const QString& summary, const QString& body);
   void batteryNotificationsChanged();
+  void trayAvailableChanged();
+  void keepRunningInTrayChanged();
   // One per property (several derived properties share their source's), raised only when it
   // changed, so a binding is re-evaluated only for what it reads.
   void stateChanged();
@@ -224,6 +238,7 @@ class LinkBridge final : public QObject {
   LogModel log_;
   ChargingDetector charging_;
   BatteryAlerts alerts_;
+  bool trayAvailable_ = false;
   std::optional<int> lastCharger_;
   std::optional<long long> lastPuffCount_;
   bool wasReady_ = false;

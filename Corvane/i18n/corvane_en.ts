@@ -548,6 +548,14 @@
         <source>电量低于 20% 或充满时提醒</source>
         <translation>When the charger is at 20% or below, or full</translation>
     </message>
+    <message>
+        <source>关闭窗口后在托盘中运行</source>
+        <translation>Keep running in the tray when closed</translation>
+    </message>
+    <message>
+        <source>继续监测电量并发送通知</source>
+        <translation>Battery watching and notifications go on</translation>
+    </message>
 </context>
 <context>
     <name>TrackerCard</name>
@@ -601,6 +609,29 @@
     <message>
         <source>每次更改后会自动写入设备并回读确认。</source>
         <translation>Each change is written to the device and read back.</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::AppTray</name>
+    <message>
+        <source>显示窗口</source>
+        <translation>Show window</translation>
+    </message>
+    <message>
+        <source>震动寻机</source>
+        <translation>Find device</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>停止震动</source>
+        <translation>Stop vibrating</translation>
+    </message>
+    <message>
+        <source>Corvane · 充电盒 %1%</source>
+        <translation>Corvane · charger %1%</translation>
     </message>
 </context>
 <context>

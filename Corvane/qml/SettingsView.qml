@@ -168,6 +168,13 @@ Item {
                     value: page.link.batteryNotifications; accent: page.skin.accent
                     onMoved: (on) => page.link.batteryNotifications = on
                 }
+                SwitchRow {
+                    objectName: "keepRunningInTrayRow"
+                    visible: page.link.trayAvailable
+                    title: qsTr("关闭窗口后在托盘中运行"); subtitle: qsTr("继续监测电量并发送通知")
+                    value: page.link.keepRunningInTray; accent: page.skin.accent
+                    onMoved: (on) => page.link.keepRunningInTray = on
+                }
             }
 
             Heading { text: qsTr("实验与调试") }

@@ -1,0 +1,72 @@
+#include "AppTray.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+
+#include "LinkBridge.h"
+
+namespace corvane {
+
+AppTray::AppTray(LinkBridge& bridge, QWindow& window, QObject* parent) : QObject(parent), bridge_(bridge), window_(&window) {
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
+  menu_ = std::make_unique<QMenu>();
+  connect(menu_->addAction(tr("显示窗口")), &QAction::triggered, this, &AppTray::showWindow);
+  QAction* find = menu_->addAction(tr("震动寻机"));
+  connect(find, &QAction::triggered, &bridge_, &LinkBridge::toggleFindDevice);
+  menu_->addSeparator();
+  connect(menu_->addAction(tr("退出")), &QAction::triggered, qApp, &QCoreApplication::quit);
+  connect(menu_.get(), &QMenu::aboutToShow, this, [this, find] {
+    find->setEnabled(bridge_.ready());
+    find->setText(bridge_.vibrating() ? tr("停止震动") : tr("震动寻机"));
+  });
+
+  icon_ = std::make_unique<QSystemTrayIcon>();
+  icon_->setContextMenu(menu_.get());
+  connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::Trigger) showWindow();
+  });
+  connect(&bridge_, &LinkBridge::chargerBatteryChanged, this, &AppTray::refresh);
+  connect(&bridge_, &LinkBridge::stateChanged, this, &AppTray::refresh);
+  refresh();
+  icon_->show();
+
+  // Closing the window hides it; the tray's "quit" ends the app (unless the preference says no).
+  auto follow = [this] { QGuiApplication::setQuitOnLastWindowClosed(!bridge_.keepRunningInTray()); };
+  connect(&bridge_, &LinkBridge::keepRunningInTrayChanged, this, follow);
+  follow();
+}
+
+void AppTray::refresh() {
+  const QVariant level = bridge_.chargerBattery();
+  const bool known = bridge_.ready() && level.isValid() && !level.isNull();
+  // The app's icon, with the charger's level across its lower half when it is known.
+  QPixmap pixmap = QIcon(QStringLiteral(":/icons/org.corvane.corvane.svg")).pixmap(64, 64);
+  if (pixmap.isNull()) pixmap = QPixmap(64, 64), pixmap.fill(QColor(22, 48, 58));
+  if (known) {
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(7, 11, 16, 220));
+    p.drawRoundedRect(QRectF(2, 34, 60, 28), 8, 8);
+    QFont font = p.font();
+    font.setPixelSize(22);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(level.toInt() <= 20 ? QColor(240, 110, 100) : QColor(174, 238, 242));
+    p.drawText(QRectF(2, 34, 60, 28), Qt::AlignCenter, QString::number(level.toInt()));
+  }
+  icon_->setIcon(QIcon(pixmap));
+  icon_->setToolTip(known ? tr("Corvane · 充电盒 %1%").arg(level.toInt()) : QStringLiteral("Corvane · ") + bridge_.statusText());
+}
+
+void AppTray::showWindow() {
+  if (!window_) return;
+  window_->showNormal();
+  window_->raise();
+  window_->requestActivate();
+}
+
+}  // namespace corvane
