@@ -105,4 +105,104 @@ QString AppInstance::Set(const QString& word, const QString& value) {
   return {};
 }
 
+bool AppInstance::linkReady() const { return link_ && link_->state() == ConnState::ready; }
+
+QString AppInstance::Log() {
+  if (!link_) {
+    sendErrorReply(kNotReady, QStringLiteral("the app is not connected to the device"));
+    return {};
+  }
+  return QString::fromStdString(link_->logText());
+}
+
+void AppInstance::Vibrate(int seconds) {
+  if (!linkReady()) {
+    sendErrorReply(kNotReady, QStringLiteral("the app is not connected to the device"));
+    return;
+  }
+  setDelayedReply(true);
+  // Start, vibrate for the time asked, stop; the device's own automatic stop only as a fallback.
+  struct Run {
+    enum class Phase { starting, vibrating, stopping } phase = Phase::starting;
+    Launched<corvane::Status> step;
+    int elapsedMs = 0;
+  };
+  auto run = std::make_shared<Run>();
+  run->step = link_->launch(link_->startVibration(seconds + 5));
+  const QDBusMessage call = message();
+  auto* poll = new QTimer(this);
+  QObject::connect(poll, &QTimer::timeout, this, [this, poll, call, run, seconds] {
+    auto end = [&](const QDBusMessage& reply) {
+      poll->deleteLater();
+      QDBusConnection::sessionBus().send(reply);
+    };
+    if (run->phase == Run::Phase::vibrating) {
+      if (!linkReady()) return end(call.createErrorReply(kFailed, QStringLiteral("Disconnected")));
+      if ((run->elapsedMs += 20) < seconds * 1000) return;
+      run->phase = Run::Phase::stopping;
+      run->step = link_->launch(link_->stopVibration());
+      return;
+    }
+    if (!run->step.done()) return;
+    const corvane::Status status = run->step.take();
+    if (!status.ok()) return end(call.createErrorReply(kFailed, QString::fromStdString(status.error().localizedDescription())));
+    if (run->phase == Run::Phase::stopping) return end(call.createReply());
+    run->phase = Run::Phase::vibrating;
+  });
+  poll->start(20);
+}
+
+QString AppInstance::Send(const QString& hex) {
+  if (!parseHex(hex.toStdString())) {
+    sendErrorReply(kBadInput, QStringLiteral("Bad hex: ") + hex);
+    return {};
+  }
+  if (!linkReady()) {
+    sendErrorReply(kNotReady, QStringLiteral("the app is not connected to the device"));
+    return {};
+  }
+  setDelayedReply(true);
+  // The answers are the frames heard in the 2.5 s after this write, until anything else is written.
+  struct Run {
+    Launched<corvane::Status> write;
+    bool written = false, othersWriting = false, sent = false;
+    int listenedMs = 0;
+    int token = 0;
+    QStringList answers;
+  };
+  auto run = std::make_shared<Run>();
+  IQOSManager* link = link_;
+  run->token = link->observe([link, run](Property p) {
+    if (p != Property::log || link->log().empty()) return;
+    const auto& line = link->log().back();
+    if (line.kind == LogLine::Kind::tx) {
+      if (run->sent) run->othersWriting = true;
+      run->sent = true;
+    } else if (line.kind == LogLine::Kind::rx && run->sent && !run->othersWriting && line.text.rfind("battery: ", 0) != 0) {
+      run->answers << QString::fromStdString(line.text);
+    }
+  });
+  run->write = link->launch(link->sendFrame(hex.toStdString()));
+  const QDBusMessage call = message();
+  auto* poll = new QTimer(this);
+  QObject::connect(poll, &QTimer::timeout, this, [this, poll, call, run, link] {
+    auto end = [&](const QDBusMessage& reply) {
+      poll->deleteLater();
+      link->unobserve(run->token);
+      QDBusConnection::sessionBus().send(reply);
+    };
+    if (!linkReady()) return end(call.createErrorReply(kFailed, QStringLiteral("Disconnected")));
+    if (!run->written) {
+      if (!run->write.done()) return;
+      run->written = true;
+      const corvane::Status status = run->write.take();
+      if (!status.ok()) return end(call.createErrorReply(kFailed, QString::fromStdString(status.error().localizedDescription())));
+    }
+    if ((run->listenedMs += 20) < 2500) return;
+    end(call.createReply(run->answers.join(QLatin1Char('\n'))));
+  });
+  poll->start(20);
+  return {};
+}
+
 }  // namespace corvane

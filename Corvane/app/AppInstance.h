@@ -35,8 +35,17 @@ class AppInstance final : public QObject, protected QDBusContext {
   // `corvanectl set <word> <value>` through the app's link, as the settings screen does it; the
   // answer is the property's name and its value as JSON once the device has answered.
   Q_SCRIPTABLE QString Set(const QString& word, const QString& value);
+  // `corvanectl log`: the event log as the export writes it.
+  Q_SCRIPTABLE QString Log();
+  // `corvanectl vibrate`: vibrates for that long, then stops; answered once stopped.
+  Q_SCRIPTABLE void Vibrate(int seconds);
+  // `corvanectl send`: one hand-typed frame; the answers heard in the 2.5 s after it, one a line.
+  Q_SCRIPTABLE QString Send(const QString& hex);
 
  private:
+  // Replies once `done` holds (checked every 20 ms), or with NotReady when the link drops first.
+  bool linkReady() const;
+
   QPointer<QWindow> window_;
   IQOSManager* link_ = nullptr;
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # While the app runs it owns the device: against the fake BlueZ on a private session bus,
 # `corvanectl status --json` answers within 5 s with the app's data and opens no connection of its
-# own, `set` goes through the app's link, and what the app does not offer is refused, not taken.
+# own, set, send, log and vibrate go through the app's link, and what the app does not offer
+# (watch) is refused, not taken.
 # Usage: CORVANE=<app> CORVANECTL=<tool> WITH_FAKE_BLUEZ=<script> FAKE_HELPER=<corvane-simdevice> bash tool_through_app_test.sh
 set -uo pipefail
 export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software
@@ -36,8 +37,18 @@ exec "$WITH_FAKE_BLUEZ" --helper "$FAKE_HELPER" -- dbus-run-session -- bash -c '
   out=$("$CORVANECTL" status 2>&1)
   grep -qx "brightnessHigh: false" <<<"$out" || fail "the app does not show the change: $out"
 
-  out=$("$CORVANECTL" vibrate --seconds 1 2>&1); code=$?
-  [ $code -eq 1 ] && grep -q "the Corvane app is running and owns the device" <<<"$out" || fail "vibrate: exit $code: $out"
+  out=$("$CORVANECTL" send "00 C0 02 23 C3" 2>&1) || fail "send through the app: $out"
+  [[ "$out" == "00 C0 86 23 "* ]] || fail "send: the answer to the brightness request: $out"
+  out=$("$CORVANECTL" log 2>&1) || fail "log through the app: $out"
+  grep -q "TX 00 C0 02 23 C3" <<<"$out" || fail "log lacks the frame sent: $(tail -3 <<<"$out")"
+  start=$(date +%s%N)
+  out=$("$CORVANECTL" vibrate --seconds 1 2>&1) || fail "vibrate through the app: $out"
+  ms=$(( ($(date +%s%N) - start) / 1000000 ))
+  [ $ms -ge 1000 ] && [ $ms -lt 5000 ] || fail "vibrate --seconds 1 took $ms ms"
+  [ "$(fake Vibrating | awk "/boolean/ {print \$2}")" = false ] || fail "still vibrating after vibrate ended"
+
+  out=$("$CORVANECTL" watch 2>&1); code=$?
+  [ $code -eq 1 ] && grep -q "the Corvane app is running and owns the device" <<<"$out" || fail "watch: exit $code: $out"
 
   [ "$(connections)" = "$before" ] || fail "the tool opened a connection of its own ($before, then $(connections))"
   fake Status | grep -A1 "\"Connected\"" | grep -q "true" || fail "the device is no longer connected"

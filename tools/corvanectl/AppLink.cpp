@@ -56,4 +56,12 @@ std::pair<std::string, std::string> appSet(const std::string& word, const std::s
   return {answer.left(tab).toStdString(), answer.mid(tab + 1).toStdString()};
 }
 
+std::string appLog() { return ask(QStringLiteral("Log"), {}, 5000).arguments().value(0).toString().toStdString(); }
+
+void appVibrate(int seconds) { ask(QStringLiteral("Vibrate"), {seconds}, (seconds + 15) * 1000); }
+
+std::string appSend(const std::string& hex) {
+  return ask(QStringLiteral("Send"), {QString::fromStdString(hex)}, 15000).arguments().value(0).toString().toStdString();
+}
+
 }  // namespace corvanectl

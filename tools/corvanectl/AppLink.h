@@ -1,8 +1,8 @@
 #pragma once
 // The running app's link, over the session bus. BlueZ shares one connection among its clients and
 // any client's Disconnect drops it for all, so while the app runs it owns the device: the tool asks
-// it for the status and for changes instead of connecting, and refuses what the app does not
-// offer rather than take the device from it. `--simulate` runs never go through the app.
+// it instead of connecting (status, set, log, vibrate, send), and refuses what the app does not
+// offer (watch, set vibration) rather than take the device from it. `--simulate` runs never go through the app.
 #include <string>
 #include <utility>
 
@@ -14,5 +14,11 @@ bool appRunning();
 std::string appStatus(bool json);
 // `set <word> <value>` through the app: the property's name and its value as JSON. Throws CliError.
 std::pair<std::string, std::string> appSet(const std::string& word, const std::string& value);
+// `log`: the app's event log, as the export writes it.
+std::string appLog();
+// `vibrate --seconds N` by the app's link; returns once the vibration has stopped.
+void appVibrate(int seconds);
+// `send <hex>`: the answers to the frame, one a line.
+std::string appSend(const std::string& hex);
 
 }  // namespace corvanectl

@@ -461,12 +461,18 @@ int logCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
     return kOk;
   }
   if (!a.positional.empty()) throw usageError("log takes no arguments");
-  refuseWhileTheAppOwnsTheDevice(g, "'log'");
-  Session s(g);
-  s.connectAndRefresh(g);
-  s.disconnect();
+  std::string text;
+  const bool viaApp = throughApp(g);
+#ifdef CORVANECTL_APP_LINK
+  if (viaApp) text = appLog();
+#endif
+  if (!viaApp) {
+    Session s(g);
+    s.connectAndRefresh(g);
+    s.disconnect();
+    text = s.link().logText();
+  }
   // Line by line, as the export shows it, with what came from the air escaped.
-  const std::string text = s.link().logText();
   std::size_t start = 0;
   while (start < text.size()) {
     const std::size_t end = std::min(text.find('\n', start), text.size());
@@ -550,7 +556,12 @@ int vibrateCommand(const GlobalOptions& g, const std::vector<std::string>& args)
   }
   if (!a.positional.empty()) throw usageError("vibrate takes options only");
   const int seconds = int(a.value("--seconds") ? integerOption("--seconds", *a.value("--seconds"), 1, 3600) : 10);
-  refuseWhileTheAppOwnsTheDevice(g, "'vibrate'");
+#ifdef CORVANECTL_APP_LINK
+  if (throughApp(g)) {
+    appVibrate(seconds);
+    return kOk;
+  }
+#endif
   Session s(g);
   s.connectAndRefresh(g);
   auto& link = s.link();
@@ -579,7 +590,13 @@ int sendCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
   if (a.positional.empty()) throw usageError("send needs the hex of a frame");
   const std::string text = join(a.positional);
   if (!parseHex(text)) throw usageError("Bad hex: " + text);
-  refuseWhileTheAppOwnsTheDevice(g, "'send'");
+#ifdef CORVANECTL_APP_LINK
+  if (throughApp(g)) {
+    const std::string answers = appSend(text);
+    if (!answers.empty()) std::cout << terminalSafe(answers) << '\n';
+    return kOk;
+  }
+#endif
   Session s(g);
   s.connectAndRefresh(g);
   auto& link = s.link();
