@@ -107,6 +107,56 @@ QString AppInstance::Set(const QString& word, const QString& value) {
 
 bool AppInstance::linkReady() const { return link_ && link_->state() == ConnState::ready; }
 
+AppInstance::~AppInstance() {
+  if (link_ && observer_) link_->unobserve(observer_);
+}
+
+void AppInstance::emitSignal(const QString& name, const QVariantList& args) {
+  QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(kObjectPath), QStringLiteral("org.corvane.corvane.App1"), name);
+  signal.setArguments(args);
+  QDBusConnection::sessionBus().send(signal);
+}
+
+void AppInstance::setLink(IQOSManager* link) {
+  link_ = link;
+  if (!link_) return;
+  observer_ = link_->observe([this](Property p) {
+    if (p == Property::found) return;
+    if (p != Property::log) {
+      emitSignal(QStringLiteral("PropertyChanged"), {QString::fromUtf8(propertyName(p).data()),
+                                                     QString::fromStdString(corvanectl::propertyJson(*link_, p))});
+      return;
+    }
+    // The lines after the last one sent (the log drops its oldest past 500, or is cleared).
+    const auto& log = link_->log();
+    std::size_t from = 0;
+    if (!lastLineId_.isEmpty())
+      for (std::size_t i = log.size(); i-- > 0;)
+        if (QString::fromStdString(log[i].id.text()) == lastLineId_) {
+          from = i + 1;
+          break;
+        }
+    for (std::size_t i = from; i < log.size(); ++i) {
+      const LogLine& line = log[i];
+      const qint64 ms = std::chrono::duration_cast<std::chrono::milliseconds>(line.date.time_since_epoch()).count();
+      emitSignal(QStringLiteral("LogAppended"),
+                 {ms, QString::fromUtf8(symbol(line.kind).data()), QString::fromStdString(line.text)});
+      lastLineId_ = QString::fromStdString(line.id.text());
+    }
+  });
+}
+
+QStringList AppInstance::Snapshot() {
+  QStringList out;
+  if (!link_) return out;
+  for (int i = 0; i < kPropertyCount; ++i) {
+    const auto p = Property(i);
+    if (p == Property::log || p == Property::found) continue;
+    out << QString::fromUtf8(propertyName(p).data()) << QString::fromStdString(corvanectl::propertyJson(*link_, p));
+  }
+  return out;
+}
+
 QString AppInstance::Log() {
   if (!link_) {
     sendErrorReply(kNotReady, QStringLiteral("the app is not connected to the device"));

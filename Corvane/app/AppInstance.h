@@ -24,7 +24,9 @@ class AppInstance final : public QObject, protected QDBusContext {
   // is no session bus); true when another instance runs and has been asked to come forward.
   bool anotherRuns();
   void setWindow(QWindow* window) { window_ = window; }
-  void setLink(IQOSManager* link) { link_ = link; }
+  // The link the tool's commands use; its changes and log lines go out as the signals below.
+  void setLink(IQOSManager* link);
+  ~AppInstance() override;
 
  public slots:
   // Brings the window forward (shown, not minimised, raised and focused).
@@ -35,6 +37,9 @@ class AppInstance final : public QObject, protected QDBusContext {
   // `corvanectl set <word> <value>` through the app's link, as the settings screen does it; the
   // answer is the property's name and its value as JSON once the device has answered.
   Q_SCRIPTABLE QString Set(const QString& word, const QString& value);
+  // `corvanectl watch`: every property (but log and found) as (name, JSON value), in order;
+  // then PropertyChanged and LogAppended follow each change.
+  Q_SCRIPTABLE QStringList Snapshot();
   // `corvanectl log`: the event log as the export writes it.
   Q_SCRIPTABLE QString Log();
   // `corvanectl vibrate`: vibrates for that long, then stops; answered once stopped.
@@ -43,11 +48,13 @@ class AppInstance final : public QObject, protected QDBusContext {
   Q_SCRIPTABLE QString Send(const QString& hex);
 
  private:
-  // Replies once `done` holds (checked every 20 ms), or with NotReady when the link drops first.
   bool linkReady() const;
+  void emitSignal(const QString& name, const QVariantList& args);
 
   QPointer<QWindow> window_;
   IQOSManager* link_ = nullptr;
+  int observer_ = 0;
+  QString lastLineId_;
 };
 
 }  // namespace corvane

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # While the app runs it owns the device: against the fake BlueZ on a private session bus,
 # `corvanectl status --json` answers within 5 s with the app's data and opens no connection of its
-# own, set, send, log and vibrate go through the app's link, and what the app does not offer
-# (watch) is refused, not taken.
+# own, and set, send, log, vibrate and watch go through the app's link.
 # Usage: CORVANE=<app> CORVANECTL=<tool> WITH_FAKE_BLUEZ=<script> FAKE_HELPER=<corvane-simdevice> bash tool_through_app_test.sh
 set -uo pipefail
 export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software
@@ -47,8 +46,18 @@ exec "$WITH_FAKE_BLUEZ" --helper "$FAKE_HELPER" -- dbus-run-session -- bash -c '
   [ $ms -ge 1000 ] && [ $ms -lt 5000 ] || fail "vibrate --seconds 1 took $ms ms"
   [ "$(fake Vibrating | awk "/boolean/ {print \$2}")" = false ] || fail "still vibrating after vibrate ended"
 
-  out=$("$CORVANECTL" watch 2>&1); code=$?
-  [ $code -eq 1 ] && grep -q "the Corvane app is running and owns the device" <<<"$out" || fail "watch: exit $code: $out"
+  # watch streams from the app: its snapshot first, then the changes and log lines; SIGTERM ends it with 0
+  "$CORVANECTL" watch --json >"$log.watch" 2>&1 &
+  watcher=$!
+  for _ in $(seq 50); do grep -q "\"status\"" "$log.watch" && break; sleep 0.1; done
+  "$CORVANECTL" set brightness high >/dev/null 2>&1
+  for _ in $(seq 50); do grep -q "\"property\":\"brightnessHigh\",\"value\":true" "$log.watch" && break; sleep 0.1; done
+  kill -TERM $watcher; wait $watcher; code=$?
+  [ $code -eq 0 ] || fail "watch through the app ended with $code"
+  head -1 "$log.watch" | grep -q "^{\"time\":\"[^\"]*\",\"status\":{\"state\":\"ready\"" || fail "watch snapshot: $(head -1 "$log.watch")"
+  grep -q "\"property\":\"brightnessHigh\",\"value\":true" "$log.watch" || fail "watch missed the change: $(tail -3 "$log.watch")"
+  grep -q "\"log\":\"tx\",\"text\":\"00 C0 02 23 C3\"" "$log.watch" || fail "watch missed the log lines: $(tail -3 "$log.watch")"
+  rm -f "$log.watch"
 
   [ "$(connections)" = "$before" ] || fail "the tool opened a connection of its own ($before, then $(connections))"
   fake Status | grep -A1 "\"Connected\"" | grep -q "true" || fail "the device is no longer connected"

@@ -4,6 +4,8 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QEventLoop>
+#include <QTimer>
 
 #include "Args.h"
 
@@ -64,4 +66,43 @@ std::string appSend(const std::string& hex) {
   return ask(QStringLiteral("Send"), {QString::fromStdString(hex)}, 15000).arguments().value(0).toString().toStdString();
 }
 
+namespace {
+// Receives the app's signals (QtDBus delivers them to named slots only).
+class Listener final : public QObject {
+  Q_OBJECT
+ public:
+  explicit Listener(const AppWatchHandlers& h) : h_(h) {}
+ public slots:
+  void propertyChanged(const QString& name, const QString& json) { h_.property(name.toStdString(), json.toStdString()); }
+  void logAppended(qlonglong ms, const QString& symbol, const QString& text) {
+    h_.log(ms, symbol.toStdString(), text.toStdString());
+  }
+
+ private:
+  const AppWatchHandlers& h_;
+};
+}  // namespace
+
+void appWatch(const AppWatchHandlers& handlers) {
+  Listener listener(handlers);
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  // Listening first, so nothing falls between the snapshot and the first change.
+  bus.connect(kService, kPath, kInterface, QStringLiteral("PropertyChanged"), &listener, SLOT(propertyChanged(QString, QString)));
+  bus.connect(kService, kPath, kInterface, QStringLiteral("LogAppended"), &listener,
+              SLOT(logAppended(qlonglong, QString, QString)));
+  const QStringList snapshot = ask(QStringLiteral("Snapshot"), {}, 5000).arguments().value(0).toStringList();
+  std::vector<std::pair<std::string, std::string>> properties;
+  for (int i = 0; i + 1 < snapshot.size(); i += 2) properties.emplace_back(snapshot[i].toStdString(), snapshot[i + 1].toStdString());
+  handlers.snapshot(properties);
+  QEventLoop loop;
+  QTimer check;
+  QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+    if (handlers.stop()) loop.quit();
+  });
+  check.start(50);
+  loop.exec();
+}
+
 }  // namespace corvanectl
+
+#include "AppLink.moc"

@@ -45,6 +45,14 @@ volatile std::sig_atomic_t gSignal = SIGINT;
 volatile std::sig_atomic_t gQuietStop = 0;  // scan and watch end with 0 when stopped this way
 // The loop notices the flag within 20 ms; should it be stuck (a Bluetooth service that does
 // not answer a blocking call), the process ends anyway one second later, with the same status.
+extern "C" void onWatchdog(int);
+extern "C" void onInterrupt(int);
+// SIGINT and SIGTERM end the command within a second (see onInterrupt).
+void catchStopSignals() {
+  std::signal(SIGALRM, onWatchdog);
+  std::signal(SIGINT, onInterrupt);
+  std::signal(SIGTERM, onInterrupt);
+}
 extern "C" void onWatchdog(int) { ::_exit(gQuietStop ? 0 : 128 + gSignal); }
 extern "C" void onInterrupt(int sig) {
   if (gInterrupted) ::_exit(gQuietStop ? 0 : 128 + sig);  // a second signal: at once
@@ -160,9 +168,7 @@ class Session {
     link_->observe([this](Property p) {
       if (p == Property::log) onLog();
     });
-    std::signal(SIGALRM, onWatchdog);
-    std::signal(SIGINT, onInterrupt);
-    std::signal(SIGTERM, onInterrupt);
+    catchStopSignals();
     link_->observe([this](Property p) {
       if (p != Property::state) return;
       if (lastState_ == ConnState::ready && link_->state() != ConnState::ready) ++readyLost_;
@@ -669,14 +675,50 @@ int watchCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
   }
   if (!a.positional.empty()) throw usageError("watch takes options only");
   if (g.virtualTime) throw usageError("watch runs in real time: leave out --virtual-time");
-  refuseWhileTheAppOwnsTheDevice(g, "'watch'");
   const bool asJson = a.has("--json");
   gQuietStop = 1;  // meant to be stopped by a signal: that ends it with 0
+  const auto now = [] { return std::chrono::time_point_cast<WallTime::duration>(std::chrono::system_clock::now()); };
+#ifdef CORVANECTL_APP_LINK
+  if (throughApp(g)) {
+    // The same lines as from a link of its own, from the app's snapshot and signals.
+    AppWatchHandlers h;
+    h.snapshot = [&](const std::vector<std::pair<std::string, std::string>>& properties) {
+      if (asJson) {
+        std::string status = "{";
+        for (const auto& [name, value] : properties) status += (status.size() > 1 ? "," : "") + json::string(name) + ":" + value;
+        std::cout << "{\"time\":" << json::string(stamp(now(), true)) << ",\"status\":" << status << "}}" << std::endl;
+      } else {
+        for (const auto& [name, value] : properties) std::cout << stamp(now(), false) << ' ' << name << ' ' << value << '\n';
+        std::cout << std::flush;
+      }
+    };
+    h.property = [&](const std::string& name, const std::string& value) {
+      if (asJson)
+        std::cout << "{\"time\":" << json::string(stamp(now(), true)) << ",\"property\":" << json::string(name)
+                  << ",\"value\":" << value << "}" << std::endl;
+      else
+        std::cout << stamp(now(), false) << ' ' << name << ' ' << value << std::endl;
+    };
+    h.log = [&](long long ms, const std::string& symbolText, const std::string& text) {
+      const WallTime at{std::chrono::duration_cast<WallTime::duration>(std::chrono::milliseconds(ms))};
+      if (asJson) {
+        const char* kind = symbolText == "TX" ? "tx" : symbolText == "RX" ? "rx" : symbolText == "--" ? "info" : "error";
+        std::cout << "{\"time\":" << json::string(stamp(at, true)) << ",\"log\":" << json::string(kind)
+                  << ",\"text\":" << json::string(text) << "}" << std::endl;
+      } else {
+        std::cout << stamp(at, false) << ' ' << symbolText << ' ' << terminalSafe(text) << std::endl;
+      }
+    };
+    h.stop = [] { return gInterrupted != 0; };
+    catchStopSignals();
+    appWatch(h);
+    return kOk;
+  }
+#endif
   Session s(g);
   s.connectAndRefresh(g);
   auto& link = s.link();
 
-  const auto now = [] { return std::chrono::time_point_cast<WallTime::duration>(std::chrono::system_clock::now()); };
   if (asJson) {
     std::cout << "{\"time\":" << json::string(stamp(now(), true)) << ",\"status\":" << statusJson(link) << "}" << std::endl;
   } else {
