@@ -15,14 +15,12 @@ std::string hexString(const Bytes& bytes) {
   return out;
 }
 
-namespace {
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
-}  // namespace
 
 std::optional<Bytes> parseHex(std::string_view text) {
   // Remove "0x" first, then the separators, so "0x:0x" style input still works as typed.

@@ -12,6 +12,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 // Upper-case two-digit bytes joined by single blanks ("00 C0 02 23 C3"); empty for no bytes.
 std::string hexString(const Bytes& bytes);
+// A hex digit's value (either case), -1 for anything else.
+int hexDigit(char c);
 
 // A hand-typed frame: "0x" prefixes and the separators " ,:" are dropped, the rest must be
 // an even, non-empty run of hex digit pairs. Nothing is added or changed.

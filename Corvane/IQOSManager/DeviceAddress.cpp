@@ -4,16 +4,12 @@
 #include <cstdio>
 #include <iterator>
 
+#include "Bytes.h"
+
 namespace corvane {
 
 namespace {
 constexpr std::uint8_t kAddressPrefix[10] = {0xC0, 0xA7, 0xE0, 0x00, 0x00, 0x00, 0x40, 0x00, 0x80, 0x00};
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 }  // namespace
 
 Uuid identifierForAddress(std::uint64_t address) {
