@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusServiceWatcher>
 #include <QTimer>
 #include <memory>
 
@@ -49,26 +50,20 @@ QString AppInstance::Status(bool json) {
   // for, a link that is not there is said at once (or after 4 s of not becoming ready).
   setDelayedReply(true);
   const QDBusMessage call = message();
-  auto* poll = new QTimer(this);
-  auto waited = std::make_shared<int>(0);
-  auto answer = [this, poll, call, json, waited]() {
+  auto waitedMs = std::make_shared<int>(0);
+  repeatUntil([this, call, json, waitedMs] {
     const bool ready = link_ && link_->state() == ConnState::ready && !link_->busy();
-    const bool connecting = link_ && (link_->state() == ConnState::connecting || link_->state() == ConnState::discovering ||
-                                      link_->state() == ConnState::ready);
-    if (!ready && connecting && (*waited += 20) < 4000) return;
-    poll->deleteLater();
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!ready) {
-      const char* state = toString(link_ ? link_->state() : ConnState::idle).data();
-      bus.send(call.createErrorReply(
-          kNotReady, QStringLiteral("the app is not connected to the device (%1)").arg(QString::fromUtf8(state))));
-      return;
-    }
-    bus.send(call.createReply(
-        QString::fromStdString(json ? corvanectl::statusJson(*link_) + "\n" : corvanectl::statusText(*link_))));
-  };
-  QObject::connect(poll, &QTimer::timeout, this, answer);
-  poll->start(20);
+    const ConnState state = link_ ? link_->state() : ConnState::idle;
+    const bool coming = state == ConnState::connecting || state == ConnState::discovering || state == ConnState::ready;
+    if (!ready && coming && (*waitedMs += 20) < 4000) return false;
+    if (!ready)
+      QDBusConnection::sessionBus().send(call.createErrorReply(
+          kNotReady, QStringLiteral("the app is not connected to the device (%1)").arg(QString::fromUtf8(toString(state).data()))));
+    else
+      QDBusConnection::sessionBus().send(call.createReply(
+          QString::fromStdString(json ? corvanectl::statusJson(*link_) + "\n" : corvanectl::statusText(*link_))));
+    return true;
+  });
   return {};
 }
 
@@ -87,21 +82,17 @@ QString AppInstance::Set(const QString& word, const QString& value) {
   const bool on = value.toStdString() == d->onWord;
   auto outcome = link_->launch(link_->perform(std::string(d->labelFor(on)), link_->change(d->id, on)));
   const QDBusMessage call = message();
-  auto* poll = new QTimer(this);
   const Property property = d->property;
-  QObject::connect(poll, &QTimer::timeout, this, [this, poll, outcome, call, property]() mutable {
-    if (!outcome.done()) return;
-    poll->deleteLater();
+  repeatUntil([this, outcome, call, property]() mutable {
+    if (!outcome.done()) return false;
     const corvane::Status status = outcome.take();
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!status.ok()) {
-      bus.send(call.createErrorReply(kFailed, QString::fromStdString(status.error().localizedDescription())));
-      return;
-    }
-    bus.send(call.createReply(QString::fromUtf8(propertyName(property).data()) + QLatin1Char('\t') +
-                              QString::fromStdString(corvanectl::propertyJson(*link_, property))));
+    if (!status.ok())
+      QDBusConnection::sessionBus().send(call.createErrorReply(kFailed, QString::fromStdString(status.error().localizedDescription())));
+    else
+      QDBusConnection::sessionBus().send(call.createReply(QString::fromUtf8(propertyName(property).data()) + QLatin1Char('\t') +
+                                         QString::fromStdString(corvanectl::propertyJson(*link_, property))));
+    return true;
   });
-  poll->start(20);
   return {};
 }
 
@@ -117,36 +108,49 @@ void AppInstance::emitSignal(const QString& name, const QVariantList& args) {
   QDBusConnection::sessionBus().send(signal);
 }
 
+// The replies below go out later, from a timer: QDBusContext's connection() is valid only while the
+// call is being dispatched, so they use the session bus the name lives on.
+void AppInstance::repeatUntil(std::function<bool()> step) {
+  auto* timer = new QTimer(this);
+  QObject::connect(timer, &QTimer::timeout, this, [timer, step = std::move(step)] {
+    if (step()) timer->deleteLater();
+  });
+  timer->start(20);
+}
+
 void AppInstance::setLink(IQOSManager* link) {
   link_ = link;
   if (!link_) return;
   observer_ = link_->observe([this](Property p) {
-    if (p == Property::found) return;
+    if (watchers_.isEmpty() || p == Property::found) return;  // nobody watching: nothing to send
     if (p != Property::log) {
       emitSignal(QStringLiteral("PropertyChanged"), {QString::fromUtf8(propertyName(p).data()),
                                                      QString::fromStdString(corvanectl::propertyJson(*link_, p))});
       return;
     }
-    // The lines after the last one sent (the log drops its oldest past 500, or is cleared).
+    // Only lines appended are new (a trim or a clear takes lines away).
+    const LogChange& change = link_->logChange();
+    if (change.kind != LogChange::Kind::appended) return;
     const auto& log = link_->log();
-    std::size_t from = 0;
-    if (!lastLineId_.isEmpty())
-      for (std::size_t i = log.size(); i-- > 0;)
-        if (QString::fromStdString(log[i].id.text()) == lastLineId_) {
-          from = i + 1;
-          break;
-        }
-    for (std::size_t i = from; i < log.size(); ++i) {
-      const LogLine& line = log[i];
-      const qint64 ms = std::chrono::duration_cast<std::chrono::milliseconds>(line.date.time_since_epoch()).count();
+    for (std::size_t i = log.size() - std::min(change.lines, log.size()); i < log.size(); ++i) {
+      const qint64 ms = std::chrono::duration_cast<std::chrono::milliseconds>(log[i].date.time_since_epoch()).count();
       emitSignal(QStringLiteral("LogAppended"),
-                 {ms, QString::fromUtf8(symbol(line.kind).data()), QString::fromStdString(line.text)});
-      lastLineId_ = QString::fromStdString(line.id.text());
+                 {ms, QString::fromUtf8(symbol(log[i].kind).data()), QString::fromStdString(log[i].text)});
     }
   });
 }
 
-QStringList AppInstance::Snapshot() {
+QStringList AppInstance::Watch() {
+  const QString watcher = message().service();
+  if (!watchers_.contains(watcher)) {
+    watchers_.insert(watcher);
+    // A watch that ends (Ctrl-C, or killed) leaves the bus: stop sending for it.
+    auto* gone = new QDBusServiceWatcher(watcher, connection(), QDBusServiceWatcher::WatchForUnregistration, this);
+    QObject::connect(gone, &QDBusServiceWatcher::serviceUnregistered, this, [this, gone](const QString& name) {
+      watchers_.remove(name);
+      gone->deleteLater();
+    });
+  }
   QStringList out;
   if (!link_) return out;
   for (int i = 0; i < kPropertyCount; ++i) {
@@ -180,26 +184,25 @@ void AppInstance::Vibrate(int seconds) {
   auto run = std::make_shared<Run>();
   run->step = link_->launch(link_->startVibration(seconds + 5));
   const QDBusMessage call = message();
-  auto* poll = new QTimer(this);
-  QObject::connect(poll, &QTimer::timeout, this, [this, poll, call, run, seconds] {
+  repeatUntil([this, call, run, seconds] {
     auto end = [&](const QDBusMessage& reply) {
-      poll->deleteLater();
       QDBusConnection::sessionBus().send(reply);
+      return true;
     };
     if (run->phase == Run::Phase::vibrating) {
       if (!linkReady()) return end(call.createErrorReply(kFailed, QStringLiteral("Disconnected")));
-      if ((run->elapsedMs += 20) < seconds * 1000) return;
+      if ((run->elapsedMs += 20) < seconds * 1000) return false;
       run->phase = Run::Phase::stopping;
       run->step = link_->launch(link_->stopVibration());
-      return;
+      return false;
     }
-    if (!run->step.done()) return;
+    if (!run->step.done()) return false;
     const corvane::Status status = run->step.take();
     if (!status.ok()) return end(call.createErrorReply(kFailed, QString::fromStdString(status.error().localizedDescription())));
     if (run->phase == Run::Phase::stopping) return end(call.createReply());
     run->phase = Run::Phase::vibrating;
+    return false;
   });
-  poll->start(20);
 }
 
 QString AppInstance::Send(const QString& hex) {
@@ -234,24 +237,22 @@ QString AppInstance::Send(const QString& hex) {
   });
   run->write = link->launch(link->sendFrame(hex.toStdString()));
   const QDBusMessage call = message();
-  auto* poll = new QTimer(this);
-  QObject::connect(poll, &QTimer::timeout, this, [this, poll, call, run, link] {
+  repeatUntil([this, call, run, link] {
     auto end = [&](const QDBusMessage& reply) {
-      poll->deleteLater();
       link->unobserve(run->token);
       QDBusConnection::sessionBus().send(reply);
+      return true;
     };
     if (!linkReady()) return end(call.createErrorReply(kFailed, QStringLiteral("Disconnected")));
     if (!run->written) {
-      if (!run->write.done()) return;
+      if (!run->write.done()) return false;
       run->written = true;
       const corvane::Status status = run->write.take();
       if (!status.ok()) return end(call.createErrorReply(kFailed, QString::fromStdString(status.error().localizedDescription())));
     }
-    if ((run->listenedMs += 20) < 2500) return;
-    end(call.createReply(run->answers.join(QLatin1Char('\n'))));
+    if ((run->listenedMs += 20) < 2500) return false;
+    return end(call.createReply(run->answers.join(QLatin1Char('\n'))));
   });
-  poll->start(20);
   return {};
 }
 

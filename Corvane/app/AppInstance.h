@@ -6,7 +6,9 @@
 #include <QDBusContext>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QWindow>
+#include <functional>
 
 namespace corvane {
 
@@ -37,9 +39,9 @@ class AppInstance final : public QObject, protected QDBusContext {
   // `corvanectl set <word> <value>` through the app's link, as the settings screen does it; the
   // answer is the property's name and its value as JSON once the device has answered.
   Q_SCRIPTABLE QString Set(const QString& word, const QString& value);
-  // `corvanectl watch`: every property (but log and found) as (name, JSON value), in order;
-  // then PropertyChanged and LogAppended follow each change.
-  Q_SCRIPTABLE QStringList Snapshot();
+  // `corvanectl watch`: the caller is sent PropertyChanged and LogAppended from now on (until it
+  // leaves the bus), and gets every property (but log and found) as name, JSON value, … in order.
+  Q_SCRIPTABLE QStringList Watch();
   // `corvanectl log`: the event log as the export writes it.
   Q_SCRIPTABLE QString Log();
   // `corvanectl vibrate`: vibrates for that long, then stops; answered once stopped.
@@ -50,11 +52,13 @@ class AppInstance final : public QObject, protected QDBusContext {
  private:
   bool linkReady() const;
   void emitSignal(const QString& name, const QVariantList& args);
+  // Calls `step` every 20 ms until it returns true (the answer to a delayed D-Bus call).
+  void repeatUntil(std::function<bool()> step);
 
   QPointer<QWindow> window_;
   IQOSManager* link_ = nullptr;
   int observer_ = 0;
-  QString lastLineId_;
+  QSet<QString> watchers_;  // bus names of running `corvanectl watch`es: signals only while any
 };
 
 }  // namespace corvane

@@ -44,7 +44,6 @@ void AppTray::refresh() {
   const bool known = bridge_.ready() && level.isValid() && !level.isNull();
   // The app's icon, with the charger's level across its lower half when it is known.
   QPixmap pixmap = QIcon(QStringLiteral(":/icons/org.corvane.corvane.svg")).pixmap(64, 64);
-  if (pixmap.isNull()) pixmap = QPixmap(64, 64), pixmap.fill(QColor(22, 48, 58));
   if (known) {
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);

@@ -14,6 +14,7 @@
 
 #include "BatteryHealth.h"
 #include "SettingsLogic.h"
+#include "Language.h"
 #include "Skins.h"
 
 namespace corvane {
@@ -34,8 +35,6 @@ double nowSeconds() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.
 // A screen text from the Qt-free logic, in the app's language (the Chinese source without a
 // translation).
 QString logicText(const std::string& source) { return QCoreApplication::translate("Logic", source.c_str()); }
-// Whether the screens speak English: the translation says so of itself.
-bool english() { return QCoreApplication::translate("Logic", "蓝牙已连接") != QStringLiteral("蓝牙已连接"); }
 }  // namespace
 
 LinkBridge::LinkBridge(IQOSManager& link, Preferences& preferences, QObject* parent)
@@ -240,7 +239,7 @@ QVariantMap LinkBridge::saveLogAs(const QString& folder, const QString& name, bo
 
 QString LinkBridge::heroTitle() const {
   return QString::fromStdString(
-      corvane::heroTitle(link_.state(), link_.model(), skinOrDefault(skin().toStdString()), english()));
+      corvane::heroTitle(link_.state(), link_.model(), skinOrDefault(skin().toStdString()), screensSpeakEnglish()));
 }
 
 QVariantMap LinkBridge::health() const {

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QCoreApplication>
 
+#include "Language.h"
 #include "Skins.h"
 
 namespace corvane {
@@ -10,8 +11,6 @@ namespace corvane {
 namespace {
 QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 QColor colour(const SkinColour& c) { return QColor::fromRgbF(float(c.r), float(c.g), float(c.b)); }
-// Whether the screens speak English (an English translation is installed).
-bool english() { return QCoreApplication::translate("Logic", "蓝牙已连接") != QStringLiteral("蓝牙已连接"); }
 }  // namespace
 
 QStringList SkinTable::order() const {
@@ -25,7 +24,7 @@ QVariantMap SkinTable::skins() const {
   for (DeviceSkin s : kAllSkins) {
     const SkinPalette& p = skinPalette(s);
     // "name" in the screens' language; "subtitle" the English name under a Chinese one.
-    const bool en = english();
+    const bool en = screensSpeakEnglish();
     out.insert(text(skinRawValue(s)), QVariantMap{{"name", text(en ? skinEnglishName(s) : skinChineseName(s))},
                                                   {"subtitle", en ? QString() : text(skinEnglishName(s))},
                                                   {"chineseName", text(skinChineseName(s))},

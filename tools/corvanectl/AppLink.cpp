@@ -34,7 +34,8 @@ QDBusMessage ask(const QString& method, const QVariantList& args, int timeoutMs)
   const std::string text = reply.errorMessage().toStdString();
   if (error.endsWith(QLatin1String("NotReady"))) throw CliError(kNoDevice, "the Corvane app is running but " + text.substr(text.find("not ")));
   if (error.endsWith(QLatin1String("BadInput"))) throw usageError(text);
-  if (error == QLatin1String("org.freedesktop.DBus.Error.NoReply")) throw CliError(kDeviceFailed, "Device did not answer");
+  if (error == QLatin1String("org.freedesktop.DBus.Error.NoReply"))
+    throw CliError(kDeviceFailed, "the Corvane app did not answer (" + method.toStdString() + ")");
   throw CliError(kDeviceFailed, text);
 }
 }  // namespace
@@ -90,7 +91,7 @@ void appWatch(const AppWatchHandlers& handlers) {
   bus.connect(kService, kPath, kInterface, QStringLiteral("PropertyChanged"), &listener, SLOT(propertyChanged(QString, QString)));
   bus.connect(kService, kPath, kInterface, QStringLiteral("LogAppended"), &listener,
               SLOT(logAppended(qlonglong, QString, QString)));
-  const QStringList snapshot = ask(QStringLiteral("Snapshot"), {}, 5000).arguments().value(0).toStringList();
+  const QStringList snapshot = ask(QStringLiteral("Watch"), {}, 5000).arguments().value(0).toStringList();
   std::vector<std::pair<std::string, std::string>> properties;
   for (int i = 0; i + 1 < snapshot.size(); i += 2) properties.emplace_back(snapshot[i].toStdString(), snapshot[i + 1].toStdString());
   handlers.snapshot(properties);

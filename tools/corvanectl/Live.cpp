@@ -677,37 +677,43 @@ int watchCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
   if (g.virtualTime) throw usageError("watch runs in real time: leave out --virtual-time");
   const bool asJson = a.has("--json");
   gQuietStop = 1;  // meant to be stopped by a signal: that ends it with 0
+
+  // One printer for each kind of line, whether the link is the tool's own or the app's.
   const auto now = [] { return std::chrono::time_point_cast<WallTime::duration>(std::chrono::system_clock::now()); };
+  const auto printStatus = [&](const std::vector<std::pair<std::string, std::string>>& properties) {
+    if (asJson) {
+      std::string status = "{";
+      for (const auto& [name, value] : properties) status += (status.size() > 1 ? "," : "") + json::string(name) + ":" + value;
+      std::cout << "{\"time\":" << json::string(stamp(now(), true)) << ",\"status\":" << status << "}}" << std::endl;
+    } else {
+      for (const auto& [name, value] : properties) std::cout << stamp(now(), false) << ' ' << name << ' ' << value << '\n';
+      std::cout << std::flush;
+    }
+  };
+  const auto printProperty = [&](std::string_view name, const std::string& value) {
+    if (asJson)
+      std::cout << "{\"time\":" << json::string(stamp(now(), true)) << ",\"property\":" << json::string(name)
+                << ",\"value\":" << value << "}" << std::endl;
+    else
+      std::cout << stamp(now(), false) << ' ' << name << ' ' << value << std::endl;
+  };
+  const auto printLog = [&](WallTime at, std::string_view symbolText, const std::string& text) {
+    if (asJson) {
+      const char* kind = symbolText == "TX" ? "tx" : symbolText == "RX" ? "rx" : symbolText == "--" ? "info" : "error";
+      std::cout << "{\"time\":" << json::string(stamp(at, true)) << ",\"log\":" << json::string(kind)
+                << ",\"text\":" << json::string(text) << "}" << std::endl;
+    } else {
+      std::cout << stamp(at, false) << ' ' << symbolText << ' ' << terminalSafe(text) << std::endl;
+    }
+  };
+
 #ifdef CORVANECTL_APP_LINK
   if (throughApp(g)) {
-    // The same lines as from a link of its own, from the app's snapshot and signals.
     AppWatchHandlers h;
-    h.snapshot = [&](const std::vector<std::pair<std::string, std::string>>& properties) {
-      if (asJson) {
-        std::string status = "{";
-        for (const auto& [name, value] : properties) status += (status.size() > 1 ? "," : "") + json::string(name) + ":" + value;
-        std::cout << "{\"time\":" << json::string(stamp(now(), true)) << ",\"status\":" << status << "}}" << std::endl;
-      } else {
-        for (const auto& [name, value] : properties) std::cout << stamp(now(), false) << ' ' << name << ' ' << value << '\n';
-        std::cout << std::flush;
-      }
-    };
-    h.property = [&](const std::string& name, const std::string& value) {
-      if (asJson)
-        std::cout << "{\"time\":" << json::string(stamp(now(), true)) << ",\"property\":" << json::string(name)
-                  << ",\"value\":" << value << "}" << std::endl;
-      else
-        std::cout << stamp(now(), false) << ' ' << name << ' ' << value << std::endl;
-    };
+    h.snapshot = printStatus;
+    h.property = [&](const std::string& name, const std::string& value) { printProperty(name, value); };
     h.log = [&](long long ms, const std::string& symbolText, const std::string& text) {
-      const WallTime at{std::chrono::duration_cast<WallTime::duration>(std::chrono::milliseconds(ms))};
-      if (asJson) {
-        const char* kind = symbolText == "TX" ? "tx" : symbolText == "RX" ? "rx" : symbolText == "--" ? "info" : "error";
-        std::cout << "{\"time\":" << json::string(stamp(at, true)) << ",\"log\":" << json::string(kind)
-                  << ",\"text\":" << json::string(text) << "}" << std::endl;
-      } else {
-        std::cout << stamp(at, false) << ' ' << symbolText << ' ' << terminalSafe(text) << std::endl;
-      }
+      printLog(WallTime{std::chrono::duration_cast<WallTime::duration>(std::chrono::milliseconds(ms))}, symbolText, text);
     };
     h.stop = [] { return gInterrupted != 0; };
     catchStopSignals();
@@ -719,48 +725,20 @@ int watchCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
   s.connectAndRefresh(g);
   auto& link = s.link();
 
-  if (asJson) {
-    std::cout << "{\"time\":" << json::string(stamp(now(), true)) << ",\"status\":" << statusJson(link) << "}" << std::endl;
-  } else {
-    for (int i = 0; i < kPropertyCount; ++i)
-      if (Property(i) != Property::log && Property(i) != Property::found)
-        std::cout << stamp(now(), false) << ' ' << propertyName(Property(i)) << ' ' << propertyJson(link, Property(i)) << '\n';
-    std::cout << std::flush;
-  }
-  // New log lines are those after the last one printed (the log drops its oldest past 500).
-  std::optional<Uuid> lastLine = link.log().empty() ? std::nullopt : std::optional(link.log().back().id);
-  const auto printNewLines = [&] {
-    const auto& log = link.log();
-    std::size_t from = 0;
-    if (lastLine) {
-      for (std::size_t i = log.size(); i-- > 0;)
-        if (log[i].id == *lastLine) {
-          from = i + 1;
-          break;
-        }
-    }
-    for (std::size_t i = from; i < log.size(); ++i) {
-      const LogLine& line = log[i];
-      if (asJson)
-        std::cout << "{\"time\":" << json::string(stamp(line.date, true)) << ",\"log\":"
-                  << json::string(line.kind == LogLine::Kind::tx ? "tx" : line.kind == LogLine::Kind::rx ? "rx"
-                                  : line.kind == LogLine::Kind::info ? "info" : "error")
-                  << ",\"text\":" << json::string(line.text) << "}\n";
-      else
-        std::cout << stamp(line.date, false) << ' ' << symbol(line.kind) << ' ' << terminalSafe(line.text) << '\n';
-      lastLine = line.id;
-    }
-    std::cout << std::flush;
-  };
+  std::vector<std::pair<std::string, std::string>> properties;
+  for (int i = 0; i < kPropertyCount; ++i)
+    if (Property(i) != Property::log && Property(i) != Property::found)
+      properties.emplace_back(propertyName(Property(i)), propertyJson(link, Property(i)));
+  printStatus(properties);
   const int watching = link.observe([&](Property p) {
     if (p == Property::found) return;
-    if (p == Property::log) return printNewLines();
-    const std::string value = propertyJson(link, p);
-    if (asJson)
-      std::cout << "{\"time\":" << json::string(stamp(now(), true)) << ",\"property\":" << json::string(propertyName(p))
-                << ",\"value\":" << value << "}" << std::endl;
-    else
-      std::cout << stamp(now(), false) << ' ' << propertyName(p) << ' ' << value << std::endl;
+    if (p != Property::log) return printProperty(propertyName(p), propertyJson(link, p));
+    // Only lines appended are new (a trim or a clear takes lines away).
+    const LogChange& change = link.logChange();
+    if (change.kind != LogChange::Kind::appended) return;
+    const auto& log = link.log();
+    for (std::size_t i = log.size() - std::min(change.lines, log.size()); i < log.size(); ++i)
+      printLog(log[i].date, symbol(log[i].kind), log[i].text);
   });
   // Until interrupted; the link reconnects by itself, so a lost link only shows in the stream.
   while (!s.interrupted()) s.runUntil([] { return false; }, std::chrono::hours(1));
