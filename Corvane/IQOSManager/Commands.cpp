@@ -32,54 +32,66 @@ void IQOSManager::run(std::string label, Task<Status> operation) {
   exec_.spawn(ignoring(perform(std::move(label), std::move(operation))));
 }
 
-Task<void> IQOSManager::refreshVibration() {
-  auto a = co_await queuedRead(requests::vibration());
+Task<void> IQOSManager::refreshVibration(Status& gap) {
+  auto a = noteGap(co_await queuedRead(requests::vibration()), gap);
   if (!a) co_return;
   auto decoded = decodeVibration(a.value());
   if (!decoded) co_return;
   if (holderOrUnknown()) {
-    auto c = co_await queuedRead(requests::chargeStartVibration());
+    auto c = noteGap(co_await queuedRead(requests::chargeStartVibration()), gap);
     decoded->chargeStart = c ? decodeChargeStart(c.value()) : std::nullopt;
   }
   assign(Property::vibration, vibration_, decoded);
 }
 
+// The first request of a read that got no answer: the read is then not whole.
+Result<Bytes> IQOSManager::noteGap(Result<Bytes> answer, Status& gap) {
+  if (!answer && gap.ok()) gap = answer.error();
+  return answer;
+}
+
 Task<void> IQOSManager::refresh() {
   setBusy(true);
+  // A read cut short (a lost link, a request unanswered) must not pass for a whole one.
+  Status gap;
+  const auto read = [this, &gap](const IQOSRequest& req) -> Task<Result<Bytes>> {
+    return readNoting(req, gap);
+  };
   if (batteryChar_ && peripheral_) peripheral_->readValue(*batteryChar_);
 
-  if (auto a = co_await queuedRead(requests::stickFirmware()))
+  if (auto a = co_await read(requests::stickFirmware()))
     assign(Property::stickFirmware, stickFirmware_, formatFirmware(a.value()));
-  if (auto a = co_await queuedRead(requests::stickProduct()))
+  if (auto a = co_await read(requests::stickProduct()))
     assign(Property::stickProduct, stickProduct_, productText(a.value(), false));
   if (holderOrUnknown()) {
-    if (auto a = co_await queuedRead(requests::holderFirmware()))
+    if (auto a = co_await read(requests::holderFirmware()))
       assign(Property::holderFirmware, holderFirmware_, formatFirmware(a.value()));
-    if (auto a = co_await queuedRead(requests::holderProduct()))
+    if (auto a = co_await read(requests::holderProduct()))
       assign(Property::holderProduct, holderProduct_, productText(a.value(), true));
   }
 
   for (const auto& d : settingTable()) {
     if (d.readBack && d.offeredBy(model_))
-      if (auto a = co_await queuedRead(*d.readBack)) assignSetting(d, d.decode(a.value()));
+      if (auto a = co_await read(*d.readBack)) assignSetting(d, d.decode(a.value()));
     // The alerts are read between brightness and the holder's switches.
-    if (d.id == Setting::brightness) co_await refreshVibration();
+    if (d.id == Setting::brightness) co_await refreshVibration(gap);
   }
 
-  if (auto a = co_await queuedRead(requests::telemetry())) {
+  if (auto a = co_await read(requests::telemetry())) {
     assign(Property::counters, counters_, decodeCounters(a.value()));
     Usage usage = decodeUsage(a.value());
     if (usage.puffCount) assign(Property::puffCount, puffCount_, usage.puffCount);
     if (usage.daysUsed) assign(Property::daysUsed, daysUsed_, usage.daysUsed);
   }
-  if (auto a = co_await queuedRead(requests::timestamp())) {
+  if (auto a = co_await read(requests::timestamp())) {
     if (auto t = decodeTimestamp(a.value())) {
       assign(Property::timestampRaw, timestampRaw_, t);
       appendLog(LogLine::Kind::info, "timestamp raw: " + hexString(a.value()));
     }
   }
-  if (auto a = co_await queuedRead(requests::batteryVoltage()))
+  if (auto a = co_await read(requests::batteryVoltage()))
     assign(Property::batteryVoltage, batteryVoltage_, decodeBatteryVoltage(a.value()));
+  publish(LinkEvent{LinkEvent::Kind::refreshed, {}, {}, gap});
   setBusy(false);
 }
 

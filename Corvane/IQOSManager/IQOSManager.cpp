@@ -87,6 +87,53 @@ void IQOSManager::notify(Property p) {
     if (observers_[i].second) observers_[i].second(p);
 }
 
+int IQOSManager::listen(EventListener listener) {
+  listeners_.emplace_back(++nextObserver_, std::move(listener));
+  return nextObserver_;
+}
+
+void IQOSManager::unlisten(int token) {
+  for (auto& [t, fn] : listeners_)
+    if (t == token) fn = nullptr;
+}
+
+void IQOSManager::publish(LinkEvent event) {
+  if (event.kind == LinkEvent::Kind::refreshed && state_ == ConnState::ready) lastRead_ = event.status;
+  for (std::size_t i = 0; i < listeners_.size(); ++i)
+    if (listeners_[i].second) listeners_[i].second(event);
+}
+
+Task<bool> IQOSManager::waitUntil(std::function<bool()> condition, Duration limit, CancelToken cancel) {
+  if (condition()) co_return true;
+  if (cancel.cancelled()) co_return false;
+  struct Wait {
+    Completion<bool> done;
+    bool open = true;
+  };
+  auto wait = std::make_shared<Wait>();
+  // Whoever comes first (the condition, the limit, the cancellation) completes the wait once.
+  auto finish = [this, weak = std::weak_ptr<Wait>(wait)](bool held) {
+    auto w = weak.lock();
+    if (!w || !w->open) return;
+    w->open = false;
+    w->done.complete(exec_, held);
+  };
+  const int watching = observe([condition, finish](Property) {
+    if (condition()) finish(true);
+  });
+  const int hearing = listen([condition, finish](const LinkEvent&) {
+    if (condition()) finish(true);
+  });
+  const auto timer = exec_.after(limit, [finish] { finish(false); });
+  const int woken = cancel.onCancel([finish] { finish(false); });
+  const bool held = co_await wait->done;
+  unobserve(watching);
+  unlisten(hearing);
+  exec_.scheduler().cancel(timer);
+  cancel.forget(woken);
+  co_return held;
+}
+
 void IQOSManager::setAutoReconnect(bool on) {
   assign(Property::autoReconnect, autoReconnect_, on);
   ports_.preferences.setValue(prefkeys::autoReconnect, on);

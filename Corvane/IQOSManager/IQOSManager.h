@@ -103,6 +103,17 @@ class IQOSManager final : public CentralDelegate {
   int observe(Observer observer);
   void unobserve(int token);
 
+  // --- Link events: what happens, typed (the event log is written from them) ---
+  using EventListener = std::function<void(const LinkEvent&)>;
+  int listen(EventListener listener);
+  void unlisten(int token);
+  // How the newest whole read since the link became ready ended; none while none has ended.
+  const std::optional<Status>& lastRead() const { return lastRead_; }
+
+  // Waits until `condition` holds (looked at now and after every property change and event),
+  // `limit` passes, or `cancel` is cancelled; true when the condition held.
+  Task<bool> waitUntil(std::function<bool()> condition, Duration limit, CancelToken cancel = {});
+
   // --- Event log ---
   void appendLog(LogLine::Kind kind, std::string text);
   // "HH:mm:ss.SSS <symbol> <text>" per line, local time, oldest first, no final line feed.
@@ -169,7 +180,14 @@ class IQOSManager final : public CentralDelegate {
   Launched<T> launch(Task<T> task) {
     return exec_.launch(std::move(task));
   }
+  // The same, handing the outcome to `then` when the task ends.
+  template <typename T, typename F>
+  void launch(Task<T> task, F then) {
+    exec_.launch(std::move(task), std::move(then));
+  }
   std::size_t runningTasks() const { return exec_.runningTasks(); }
+  // The link's monotonic clock.
+  Duration now() const { return ports_.scheduler.now(); }
   // The radio as the central sees it (the link's state says only "off" for every kind of off).
   CentralState radio() const { return central_->state(); }
   // What is waiting right now.
@@ -208,7 +226,11 @@ class IQOSManager final : public CentralDelegate {
     notify(p);
   }
   void notify(Property p);
-  void setState(ConnState s) { assign(Property::state, state_, s); }
+  void publish(LinkEvent event);
+  void setState(ConnState s) {
+    if (s != ConnState::ready) lastRead_.reset();  // a read belongs to one connection
+    assign(Property::state, state_, s);
+  }
   // Busy while any refresh or action runs: a refresh begun before a reconnection may still be
   // ending while the next one runs, and busy must not fall before both have.
   void setBusy(bool b) {
@@ -225,7 +247,11 @@ class IQOSManager final : public CentralDelegate {
   Task<Result<Bytes>> queuedRead(const IQOSRequest& req);
   Task<Status> queuedWrite(std::vector<Bytes> frames);
   Task<void> requestGuard(std::uint64_t id, Bytes frame, Duration timeout);
-  Task<void> refreshVibration();
+  Task<void> refreshVibration(Status& gap);
+  static Result<Bytes> noteGap(Result<Bytes> answer, Status& gap);
+  Task<Result<Bytes>> readNoting(IQOSRequest req, Status& gap) {
+    co_return noteGap(co_await queuedRead(req), gap);
+  }
   Task<Status> vibrateStart(int seconds);
   Task<Status> vibrateStop();
   Task<void> automaticStop(CancelToken cancelled, int seconds);
@@ -281,6 +307,8 @@ class IQOSManager final : public CentralDelegate {
   CancelToken automaticStop_;  // of the vibration running now
 
   std::vector<std::pair<int, Observer>> observers_;
+  std::vector<std::pair<int, EventListener>> listeners_;
+  std::optional<Status> lastRead_;
   int nextObserver_ = 0;
 
   // Last member: destroyed first, so no task outlives the state it works on.

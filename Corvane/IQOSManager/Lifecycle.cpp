@@ -16,6 +16,7 @@ void IQOSManager::centralDidUpdateState() {
     case CentralState::unauthorized:
       setState(ConnState::bluetoothOff);
       appendLog(LogLine::Kind::error, "Bluetooth permission denied. Turn it on in Settings › Corvane.");
+      publish(LinkEvent{LinkEvent::Kind::permissionDenied});
       break;
     case CentralState::poweredOn:
       setState(ConnState::idle);
@@ -71,6 +72,13 @@ void IQOSManager::didDiscoverPeripheral(const PeripheralRef& peripheral, const s
 
 void IQOSManager::connect(const PeripheralRef& peripheral) {
   stopScan();
+  // Already on its way to this device (or there): asking again must not start over, or the
+  // confirmation that is on its way would find the link back at "connecting".
+  if (peripheral_ == peripheral && (state_ == ConnState::connecting || state_ == ConnState::discovering ||
+                                    state_ == ConnState::ready)) {
+    userDisconnected_ = false;
+    return;
+  }
   // One connection at a time: a pending or live one to another device is ended first, and
   // from now on only the new peripheral's callbacks count.
   if (peripheral_ && peripheral_ != peripheral) {
@@ -117,7 +125,9 @@ void IQOSManager::didConnect(const PeripheralRef& peripheral) {
 
 void IQOSManager::didFailToConnect(const PeripheralRef& peripheral, const std::optional<Error>& error) {
   if (fromOther(peripheral)) return;
-  appendLog(LogLine::Kind::error, "Connect failed: " + (error ? error->localizedDescription() : std::string("unknown")));
+  const std::string why = error ? error->localizedDescription() : std::string("unknown");
+  appendLog(LogLine::Kind::error, "Connect failed: " + why);
+  publish(LinkEvent{LinkEvent::Kind::connectFailed, why});
   setState(ConnState::idle);
   reconnectSaved();
 }
@@ -127,6 +137,7 @@ void IQOSManager::didDisconnect(const PeripheralRef& peripheral, const std::opti
   resetLink();
   setState(ConnState::idle);
   appendLog(LogLine::Kind::info, "Disconnected" + (error ? ": " + error->localizedDescription() : std::string()));
+  publish(LinkEvent{LinkEvent::Kind::linkLost, error ? error->localizedDescription() : std::string()});
   if (!userDisconnected_) reconnectSaved();
 }
 
@@ -139,7 +150,10 @@ void IQOSManager::didDiscoverServices(const PeripheralRef& peripheral, const std
     peripheral->discoverCharacteristics(service);
     haveCore = haveCore || service.uuid == gatt::coreService();
   }
-  if (!haveCore) appendLog(LogLine::Kind::error, "IQOS core service not found — is this an ILUMA?");
+  if (!haveCore) {
+    appendLog(LogLine::Kind::error, "IQOS core service not found — is this an ILUMA?");
+    publish(LinkEvent{LinkEvent::Kind::servicesMissing});
+  }
 }
 
 void IQOSManager::didDiscoverCharacteristics(const PeripheralRef& peripheral, const Service& service,
@@ -167,11 +181,13 @@ void IQOSManager::didUpdateNotificationState(const PeripheralRef& peripheral, co
   if (fromOther(peripheral)) return;
   if (error) {
     appendLog(LogLine::Kind::error, "Notify " + c.uuid.text() + ": " + error->localizedDescription());
+    publish(LinkEvent{LinkEvent::Kind::notificationsFailed, c.uuid.text() + ": " + error->localizedDescription()});
     return;
   }
   if (c.uuid == gatt::commandCharacteristic() && state_ == ConnState::discovering) {
     setState(ConnState::ready);
     appendLog(LogLine::Kind::info, "Ready");
+    publish(LinkEvent{LinkEvent::Kind::ready});
     exec_.spawn(refresh());
   }
 }

@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "Bytes.h"
 #include "Central.h"
+#include "Error.h"
 #include "Scheduler.h"
 #include "Uuid.h"
 
@@ -33,6 +35,28 @@ struct LogChange {
   enum class Kind { appended, trimmed, cleared };
   Kind kind = Kind::cleared;
   std::size_t lines = 0;
+};
+
+// What happens on the link, as it happens. The event log is one reader of these; callers that
+// must decide something (the tool, the app's bus service) read the events, never the log text.
+struct LinkEvent {
+  enum class Kind {
+    connectFailed,        // text: the stack's reason
+    servicesMissing,      // the device has no core service
+    notificationsFailed,  // text: the stack's reason
+    permissionDenied,
+    ready,                // connected, notifications on: requests may go
+    linkLost,             // the connection ended (not by the radio going off)
+    frameSent,            // bytes: the frame written to the command characteristic
+    frameReceived,        // bytes: a notification of the command characteristic
+    batteryReceived,      // bytes: a value of the battery characteristic
+    writeFailed,          // text: why
+    refreshed,            // a whole read ended; status: whether every value was read
+  };
+  Kind kind;
+  std::string text;
+  Bytes bytes;
+  Status status;
 };
 
 // "TX", "RX", "--" or "!!".

@@ -22,6 +22,7 @@ Task<Status> IQOSManager::rawWrite(Bytes frame) {
   if (!canWrite()) co_return Error::notReady();
   if (!(scp_->properties & props::write)) {
     appendLog(LogLine::Kind::tx, hexString(frame));
+    publish(LinkEvent{LinkEvent::Kind::frameSent, {}, frame});
     peripheral_->writeValue(frame, *scp_, WriteType::withoutResponse);
     co_await exec_.sleep(kPauseAfterUnacknowledgedWrite);
     co_return ok;
@@ -32,6 +33,7 @@ Task<Status> IQOSManager::rawWrite(Bytes frame) {
     co_return Error::notReady();
   }
   appendLog(LogLine::Kind::tx, hexString(frame));
+  publish(LinkEvent{LinkEvent::Kind::frameSent, {}, frame});
   Completion<Status> acknowledged;
   writeWaiter_ = &acknowledged;
   const auto limit = exec_.after(kWriteAcknowledgementLimit, [this, waiter = &acknowledged, f = frame] {
@@ -81,6 +83,7 @@ Task<void> IQOSManager::requestGuard(std::uint64_t id, Bytes frame, Duration tim
 
 void IQOSManager::handleResponse(const Bytes& bytes) {
   appendLog(LogLine::Kind::rx, hexString(bytes));
+  publish(LinkEvent{LinkEvent::Kind::frameReceived, {}, bytes});
   if (!pending_ || !pending_->req->matches(bytes)) return;
   std::exchange(pending_, std::nullopt)->cont->complete(exec_, bytes);
 }
@@ -90,6 +93,7 @@ void IQOSManager::handleWriteResult(const std::optional<Error>& error) {
     --acknowledgementsOwed_;
     return;
   }
+  if (error) publish(LinkEvent{LinkEvent::Kind::writeFailed, error->localizedDescription()});
   if (!writeWaiter_) return;
   std::exchange(writeWaiter_, nullptr)->complete(exec_, error ? Status(*error) : ok);
 }

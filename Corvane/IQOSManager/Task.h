@@ -11,6 +11,7 @@
 #include <optional>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "Scheduler.h"
 
@@ -132,13 +133,38 @@ class Launched<void> {
 
 // Cancels work that was handed out earlier (a pending automatic stop, say): the work checks
 // its token when it wakes. Copies share one state; cancel() is for ever.
+// Work that waits (a pause, a wait for the link) can ask to be woken by the cancellation.
 class CancelToken {
  public:
-  void cancel() { *cancelled_ = true; }
-  bool cancelled() const { return *cancelled_; }
+  void cancel() {
+    if (state_->cancelled) return;
+    state_->cancelled = true;
+    auto wake = std::move(state_->wake);
+    for (auto& [id, fn] : wake)
+      if (fn) fn();
+  }
+  bool cancelled() const { return state_->cancelled; }
+  // fn runs once, when cancel() is called (at once if it already was); forget(id) drops it.
+  int onCancel(std::function<void()> fn) {
+    if (state_->cancelled) {
+      fn();
+      return 0;
+    }
+    state_->wake.emplace_back(++state_->next, std::move(fn));
+    return state_->next;
+  }
+  void forget(int id) {
+    for (auto& [i, fn] : state_->wake)
+      if (i == id) fn = nullptr;
+  }
 
  private:
-  std::shared_ptr<bool> cancelled_ = std::make_shared<bool>(false);
+  struct State {
+    bool cancelled = false;
+    int next = 0;
+    std::vector<std::pair<int, std::function<void()>>> wake;
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 // Owns the detached tasks of one object and schedules every resumption on the scheduler.
@@ -182,6 +208,13 @@ class Executor {
     return handle;
   }
 
+  // The same, handing the outcome to `then` on the link thread when the task ends (for callers
+  // that cannot drive the loop themselves: the app's bus service).
+  template <typename T, typename F>
+  void launch(Task<T> task, F then) {
+    spawn(andThen<T>(std::move(task), std::function<void(T)>(std::move(then))));
+  }
+
   // A pause of `d` on the monotonic clock.
   auto sleep(Duration d) {
     struct Awaiter {
@@ -218,6 +251,10 @@ class Executor {
   template <typename T>
   static Task<void> keep(Task<T> task, std::shared_ptr<std::optional<T>> slot) {
     slot->emplace(co_await std::move(task));
+  }
+  template <typename T>
+  static Task<void> andThen(Task<T> task, std::function<void(T)> then) {
+    then(co_await std::move(task));
   }
   static Task<void> keep(Task<void> task, std::shared_ptr<bool> done) {
     co_await std::move(task);

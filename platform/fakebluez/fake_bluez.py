@@ -6,7 +6,12 @@ simulated device while connected. The device itself is the simulator (corvane-si
 request per line over a pipe), so the answers are exactly those of `--simulate`.
 
 Tests steer it through org.corvane.FakeBluez1 at /org/corvane/fake (drop the link, power the
-adapter off, take the device out of range, remove the adapter, reset everything).
+adapter off, take the device out of range, remove the adapter, reset everything) and ask it what
+clients did (connections, Disconnect calls, notify sessions).
+
+Several clients may share the device, as with BlueZ: Connect on a connected device returns at
+once, Disconnect drops the link for everyone, and each client has its own notify session on a
+characteristic, which ends when it stops or leaves the bus.
 
 Prints "ready" on standard output once the name is owned.
 """
@@ -186,6 +191,8 @@ class Characteristic(Node):
         self.uuid = uuid
         self.flags = flags
         self.device = service.device
+        self.sessions = set()  # bus names of the clients with a notify session
+        self.starting = set()  # bus names whose StartNotify waits for the device
 
     def notifying(self):
         return bool(self.properties.get("Notifying", False))
@@ -225,23 +232,47 @@ class Characteristic(Node):
         for i, answer in enumerate(answers):
             self.fake.after_events(2 + i, lambda a=answer: self.device.notify(session, self, a))
 
-    @dbus.service.method(CHARACTERISTIC, async_callbacks=("reply", "error"))
-    def StartNotify(self, reply, error):
+    @dbus.service.method(CHARACTERISTIC, async_callbacks=("reply", "error"), sender_keyword="sender")
+    def StartNotify(self, reply, error, sender=None):
         if "Notifying" not in self.properties:
             raise BluezError("NotSupported", "Operation is not supported")
+        if sender in self.starting:
+            raise BluezError("InProgress", "In Progress")
+        if sender in self.sessions:
+            # Like BlueZ: a client that already has its session is told yes again.
+            return reply()
+        if self.notifying():
+            # Another client has the device notifying already: nothing goes over the air.
+            self.sessions.add(sender)
+            return reply()
+        self.starting.add(sender)
         session = self.device.session
-        self.fake.after_events(1, lambda: self.device.finish(session, error, lambda: self.start_now(reply)))
+        self.fake.after_events(1, lambda: self.device.finish(
+            session, error, lambda: self.start_now(sender, reply, error)))
 
-    def start_now(self, reply):
+    def start_now(self, sender, reply, error):
+        if sender not in self.starting:
+            # It stopped, or left the bus, before the device answered.
+            return error(BluezError("Failed", "Operation was aborted"))
+        self.starting.discard(sender)
+        self.sessions.add(sender)
         if not self.notifying():
             self.update(Notifying=dbus.Boolean(True))
             if self.uuid == self.fake.battery_uuid:
                 self.fake.battery_ticks(self.device.session)
         reply()
 
-    @dbus.service.method(CHARACTERISTIC)
-    def StopNotify(self):
-        if self.notifying():
+    @dbus.service.method(CHARACTERISTIC, sender_keyword="sender")
+    def StopNotify(self, sender=None):
+        if sender not in self.sessions and sender not in self.starting:
+            raise BluezError("Failed", "No notify session started")
+        self.end_session(sender)
+
+    def end_session(self, sender):
+        """The client's session ends; the device stops notifying with the last one."""
+        self.starting.discard(sender)
+        self.sessions.discard(sender)
+        if not self.sessions and self.notifying():
             self.update(Notifying=dbus.Boolean(False))
 
 
@@ -376,6 +407,7 @@ class Device(Node):
 
     @dbus.service.method(DEVICE)
     def Disconnect(self):
+        self.fake.disconnect_calls += 1
         self.drop()
 
     @dbus.service.method(DEVICE)
@@ -447,6 +479,16 @@ class Control(dbus.service.Object):
         """The percentage a battery provider gives for the device at this address, -1 for none."""
         return self.fake.provided_battery(str(address))
 
+    @dbus.service.method(CONTROL, out_signature="u")
+    def DisconnectCalls(self):
+        """How often a client called Device1.Disconnect since the start or the last Reset."""
+        return dbus.UInt32(self.fake.disconnect_calls)
+
+    @dbus.service.method(CONTROL, in_signature="s", out_signature="u")
+    def NotifySessions(self, uuid):
+        """The clients with a notify session on the device's characteristic with this UUID."""
+        return dbus.UInt32(self.fake.notify_sessions(str(uuid).lower()))
+
     @dbus.service.method(CONTROL)
     def Reset(self):
         self.fake.reset()
@@ -459,6 +501,7 @@ class Control(dbus.service.Object):
             "Discovering": dbus.Boolean(self.fake.discovering),
             "Connected": dbus.Boolean(bool(device and device.connected())),
             "Connections": dbus.UInt32(self.fake.connections),
+            "DisconnectCalls": dbus.UInt32(self.fake.disconnect_calls),
             "Address": dbus.String(self.fake.address),
         }, signature="sv")
 
@@ -481,6 +524,8 @@ class Fake:
         self.scan_timer = None
         self.round = 0
         self.connections = 0
+        self.disconnect_calls = 0
+        self.battery_round = 0
         self.powered = True
         self.in_range = True
         self.refuse = False
@@ -489,6 +534,9 @@ class Fake:
         self.provider = None
         self.provided = {}
         self.provider_watch = []
+        # A client that leaves the bus leaves its notify sessions with it.
+        bus.add_signal_receiver(self.name_owner_changed, "NameOwnerChanged", "org.freedesktop.DBus",
+                                "org.freedesktop.DBus", "/org/freedesktop/DBus")
         self.reset()
         if options.no_adapter:
             self.set_adapter_present(False)
@@ -541,6 +589,8 @@ class Fake:
     def reset(self):
         self.forget_devices()
         self.stop_discovery(quiet=True)
+        self.connections = 0
+        self.disconnect_calls = 0
         self.powered = True
         self.in_range = True
         self.refuse = False
@@ -608,6 +658,21 @@ class Fake:
             self.root.InterfacesRemoved(self.adapter.path, string_array([ADAPTER]))
             self.adapter.remove_from_connection()
             self.adapter = None
+
+    def name_owner_changed(self, name, _old, new):
+        if not name.startswith(":") or new:
+            return
+        for device in self.devices.values():
+            for node in device.gatt:
+                if isinstance(node, Characteristic):
+                    node.end_session(str(name))
+
+    def notify_sessions(self, uuid):
+        device = self.device_node()
+        for node in (device.gatt if device and device.connected() else []):
+            if isinstance(node, Characteristic) and node.uuid == uuid:
+                return len(node.sessions)
+        return 0
 
     def restart_daemon(self, gap_ms):
         self.drop_links()
@@ -716,9 +781,13 @@ class Fake:
         return None
 
     def battery_ticks(self, session):
+        # One ticker at a time: notifications stopped and started again must not double the pace.
+        self.battery_round += 1
+        current = self.battery_round
+
         def tick():
             device = self.device_node()
-            if not device or device.session != session:
+            if not device or device.session != session or self.battery_round != current:
                 return False
             self.push_battery()
             return True

@@ -17,9 +17,8 @@
 namespace corvane {
 
 namespace {
-// The name BlueZ remembers for a device it has met before, so that a saved device keeps its
-// name (and with it its model) when it is connected without being scanned for first.
-QString rememberedName(const QBluetoothAddress& address) {
+// What BlueZ knows of a device (its Device1 properties), empty when it knows nothing.
+QVariantMap deviceProperties(const QBluetoothAddress& address) {
 #if defined(Q_OS_LINUX)
   auto call = QDBusMessage::createMethodCall(QStringLiteral("org.bluez"), QStringLiteral("/"),
                                              QStringLiteral("org.freedesktop.DBus.ObjectManager"),
@@ -27,7 +26,7 @@ QString rememberedName(const QBluetoothAddress& address) {
   const QDBusMessage reply = QDBusConnection::systemBus().call(call, QDBus::Block, 2000);
   if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
   const auto objects = qvariant_cast<QDBusArgument>(reply.arguments().first());
-  QString name;
+  QVariantMap found;
   objects.beginMap();
   while (!objects.atEnd()) {
     QDBusObjectPath path;
@@ -36,18 +35,27 @@ QString rememberedName(const QBluetoothAddress& address) {
     objects >> path >> interfaces;
     objects.endMapEntry();
     const QVariantMap device = interfaces.value(QStringLiteral("org.bluez.Device1"));
-    if (QBluetoothAddress(device.value(QStringLiteral("Address")).toString()) == address)
-      name = device.value(QStringLiteral("Name")).toString();
+    if (QBluetoothAddress(device.value(QStringLiteral("Address")).toString()) == address) found = device;
   }
   objects.endMap();
-  return name;
+  return found;
 #else
   Q_UNUSED(address);
   return {};
 #endif
 }
 
+// The name BlueZ remembers for a device it has met before, so that a saved device keeps its
+// name (and with it its model) when it is connected without being scanned for first.
+QString rememberedName(const QBluetoothAddress& address) {
+  return deviceProperties(address).value(QStringLiteral("Name")).toString();
+}
+
 }  // namespace
+
+bool QtCentral::connectedNow(const QBluetoothAddress& address) {
+  return deviceProperties(address).value(QStringLiteral("Connected")).toBool();
+}
 
 Uuid QtCentral::identifierForAddress(const QBluetoothAddress& address) {
   return corvane::identifierForAddress(address.toUInt64());

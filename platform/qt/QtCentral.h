@@ -44,6 +44,9 @@ class QtCentral final : public QObject, public Central {
   static std::optional<QBluetoothAddress> addressForIdentifier(const Uuid& id);
 
   CentralDelegate& delegate() { return delegate_; }
+  // Whether the stack has the device connected already (another program made that link): such a
+  // link is used as it is and left up.
+  static bool connectedNow(const QBluetoothAddress& address);
   // A pending connection to a device the stack does not know yet (BlueZ knows a device only
   // once it has heard it): the central listens in the background until it is heard.
   void lookFor(const Uuid& id);

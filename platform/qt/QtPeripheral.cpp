@@ -69,6 +69,8 @@ void QtPeripheral::attempt() {
   dropController();
   controller_ = QLowEnergyController::createCentral(info_, this);
   attemptClock_.start();
+  ours_ = !QtCentral::connectedNow(info_.address());
+  discovered_ = false;
   // Connected before connectToDevice(): Qt reports some errors from inside it.
   QObject::connect(controller_, &QLowEnergyController::connected, this, [this] {
     link_ = Link::connected;
@@ -78,6 +80,14 @@ void QtPeripheral::attempt() {
     later([this](const PeripheralRef& self) { delegate().didConnect(self); });
   });
   QObject::connect(controller_, &QLowEnergyController::errorOccurred, this, [this](QLowEnergyController::Error e) {
+    if (link_ == Link::connected && !discovered_) {
+      // A discovery that failed is said, not left waiting for ever.
+      discovered_ = true;
+      later([this, e](const PeripheralRef& self) {
+        delegate().didDiscoverServices(self, describe(QStringLiteral("Service discovery failed (error %1).").arg(int(e))));
+      });
+      return;
+    }
     if (link_ != Link::pending) return;
     if (e == QLowEnergyController::UnknownRemoteDeviceError) return retryLater();  // not heard yet
     // Qt has only generic words for a refusal ("Unknown Error"): say what happened.
@@ -100,6 +110,7 @@ void QtPeripheral::attempt() {
     });
   });
   QObject::connect(controller_, &QLowEnergyController::discoveryFinished, this, [this] {
+    discovered_ = true;
     serviceOrder_.clear();
     for (const QBluetoothUuid& u : controller_->services()) {
       const BleUuid id = fromQt(u);
@@ -163,7 +174,9 @@ void QtPeripheral::cancel() {
   clearServices();
   if (controller_) {
     controller_->disconnect(this);
-    controller_->disconnectFromDevice();
+    // A link another program made stays up for it: this process only lets go of it.
+    if (ours_ || was == Link::pending) controller_->disconnectFromDevice();
+    else dropController();
   }
   if (was != Link::none) later([this](const PeripheralRef& self) { delegate().didDisconnect(self, std::nullopt); });
 }
@@ -316,7 +329,12 @@ void QtPeripheral::setNotifyValue(bool enabled, const Characteristic& c) {
 void QtPeripheral::readValue(const Characteristic& c) {
   QLowEnergyService* s = nullptr;
   const QLowEnergyCharacteristic q = findCharacteristic(c, &s);
-  if (!s || !q.isValid()) return;
+  if (!s || !q.isValid()) {
+    later([this, c](const PeripheralRef& self) {
+      delegate().didUpdateValue(self, c, {}, describe(QStringLiteral("The characteristic is gone.")));
+    });
+    return;
+  }
   ++reads_[c.uuid.text()].pending;
   s->readCharacteristic(q);
 }
@@ -325,11 +343,10 @@ void QtPeripheral::writeValue(const Bytes& value, const Characteristic& c, Write
   QLowEnergyService* s = nullptr;
   const QLowEnergyCharacteristic q = findCharacteristic(c, &s);
   if (!s || !q.isValid()) {
-    if (type == WriteType::withResponse) {
-      later([this, c](const PeripheralRef& self) {
-        delegate().didWriteValue(self, c, describe(QStringLiteral("The characteristic is gone.")));
-      });
-    }
+    // Without response too: the link hears that the frame never left.
+    later([this, c](const PeripheralRef& self) {
+      delegate().didWriteValue(self, c, describe(QStringLiteral("The characteristic is gone.")));
+    });
     return;
   }
   s->writeCharacteristic(q, qbytes(value),

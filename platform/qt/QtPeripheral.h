@@ -63,6 +63,10 @@ class QtPeripheral final : public QObject, public Peripheral, public std::enable
   CentralDelegate* delegate_ = nullptr;
   QLowEnergyController* controller_ = nullptr;
   enum class Link { none, pending, connected } link_ = Link::none;
+  // Whether this process made the link: only such a link is ended with a disconnection (for
+  // BlueZ that would drop it for every program sharing it).
+  bool ours_ = true;
+  bool discovered_ = false;  // the service discovery of this connection has ended
   QTimer retry_;
   int failures_ = 0;          // attempts failed in a row, for the pause before the next
   bool refused_ = false;      // the last attempt was refused by a device that is there

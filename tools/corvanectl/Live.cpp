@@ -3,6 +3,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "Commands.h"
@@ -14,15 +15,17 @@
 #include "IQOSManager.h"
 #include "IniPreferences.h"
 #include "Json.h"
+#include "LiveCommands.h"
 #include "SimCentral.h"
 #include "Status.h"
 #include "TerminalText.h"
 #include "VibrationOptions.h"
 
 #ifdef CORVANECTL_WITH_QT
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include "QtCentral.h"
@@ -43,12 +46,15 @@ namespace {
 volatile std::sig_atomic_t gInterrupted = 0;
 volatile std::sig_atomic_t gSignal = SIGINT;
 volatile std::sig_atomic_t gQuietStop = 0;  // scan and watch end with 0 when stopped this way
+// The handler writes a byte here, so a loop that sleeps until something happens wakes at once.
+int gWakePipe[2] = {-1, -1};
 // The loop notices the flag within 20 ms; should it be stuck (a Bluetooth service that does
 // not answer a blocking call), the process ends anyway one second later, with the same status.
 extern "C" void onWatchdog(int);
 extern "C" void onInterrupt(int);
 // SIGINT and SIGTERM end the command within a second (see onInterrupt).
 void catchStopSignals() {
+  if (gWakePipe[0] < 0 && ::pipe2(gWakePipe, O_CLOEXEC | O_NONBLOCK) != 0) gWakePipe[0] = gWakePipe[1] = -1;
   std::signal(SIGALRM, onWatchdog);
   std::signal(SIGINT, onInterrupt);
   std::signal(SIGTERM, onInterrupt);
@@ -58,11 +64,15 @@ extern "C" void onInterrupt(int sig) {
   if (gInterrupted) ::_exit(gQuietStop ? 0 : 128 + sig);  // a second signal: at once
   gInterrupted = 1;
   gSignal = sig;
+  if (gWakePipe[1] >= 0) {
+    const char byte = 1;
+    [[maybe_unused]] auto written = ::write(gWakePipe[1], &byte, 1);
+  }
   ::alarm(1);
 }
 
-constexpr Duration kConnectLimit = 30s;
-constexpr Duration kRefreshLimit = 60s;  // fourteen requests that all time out take 35 s
+using live::kConnectLimit;
+constexpr Duration kRefreshLimit = live::kReadLimit;
 
 // What runs the link: the standard event loop (the simulated device, in real or virtual time)
 // or Qt's (real Bluetooth).
@@ -105,23 +115,39 @@ class QtDriver final : public Driver {
     if (!std::getenv("CORVANECTL_QT_DEBUG")) qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     if (!QCoreApplication::instance()) app_ = std::make_unique<QCoreApplication>(argc_, argv_);
     scheduler_ = std::make_unique<QtScheduler>();
+    catchStopSignals();
+    if (gWakePipe[0] >= 0) {
+      wake_ = std::make_unique<QSocketNotifier>(gWakePipe[0], QSocketNotifier::Read);
+      QObject::connect(wake_.get(), &QSocketNotifier::activated, [] {
+        char bytes[16];
+        while (::read(gWakePipe[0], bytes, sizeof bytes) > 0) {
+        }
+      });
+    }
   }
   Scheduler& scheduler() override { return *scheduler_; }
   Duration now() override { return scheduler_->now(); }
+  // Looks at `done` each time the loop has handled what came and is about to sleep: no timer
+  // wakes it while nothing happens.
   bool runUntil(const std::function<bool()>& done, Duration limit) override {
-    QElapsedTimer clock;
-    clock.start();
+    if (done()) return true;
     QEventLoop loop;
-    QTimer tick;
-    bool held = done();
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-      held = done();
-      if (held || clock.nsecsElapsed() >= limit.count()) loop.quit();
-    });
-    if (held) return true;
-    tick.start(20);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] { loop.quit(); });
+    bool held = false;
+    const auto check = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                                        &loop, [&] {
+                                          if (done()) {
+                                            held = true;
+                                            loop.quit();
+                                          }
+                                        });
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(limit).count();
+    deadline.start(int(std::clamp<long long>(ms, 0, 24LL * 3600 * 1000)));
     loop.exec();
-    return held;
+    QObject::disconnect(check);
+    return held || done();
   }
   std::unique_ptr<Central> makeCentral(CentralDelegate& d) override { return std::make_unique<QtCentral>(d); }
 
@@ -131,6 +157,7 @@ class QtDriver final : public Driver {
   char* argv_[2] = {name_, nullptr};
   std::unique_ptr<QCoreApplication> app_;
   std::unique_ptr<QtScheduler> scheduler_;
+  std::unique_ptr<QSocketNotifier> wake_;
 };
 #endif
 
@@ -169,11 +196,6 @@ class Session {
       if (p == Property::log) onLog();
     });
     catchStopSignals();
-    link_->observe([this](Property p) {
-      if (p != Property::state) return;
-      if (lastState_ == ConnState::ready && link_->state() != ConnState::ready) ++readyLost_;
-      lastState_ = link_->state();
-    });
   }
   ~Session() {
     reportUnsavedPreferences();
@@ -195,23 +217,6 @@ class Session {
   bool runUntil(const std::function<bool()>& done, Duration limit) {
     return driver_->runUntil([&] { return done() || gInterrupted; }, limit) && !gInterrupted;
   }
-  template <typename T>
-  T await(Task<T> task) {
-    auto out = link_->launch(std::move(task));
-    if (!runUntil([&] { return out.done(); }, kRefreshLimit)) throw stopped();
-    return out.take();
-  }
-
-  // Runs a last step even after an interruption (a vibration must still be stopped), for at
-  // most `limit`: nothing when it did not end in time.
-  template <typename T>
-  std::optional<T> finish(Task<T> task, Duration limit) {
-    auto out = link_->launch(std::move(task));
-    driver_->runUntil([&] { return out.done(); }, limit);
-    if (!out.done()) return std::nullopt;
-    return out.take();
-  }
-
   void awaitRadio() {
     // Every central reports its first radio state right after it is made, and the link then
     // leaves bluetoothOff when the radio is on. No adapter, or no permission, is final at once;
@@ -235,53 +240,51 @@ class Session {
     if (radio == CentralState::unauthorized) throw CliError(kNoDevice, "Bluetooth permission denied");
     if (radio != CentralState::poweredOn) throw CliError(kNoDevice, "Bluetooth is off");
   }
-  // How often the link has left `ready` since the session began (a drop, the radio, the device).
-  int linkLosses() const { return readyLost_; }
-  // An action that failed because the link went is reported as "Disconnected" (the platform
-  // may fail the write a moment before it reports the lost link).
-  CliError actionFailed(const Error& error, int lossesBefore) {
-    if (readyLost_ == lossesBefore) driver_->runUntil([&] { return readyLost_ != lossesBefore; }, 400ms);
-    if (readyLost_ != lossesBefore) return CliError(kDeviceFailed, "Disconnected");
-    return CliError(kDeviceFailed, error.localizedDescription());
+  // A live command's outcome as the tool's exit: the contract's statuses and messages.
+  CliError failed(const live::Outcome& outcome, const Uuid& target) const {
+    using K = live::Outcome::Kind;
+    switch (outcome.kind) {
+      case K::radioGone: throwIfRadioGone(); return CliError(kNoDevice, "Bluetooth is off");
+      case K::didNotConnect: return CliError(kNoDevice, "device not found: " + target.text() + " did not connect");
+      case K::cancelled: return stopped();
+      case K::failed:
+      case K::done: break;
+    }
+    return CliError(kDeviceFailed, outcome.message);
   }
+  // Runs a command of the shared layer to its end (or its limit, or an interruption, which
+  // cancels it and lets it finish what it must, for a moment).
+  live::Outcome run(Task<live::Outcome> command, Duration limit, const Uuid& target) {
+    auto out = link_->launch(std::move(command));
+    if (!runUntil([&] { return out.done(); }, limit)) {
+      cancel_.cancel();
+      driver_->runUntil([&] { return out.done(); }, 800ms);
+      if (gInterrupted) throw stopped();
+      if (!out.done()) throw CliError(kDeviceFailed, "Device did not answer");
+    }
+    live::Outcome outcome = out.take();
+    if (!outcome.ok()) throw failed(outcome, target);
+    return outcome;
+  }
+  CancelToken& cancelToken() { return cancel_; }
 
-  // Connects to the chosen device and waits until it is ready and its refresh has ended.
+  // Connects to the chosen device and waits until it is ready and a whole read has ended.
   void connectAndRefresh(const GlobalOptions& g) {
     awaitRadio();
-    const Uuid target = targetDevice(g);
-    const bool alreadyWaiting = link_->state() == ConnState::connecting && link_->savedPeripheralID() == target;
-    if (!alreadyWaiting) {
+    target_ = targetDevice(g);
+    // Already on its way there (the link's own reconnection), or there already because another
+    // program holds the device: go on from where the link is.
+    const bool alreadyGoing = link_->state() != ConnState::idle && link_->state() != ConnState::scanning &&
+                              link_->savedPeripheralID() == target_;
+    if (!alreadyGoing) {
       cancelReconnection();
-      auto peripheral = link_->knownPeripheral(target);
-      if (!peripheral) peripheral = scanFor(target);
+      auto peripheral = link_->knownPeripheral(target_);
+      if (!peripheral) peripheral = scanFor(target_);
       link_->connect(peripheral);
     }
-    failure_.reset();
-    // Ready, then a whole refresh without losing the link: a refresh cut short by a drop is not
-    // printed as if complete. The link reconnects by itself; the whole read starts again then,
-    // within the same limits.
-    const Duration deadline = now() + kConnectLimit + kRefreshLimit;
-    const auto left = [&] { return std::max(Duration(0), deadline - now()); };
-    bool wasReady = false;
-    for (;;) {
-      if (!runUntil([&] { return failure_ || radioGone() || link_->state() == ConnState::ready; },
-                    wasReady ? left() : std::min(left(), kConnectLimit))) {
-        if (interrupted()) throw stopped();
-        if (wasReady) throw CliError(kDeviceFailed, "Disconnected");
-        throw CliError(kNoDevice, "device not found: " + target.text() + " did not connect");
-      }
-      throwIfRadioGone();
-      if (failure_) throw CliError(kDeviceFailed, *failure_);
-      wasReady = true;
-      const int losses = readyLost_;
-      // The refresh starts the moment the link is ready; busy falls when it ends.
-      if (!runUntil([&] { return failure_ || radioGone() || readyLost_ != losses || !link_->busy(); }, left()))
-        throw stopped();
-      throwIfRadioGone();
-      if (failure_) throw CliError(kDeviceFailed, *failure_);
-      if (readyLost_ == losses && link_->state() == ConnState::ready) return;
-    }
+    run(live::readWhole(*link_, cancel_), kConnectLimit + kRefreshLimit + 1s, target_);
   }
+  const Uuid& target() const { return target_; }
 
   // The link waits for the saved device by itself when the radio comes on; a command that
   // wants another device, or a scan (a connected device stops advertising), cancels that.
@@ -297,12 +300,9 @@ class Session {
     driver_->runUntil([&] { return link_->state() == ConnState::idle; }, 3s);
   }
 
-  // The newest error line that ends the command (connection failures, a failed action).
-  const std::optional<std::string>& failure() const { return failure_; }
-  void clearFailure() { failure_.reset(); }
   CliError stopped() const {
     if (gInterrupted) return CliError(128 + gSignal, gSignal == SIGTERM ? "terminated" : "interrupted");
-    return CliError(kDeviceFailed, failure_.value_or("Device did not answer"));
+    return CliError(kDeviceFailed, "Device did not answer");
   }
 
  private:
@@ -332,20 +332,13 @@ class Session {
     throw CliError(kNoDevice, "device not found: " + id.text());
   }
 
+  // Progress for a person at a terminal: the link's own words, as they come.
   void onLog() {
-    if (link_->log().empty() || link_->log().size() == lastSeen_) {
-      lastSeen_ = link_->log().size();
-      return;
-    }
+    const LogChange& change = link_->logChange();
+    if (!progress_ || change.kind != LogChange::Kind::appended || link_->log().empty()) return;
     const LogLine& line = link_->log().back();
-    lastSeen_ = link_->log().size();
-    if (progress_ && (line.kind == LogLine::Kind::info || line.kind == LogLine::Kind::error))
+    if (line.kind == LogLine::Kind::info || line.kind == LogLine::Kind::error)
       std::cerr << "  " << terminalSafe(line.text) << '\n';
-    if (line.kind != LogLine::Kind::error) return;
-    static const char* kFatal[] = {"Connect failed: ", "IQOS core service not found", "Notify ",
-                                   "Bluetooth permission denied"};
-    for (const char* prefix : kFatal)
-      if (line.text.rfind(prefix, 0) == 0) failure_ = line.text;
   }
 
   std::unique_ptr<Driver> driver_;
@@ -355,10 +348,8 @@ class Session {
   sim::SimCentral* sim_ = nullptr;
   std::unique_ptr<IQOSManager> link_;
   bool progress_;
-  std::size_t lastSeen_ = 0;
-  std::optional<std::string> failure_;
-  ConnState lastState_ = ConnState::bluetoothOff;
-  int readyLost_ = 0;
+  CancelToken cancel_;  // cancelled when the user interrupts
+  Uuid target_;
 };
 
 void printHelp(const char* text) { std::cout << text; }
@@ -537,13 +528,8 @@ int setCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
 #endif
   Session s(g);
   s.connectAndRefresh(g);
-  const int losses = s.linkLosses();
   // The screens' path: busy while it runs, the failure logged under its label.
-  if (Status result = s.await(s.link().perform(label, op(s.link()))); !result.ok()) {
-    CliError failed = s.actionFailed(result.error(), losses);
-    s.disconnect();
-    throw failed;
-  }
+  s.run(live::act(s.link(), label, op(s.link())), kRefreshLimit, s.target());
   const std::string shown = propertyJson(s.link(), property);
   if (a.has("--json"))
     std::cout << "{" << json::string(propertyName(property)) << ":" << shown << "}\n";
@@ -570,18 +556,9 @@ int vibrateCommand(const GlobalOptions& g, const std::vector<std::string>& args)
 #endif
   Session s(g);
   s.connectAndRefresh(g);
-  auto& link = s.link();
-  const int losses = s.linkLosses();
-  // The device's own automatic stop is only a fallback here: the tool stops the vibration itself
-  // when the time is up (or it is interrupted), and so knows how that went.
-  if (Status started = s.await(link.startVibration(seconds + 5)); !started.ok())
-    throw s.actionFailed(started.error(), losses);
-  s.runUntil([&] { return s.linkLosses() != losses; }, std::chrono::seconds(seconds));
-  if (s.linkLosses() != losses) throw CliError(kDeviceFailed, "Disconnected");
-  const std::optional<Status> stopped = s.finish(link.stopVibration(), 800ms);
-  if (s.interrupted()) throw s.stopped();
-  if (!stopped) throw CliError(kDeviceFailed, "Device did not answer");
-  if (!stopped->ok()) throw s.actionFailed(stopped->error(), losses);
+  // The tool stops the vibration itself when the time is up or it is interrupted (the stop is
+  // sent then too), and so knows how that went.
+  s.run(live::vibrateFor(s.link(), seconds, s.cancelToken()), std::chrono::seconds(seconds) + kRefreshLimit, s.target());
   s.disconnect();
   return kOk;
 }
@@ -605,37 +582,12 @@ int sendCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
 #endif
   Session s(g);
   s.connectAndRefresh(g);
-  auto& link = s.link();
-  std::vector<std::string> answers;
-  std::optional<Duration> sentAt;
-  std::optional<std::string> failed;
-  bool othersWriting = false;  // once anything else is written, later frames answer that
-  const int losses = s.linkLosses();
-  const int token = link.observe([&](Property p) {
-    if (p == Property::state && s.linkLosses() != losses && !failed) failed = "Disconnected";
-    if (p != Property::log || link.log().empty() || failed) return;
-    const auto& line = link.log().back();
-    if (line.kind == LogLine::Kind::tx) {
-      if (sentAt) othersWriting = true;
-      else sentAt = s.now();
-    } else if (line.kind == LogLine::Kind::rx && sentAt && !othersWriting && line.text.rfind("battery: ", 0) != 0) {
-      answers.push_back(line.text);
-    }
-  });
-  // The write's outcome as a value; its answers are the frames heard in the 2.5 s after it.
-  auto outcome = link.launch(link.sendFrame(text));
-  std::optional<Status> status;
-  s.runUntil([&] {
-    if (!status && outcome.done()) status = outcome.take();
-    if (status && !status->ok() && !failed) failed = status->error().localizedDescription();
-    return failed || (sentAt && status && s.now() >= *sentAt + 2500ms);
-  }, 10s);
-  link.unobserve(token);
-  if (s.interrupted()) throw s.stopped();
-  if (failed) throw CliError(kDeviceFailed, *failed);
-  for (const auto& line : answers) std::cout << line << '\n';
+  auto answers = s.link().launch(live::send(s.link(), text, s.cancelToken()));
+  if (!s.runUntil([&] { return answers.done(); }, kRefreshLimit)) throw s.stopped();
+  live::Answers out = answers.take();
+  if (!out.outcome.ok()) throw s.failed(out.outcome, s.target());
+  for (const auto& frame : out.frames) std::cout << hexString(frame) << '\n';
   s.disconnect();
-  if (!sentAt) throw s.stopped();
   return kOk;
 }
 
