@@ -331,6 +331,8 @@ class Device(Node):
     def notify(self, session, characteristic, data):
         if session == self.session and self.connected() and characteristic.notifying():
             characteristic.set_value(data)
+            if characteristic.uuid != self.fake.battery_uuid:
+                self.fake.answered()
 
     @dbus.service.method(DEVICE, async_callbacks=("reply", "error"))
     def Connect(self, reply, error):
@@ -524,6 +526,8 @@ class Fake:
         self.scan_timer = None
         self.round = 0
         self.connections = 0
+        self.answers = 0
+        self.drop_after = options.drop_after_answers
         self.disconnect_calls = 0
         self.battery_round = 0
         self.powered = True
@@ -702,6 +706,12 @@ class Fake:
                 return
         raise BluezError("DoesNotExist", "Does Not Exist")
 
+    def answered(self):
+        """One answer on the command characteristic; the link goes after the chosen one (once)."""
+        self.answers += 1
+        if self.drop_after and self.answers == self.drop_after:
+            GLib.idle_add(lambda: self.drop_links() and False)
+
     def drop_links(self):
         for device in self.devices.values():
             device.drop()
@@ -807,6 +817,8 @@ def main():
     parser.add_argument("--latency-ms", type=int, default=30, help="one connection event")
     parser.add_argument("--connect-timeout-ms", type=int, default=5000)
     parser.add_argument("--battery-interval-ms", type=int, default=30000)
+    parser.add_argument("--drop-after-answers", type=int, default=0,
+                        help="drop the link once, right after the device's N-th answer")
     parser.add_argument("--no-adapter", action="store_true", help="start without an adapter")
     parser.add_argument("--powered-off", action="store_true", help="start with the adapter powered off")
     options = parser.parse_args()

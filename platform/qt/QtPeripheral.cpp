@@ -176,7 +176,7 @@ void QtPeripheral::cancel() {
     controller_->disconnect(this);
     // A link another program made stays up for it: this process only lets go of it.
     if (ours_ || was == Link::pending) controller_->disconnectFromDevice();
-    else dropController();
+    else letGo();
   }
   if (was != Link::none) later([this](const PeripheralRef& self) { delegate().didDisconnect(self, std::nullopt); });
 }
@@ -192,7 +192,19 @@ void QtPeripheral::clearServices() {
   reads_.clear();
 }
 
+// Qt's controller disconnects the device when it is destroyed, and for BlueZ that ends the link
+// of every program sharing it. The controller of a link this process did not make is therefore
+// let go, never destroyed: deaf to us, it goes with the process (one per such connection).
+void QtPeripheral::letGo() {
+  clearServices();
+  if (!controller_) return;
+  controller_->disconnect(this);
+  controller_->setParent(nullptr);
+  controller_ = nullptr;
+}
+
 void QtPeripheral::dropController() {
+  if (!ours_ && link_ == Link::connected) return letGo();
   clearServices();
   if (!controller_) return;
   controller_->disconnect(this);

@@ -51,6 +51,7 @@ class QtPeripheral final : public QObject, public Peripheral, public std::enable
   void retryLater();
   void attemptFailed(const QString& why);
   void dropController();
+  void letGo();
   void clearServices();
   QLowEnergyService* serviceFor(const BleUuid& uuid) const;
   Characteristic toCharacteristic(const QLowEnergyCharacteristic& c, const BleUuid& service) const;
