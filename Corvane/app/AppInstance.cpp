@@ -2,40 +2,40 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusMessage>
 #include <QDBusServiceWatcher>
-#include <QTimer>
-#include <memory>
 
 #include "IQOSManager.h"
+#include "LiveCommands.h"
 #include "Settings.h"
 #include "Status.h"
 
 namespace corvane {
 
 namespace {
+const QString kInterface = QStringLiteral("org.corvane.corvane.App1");
 const QString kNotReady = QStringLiteral("org.corvane.corvane.Error.NotReady");
 const QString kFailed = QStringLiteral("org.corvane.corvane.Error.Failed");
 const QString kBadInput = QStringLiteral("org.corvane.corvane.Error.BadInput");
+constexpr int kLongestVibration = 3600;
+constexpr int kLongestHexText = 1024;
+
+QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 }  // namespace
 
-bool AppInstance::anotherRuns() {
+AppInstance::Claim AppInstance::claim() {
   QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected()) return false;
+  if (!bus.isConnected()) return Claim::mine;
   const QString name = QString::fromLatin1(kServiceName);
   if (bus.registerService(name)) {
     bus.registerObject(QString::fromLatin1(kObjectPath), this, QDBusConnection::ExportScriptableSlots);
-    return false;
+    return Claim::mine;
   }
-  // Taken: the first instance shows itself. If it does not answer, it is stuck or going away;
+  // Taken: the first instance shows itself. One that does not answer is stuck or going away;
   // starting a second link beside it would be worse than saying so.
   const QDBusMessage reply = bus.call(
-      QDBusMessage::createMethodCall(name, QString::fromLatin1(kObjectPath), QStringLiteral("org.corvane.corvane.App1"),
-                                     QStringLiteral("Activate")),
+      QDBusMessage::createMethodCall(name, QString::fromLatin1(kObjectPath), kInterface, QStringLiteral("Activate")),
       QDBus::Block, 3000);
-  if (reply.type() == QDBusMessage::ErrorMessage)
-    qWarning("corvane: another instance holds %s but did not answer: %s", kServiceName, qPrintable(reply.errorMessage()));
-  return true;
+  return reply.type() == QDBusMessage::ReplyMessage ? Claim::forwarded : Claim::stuck;
 }
 
 void AppInstance::Activate() {
@@ -45,99 +45,142 @@ void AppInstance::Activate() {
   window_->requestActivate();
 }
 
+QString AppInstance::Device() {
+  if (!link_) return {};
+  const auto id = link_->savedPeripheralID();
+  return id ? QString::fromStdString(id->text()) : QString();
+}
+
+CancelToken AppInstance::callerToken() {
+  std::erase_if(callers_, [](const CancelToken& t) { return t.cancelled(); });
+  CancelToken token;
+  callers_.push_back(token);
+  if (quitting_) token.cancel();
+  // A caller that leaves (interrupted, killed, timed out) has its work cancelled.
+  auto* gone = new QDBusServiceWatcher(message().service(), connection(), QDBusServiceWatcher::WatchForUnregistration, this);
+  QObject::connect(gone, &QDBusServiceWatcher::serviceUnregistered, this, [token]() mutable { token.cancel(); });
+  token.onCancel([gone] { gone->deleteLater(); });
+  return token;
+}
+
+// Delayed replies go out on the session bus the name lives on (QDBusContext's connection() is
+// valid only while the call is being dispatched).
+void AppInstance::reply(const QDBusMessage& answer) { QDBusConnection::sessionBus().send(answer); }
+
+bool AppInstance::replyFailure(const QDBusMessage& call, const live::Outcome& outcome) {
+  using K = live::Outcome::Kind;
+  switch (outcome.kind) {
+    case K::done: return false;
+    case K::radioGone: reply(call.createErrorReply(kNotReady, QStringLiteral("Bluetooth is off"))); break;
+    case K::didNotConnect:
+      reply(call.createErrorReply(kNotReady, QStringLiteral("not connected to the device (it did not connect)")));
+      break;
+    case K::cancelled:
+      if (quitting_) reply(call.createErrorReply(kFailed, QStringLiteral("the app is quitting")));
+      break;  // otherwise the caller has gone
+    case K::failed: reply(call.createErrorReply(kFailed, QString::fromStdString(outcome.message))); break;
+  }
+  return true;
+}
+
+bool AppInstance::refuseUnlessConnected() {
+  const ConnState state = link_ ? link_->state() : ConnState::idle;
+  const bool coming = state == ConnState::connecting || state == ConnState::discovering || state == ConnState::ready;
+  if (coming) return false;
+  sendErrorReply(kNotReady, QStringLiteral("not connected to the device (%1)").arg(text(toString(state))));
+  return true;
+}
+
 QString AppInstance::Status(bool json) {
-  // As the tool would on its own link: once ready and read whole. A refresh under way is waited
-  // for, a link that is not there is said at once (or after 4 s of not becoming ready).
+  if (refuseUnlessConnected()) return {};
+  // Once ready and read whole, as the tool would on its own link.
   setDelayedReply(true);
   const QDBusMessage call = message();
-  auto waitedMs = std::make_shared<int>(0);
-  repeatUntil([this, call, json, waitedMs] {
-    const bool ready = link_ && link_->state() == ConnState::ready && !link_->busy();
-    const ConnState state = link_ ? link_->state() : ConnState::idle;
-    const bool coming = state == ConnState::connecting || state == ConnState::discovering || state == ConnState::ready;
-    if (!ready && coming && (*waitedMs += 20) < 4000) return false;
-    if (!ready)
-      QDBusConnection::sessionBus().send(call.createErrorReply(
-          kNotReady, QStringLiteral("the app is not connected to the device (%1)").arg(QString::fromUtf8(toString(state).data()))));
-    else
-      QDBusConnection::sessionBus().send(call.createReply(
-          QString::fromStdString(json ? corvanectl::statusJson(*link_) + "\n" : corvanectl::statusText(*link_))));
-    return true;
+  CancelToken token = callerToken();
+  link_->launch(live::readWhole(*link_, token), [this, call, json, token](live::Outcome outcome) mutable {
+    token.cancel();  // done: stop watching the caller
+    if (replyFailure(call, outcome)) return;
+    reply(call.createReply(QString::fromStdString(json ? corvanectl::statusJson(*link_) + "\n" : corvanectl::statusText(*link_))));
   });
   return {};
 }
 
-QString AppInstance::Set(const QString& word, const QString& value) {
+QString AppInstance::Set(const QString& word, const QString& value, QString&) {
   const SettingDescriptor* d = settingByWord(word.toStdString());
   if (!d || (value.toStdString() != d->onWord && value.toStdString() != d->offWord)) {
-    sendErrorReply(kBadInput, QStringLiteral("unknown setting or value: %1 %2").arg(word, value));
+    sendErrorReply(kBadInput, QStringLiteral("unknown setting or value: %1 %2").arg(word.left(40), value.left(40)));
     return {};
   }
   if (!link_ || link_->state() != ConnState::ready) {
-    sendErrorReply(kNotReady, QStringLiteral("the app is not connected to the device"));
+    sendErrorReply(kNotReady, QStringLiteral("not connected to the device"));
     return {};
   }
   // Answered when the device has: the screens' path, then the property as the tool prints it.
   setDelayedReply(true);
   const bool on = value.toStdString() == d->onWord;
-  auto outcome = link_->launch(link_->perform(std::string(d->labelFor(on)), link_->change(d->id, on)));
   const QDBusMessage call = message();
   const Property property = d->property;
-  repeatUntil([this, outcome, call, property]() mutable {
-    if (!outcome.done()) return false;
-    const corvane::Status status = outcome.take();
-    if (!status.ok())
-      QDBusConnection::sessionBus().send(call.createErrorReply(kFailed, QString::fromStdString(status.error().localizedDescription())));
-    else
-      QDBusConnection::sessionBus().send(call.createReply(QString::fromUtf8(propertyName(property).data()) + QLatin1Char('\t') +
-                                         QString::fromStdString(corvanectl::propertyJson(*link_, property))));
-    return true;
+  link_->launch(live::act(*link_, std::string(d->labelFor(on)), link_->change(d->id, on)),
+                [this, call, property](live::Outcome outcome) {
+                  if (replyFailure(call, outcome)) return;
+                  reply(call.createReply({text(propertyName(property)),
+                                          QString::fromStdString(corvanectl::propertyJson(*link_, property))}));
+                });
+  return {};
+}
+
+void AppInstance::Vibrate(int seconds) {
+  if (seconds < 1 || seconds > kLongestVibration) {
+    sendErrorReply(kBadInput, QStringLiteral("a vibration lasts 1 to %1 seconds, not %2").arg(kLongestVibration).arg(seconds));
+    return;
+  }
+  if (!link_ || link_->state() != ConnState::ready) {
+    sendErrorReply(kNotReady, QStringLiteral("not connected to the device"));
+    return;
+  }
+  setDelayedReply(true);
+  const QDBusMessage call = message();
+  CancelToken token = callerToken();
+  link_->launch(live::vibrateFor(*link_, seconds, token), [this, call, token](live::Outcome outcome) mutable {
+    const bool callerLeft = token.cancelled();
+    token.cancel();
+    if (callerLeft && outcome.kind == live::Outcome::Kind::cancelled && !quitting_) return;
+    if (!replyFailure(call, outcome)) reply(call.createReply());
+  });
+}
+
+QStringList AppInstance::Send(const QString& hex) {
+  if (hex.size() > kLongestHexText || !parseHex(hex.toStdString())) {
+    sendErrorReply(kBadInput, QStringLiteral("Bad hex: ") + hex.left(kLongestHexText));
+    return {};
+  }
+  if (!link_ || link_->state() != ConnState::ready) {
+    sendErrorReply(kNotReady, QStringLiteral("not connected to the device"));
+    return {};
+  }
+  setDelayedReply(true);
+  const QDBusMessage call = message();
+  CancelToken token = callerToken();
+  link_->launch(live::send(*link_, hex.toStdString(), token), [this, call, token](live::Answers answers) mutable {
+    token.cancel();
+    if (replyFailure(call, answers.outcome)) return;
+    QStringList frames;
+    for (const auto& frame : answers.frames) frames << QString::fromStdString(hexString(frame));
+    reply(call.createReply(QVariant(frames)));
   });
   return {};
 }
 
-bool AppInstance::linkReady() const { return link_ && link_->state() == ConnState::ready; }
-
-AppInstance::~AppInstance() {
-  if (link_ && observer_) link_->unobserve(observer_);
+QString AppInstance::Log() {
+  if (!link_) {
+    sendErrorReply(kNotReady, QStringLiteral("not connected to the device"));
+    return {};
+  }
+  return QString::fromStdString(link_->logText());
 }
 
-void AppInstance::emitSignal(const QString& name, const QVariantList& args) {
-  QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(kObjectPath), QStringLiteral("org.corvane.corvane.App1"), name);
-  signal.setArguments(args);
-  QDBusConnection::sessionBus().send(signal);
-}
-
-// The replies below go out later, from a timer: QDBusContext's connection() is valid only while the
-// call is being dispatched, so they use the session bus the name lives on.
-void AppInstance::repeatUntil(std::function<bool()> step) {
-  auto* timer = new QTimer(this);
-  QObject::connect(timer, &QTimer::timeout, this, [timer, step = std::move(step)] {
-    if (step()) timer->deleteLater();
-  });
-  timer->start(20);
-}
-
-void AppInstance::setLink(IQOSManager* link) {
-  link_ = link;
-  if (!link_) return;
-  observer_ = link_->observe([this](Property p) {
-    if (watchers_.isEmpty() || p == Property::found) return;  // nobody watching: nothing to send
-    if (p != Property::log) {
-      emitSignal(QStringLiteral("PropertyChanged"), {QString::fromUtf8(propertyName(p).data()),
-                                                     QString::fromStdString(corvanectl::propertyJson(*link_, p))});
-      return;
-    }
-    // Only lines appended are new (a trim or a clear takes lines away).
-    const LogChange& change = link_->logChange();
-    if (change.kind != LogChange::Kind::appended) return;
-    const auto& log = link_->log();
-    for (std::size_t i = log.size() - std::min(change.lines, log.size()); i < log.size(); ++i) {
-      const qint64 ms = std::chrono::duration_cast<std::chrono::milliseconds>(log[i].date.time_since_epoch()).count();
-      emitSignal(QStringLiteral("LogAppended"),
-                 {ms, QString::fromUtf8(symbol(log[i].kind).data()), QString::fromStdString(log[i].text)});
-    }
-  });
+void AppInstance::Forget() {
+  if (link_) link_->forget();
 }
 
 QStringList AppInstance::Watch() {
@@ -156,104 +199,45 @@ QStringList AppInstance::Watch() {
   for (int i = 0; i < kPropertyCount; ++i) {
     const auto p = Property(i);
     if (p == Property::log || p == Property::found) continue;
-    out << QString::fromUtf8(propertyName(p).data()) << QString::fromStdString(corvanectl::propertyJson(*link_, p));
+    out << text(propertyName(p)) << QString::fromStdString(corvanectl::propertyJson(*link_, p));
   }
   return out;
 }
 
-QString AppInstance::Log() {
-  if (!link_) {
-    sendErrorReply(kNotReady, QStringLiteral("the app is not connected to the device"));
-    return {};
-  }
-  return QString::fromStdString(link_->logText());
+void AppInstance::emitSignal(const QString& name, const QVariantList& args) {
+  QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(kObjectPath), kInterface, name);
+  signal.setArguments(args);
+  QDBusConnection::sessionBus().send(signal);
 }
 
-void AppInstance::Vibrate(int seconds) {
-  if (!linkReady()) {
-    sendErrorReply(kNotReady, QStringLiteral("the app is not connected to the device"));
-    return;
-  }
-  setDelayedReply(true);
-  // Start, vibrate for the time asked, stop; the device's own automatic stop only as a fallback.
-  struct Run {
-    enum class Phase { starting, vibrating, stopping } phase = Phase::starting;
-    Launched<corvane::Status> step;
-    int elapsedMs = 0;
-  };
-  auto run = std::make_shared<Run>();
-  run->step = link_->launch(link_->startVibration(seconds + 5));
-  const QDBusMessage call = message();
-  repeatUntil([this, call, run, seconds] {
-    auto end = [&](const QDBusMessage& reply) {
-      QDBusConnection::sessionBus().send(reply);
-      return true;
-    };
-    if (run->phase == Run::Phase::vibrating) {
-      if (!linkReady()) return end(call.createErrorReply(kFailed, QStringLiteral("Disconnected")));
-      if ((run->elapsedMs += 20) < seconds * 1000) return false;
-      run->phase = Run::Phase::stopping;
-      run->step = link_->launch(link_->stopVibration());
-      return false;
+void AppInstance::setLink(IQOSManager* link) {
+  if (link_ && observer_) link_->unobserve(observer_);
+  observer_ = 0;
+  link_ = link;
+  if (!link_) return;
+  observer_ = link_->observe([this](Property p) {
+    if (watchers_.isEmpty() || p == Property::found) return;  // nobody watching: nothing to send
+    if (p != Property::log) {
+      emitSignal(QStringLiteral("PropertyChanged"), {text(propertyName(p)), QString::fromStdString(corvanectl::propertyJson(*link_, p))});
+      return;
     }
-    if (!run->step.done()) return false;
-    const corvane::Status status = run->step.take();
-    if (!status.ok()) return end(call.createErrorReply(kFailed, QString::fromStdString(status.error().localizedDescription())));
-    if (run->phase == Run::Phase::stopping) return end(call.createReply());
-    run->phase = Run::Phase::vibrating;
-    return false;
+    // Only lines appended are new (a trim or a clear takes lines away).
+    const LogChange& change = link_->logChange();
+    if (change.kind != LogChange::Kind::appended) return;
+    const auto& log = link_->log();
+    for (std::size_t i = log.size() - std::min(change.lines, log.size()); i < log.size(); ++i) {
+      const qint64 ms = std::chrono::duration_cast<std::chrono::milliseconds>(log[i].date.time_since_epoch()).count();
+      emitSignal(QStringLiteral("LogAppended"), {ms, text(symbol(log[i].kind)), QString::fromStdString(log[i].text)});
+    }
   });
 }
 
-QString AppInstance::Send(const QString& hex) {
-  if (!parseHex(hex.toStdString())) {
-    sendErrorReply(kBadInput, QStringLiteral("Bad hex: ") + hex);
-    return {};
-  }
-  if (!linkReady()) {
-    sendErrorReply(kNotReady, QStringLiteral("the app is not connected to the device"));
-    return {};
-  }
-  setDelayedReply(true);
-  // The answers are the frames heard in the 2.5 s after this write, until anything else is written.
-  struct Run {
-    Launched<corvane::Status> write;
-    bool written = false, othersWriting = false, sent = false;
-    int listenedMs = 0;
-    int token = 0;
-    QStringList answers;
-  };
-  auto run = std::make_shared<Run>();
-  IQOSManager* link = link_;
-  run->token = link->observe([link, run](Property p) {
-    if (p != Property::log || link->log().empty()) return;
-    const auto& line = link->log().back();
-    if (line.kind == LogLine::Kind::tx) {
-      if (run->sent) run->othersWriting = true;
-      run->sent = true;
-    } else if (line.kind == LogLine::Kind::rx && run->sent && !run->othersWriting && line.text.rfind("battery: ", 0) != 0) {
-      run->answers << QString::fromStdString(line.text);
-    }
-  });
-  run->write = link->launch(link->sendFrame(hex.toStdString()));
-  const QDBusMessage call = message();
-  repeatUntil([this, call, run, link] {
-    auto end = [&](const QDBusMessage& reply) {
-      link->unobserve(run->token);
-      QDBusConnection::sessionBus().send(reply);
-      return true;
-    };
-    if (!linkReady()) return end(call.createErrorReply(kFailed, QStringLiteral("Disconnected")));
-    if (!run->written) {
-      if (!run->write.done()) return false;
-      run->written = true;
-      const corvane::Status status = run->write.take();
-      if (!status.ok()) return end(call.createErrorReply(kFailed, QString::fromStdString(status.error().localizedDescription())));
-    }
-    if ((run->listenedMs += 20) < 2500) return false;
-    return end(call.createReply(run->answers.join(QLatin1Char('\n'))));
-  });
-  return {};
+void AppInstance::shutDown() {
+  quitting_ = true;
+  auto callers = std::move(callers_);
+  for (auto& token : callers) token.cancel();
 }
+
+AppInstance::~AppInstance() { setLink(nullptr); }
 
 }  // namespace corvane

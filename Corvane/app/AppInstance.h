@@ -2,17 +2,26 @@
 // One app per session for the real device: BlueZ shares one connection among its clients and any
 // client's Disconnect drops it for all, so two apps, or the app and corvanectl, must not each run
 // a link. The first run owns "org.corvane.corvane" on the session bus; a later run asks it to show
-// its window and ends; corvanectl asks it for the status and for changes instead of connecting.
+// its window and ends; corvanectl asks it for what it would otherwise connect for. The interface
+// is described in dbus/org.corvane.corvane.App1.xml; each method runs the same live command as the
+// tool does on its own link, and answers when that command ends (no polling).
 #include <QDBusContext>
+#include <QDBusMessage>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QStringList>
 #include <QWindow>
-#include <functional>
+#include <vector>
+
+#include "Task.h"
 
 namespace corvane {
 
 class IQOSManager;
+namespace live {
+struct Outcome;
+}
 
 class AppInstance final : public QObject, protected QDBusContext {
   Q_OBJECT
@@ -21,44 +30,47 @@ class AppInstance final : public QObject, protected QDBusContext {
   static constexpr const char* kServiceName = "org.corvane.corvane";
   static constexpr const char* kObjectPath = "/org/corvane/corvane";
 
+  enum class Claim {
+    mine,       // this process owns the name now (or there is no session bus): go on
+    forwarded,  // another instance runs and has brought its window forward: end
+    stuck,      // another instance holds the name but did not answer: end, and say so
+  };
   using QObject::QObject;
-  // Claims the session's name. False when this process may go on (it owns the name now, or there
-  // is no session bus); true when another instance runs and has been asked to come forward.
-  bool anotherRuns();
+  Claim claim();
   void setWindow(QWindow* window) { window_ = window; }
-  // The link the tool's commands use; its changes and log lines go out as the signals below.
+  // The link the tool's commands use; its changes and log lines go out as the signals. Setting
+  // none lets go of the one before (before it is destroyed).
   void setLink(IQOSManager* link);
+  // Ends what callers started (a vibration is stopped) before the app quits.
+  void shutDown();
   ~AppInstance() override;
 
  public slots:
-  // Brings the window forward (shown, not minimised, raised and focused).
   Q_SCRIPTABLE void Activate();
-  // `corvanectl status` from the app's link: the text or JSON it prints. Fails with
-  // org.corvane.corvane.Error.NotReady while the link is not ready or still reading.
+  Q_SCRIPTABLE QString Device();
   Q_SCRIPTABLE QString Status(bool json);
-  // `corvanectl set <word> <value>` through the app's link, as the settings screen does it; the
-  // answer is the property's name and its value as JSON once the device has answered.
-  Q_SCRIPTABLE QString Set(const QString& word, const QString& value);
-  // `corvanectl watch`: the caller is sent PropertyChanged and LogAppended from now on (until it
-  // leaves the bus), and gets every property (but log and found) as name, JSON value, … in order.
-  Q_SCRIPTABLE QStringList Watch();
-  // `corvanectl log`: the event log as the export writes it.
-  Q_SCRIPTABLE QString Log();
-  // `corvanectl vibrate`: vibrates for that long, then stops; answered once stopped.
+  Q_SCRIPTABLE QString Set(const QString& word, const QString& value, QString& json);
   Q_SCRIPTABLE void Vibrate(int seconds);
-  // `corvanectl send`: one hand-typed frame; the answers heard in the 2.5 s after it, one a line.
-  Q_SCRIPTABLE QString Send(const QString& hex);
+  Q_SCRIPTABLE QStringList Send(const QString& hex);
+  Q_SCRIPTABLE QString Log();
+  Q_SCRIPTABLE void Forget();
+  Q_SCRIPTABLE QStringList Watch();
 
  private:
-  bool linkReady() const;
+  // A token cancelled when the caller of the call being dispatched leaves the bus, or the app quits.
+  CancelToken callerToken();
+  // Answers a delayed call with the outcome's error; false when the outcome is a success.
+  bool replyFailure(const QDBusMessage& call, const live::Outcome& outcome);
+  void reply(const QDBusMessage& answer);
+  bool refuseUnlessConnected();
   void emitSignal(const QString& name, const QVariantList& args);
-  // Calls `step` every 20 ms until it returns true (the answer to a delayed D-Bus call).
-  void repeatUntil(std::function<bool()> step);
 
   QPointer<QWindow> window_;
   IQOSManager* link_ = nullptr;
   int observer_ = 0;
   QSet<QString> watchers_;  // bus names of running `corvanectl watch`es: signals only while any
+  std::vector<CancelToken> callers_;  // of the calls still running
+  bool quitting_ = false;
 };
 
 }  // namespace corvane

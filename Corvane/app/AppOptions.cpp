@@ -1,6 +1,7 @@
 #include "AppOptions.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 
 namespace corvane {
 
@@ -49,6 +50,13 @@ AppOptions parseAppOptions(const QStringList& arguments) {
     return o;
   }
   if (parser.isSet(help)) {
+    // The parser words its help from the application object. Made here and kept (the process
+    // ends after printing), never destroyed before the real one: that would undo what Qt Quick
+    // registers, the accessibility of every item among it.
+    static int argc = 1;
+    static char name[] = "corvane";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
     o.output = parser.helpText();
     return o;
   }

@@ -1,5 +1,6 @@
 // corvane: the app. One IQOSManager for the life of the process, the screens over it.
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QFont>
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <memory>
 
 #include "AppInstance.h"
+#include "QuitOnSignals.h"
 #include "AppTray.h"
 #include "AppOptions.h"
 #if defined(Q_OS_LINUX)
@@ -38,12 +40,11 @@ Q_IMPORT_QML_PLUGIN(CorvanePlugin)
 using namespace corvane;
 
 int main(int argc, char* argv[]) {
-  // The command line first, on a core application: --help and --version need no display.
-  AppOptions options;
-  {
-    QCoreApplication probe(argc, argv);
-    options = parseAppOptions(probe.arguments());
-  }
+  // The command line first, without an application object: --help and --version need no
+  // display, and a throwaway application would take Qt Quick's accessibility with it.
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  const AppOptions options = parseAppOptions(arguments);
   if (!options.output.isEmpty()) {
     std::fputs(qPrintable(options.output), stdout);
     return 0;
@@ -81,11 +82,20 @@ int main(int argc, char* argv[]) {
 #if defined(Q_OS_LINUX)
   // A simulated device belongs to its own run; the real one to the session's one app.
   AppInstance instance;
-  if (!options.simulate && instance.anotherRuns()) {
-    std::fprintf(stderr, "corvane: already running; its window was brought forward\n");
-    return 0;
+  if (!options.simulate) {
+    switch (instance.claim()) {
+      case AppInstance::Claim::mine: break;
+      case AppInstance::Claim::forwarded:
+        std::fprintf(stderr, "corvane: already running; its window was brought forward\n");
+        return 0;
+      case AppInstance::Claim::stuck:
+        std::fprintf(stderr, "corvane: another Corvane holds this session but does not answer; end it (or wait) and try again\n");
+        return 1;
+    }
   }
 #endif
+  // SIGTERM, SIGINT and SIGHUP end the app as its Quit does: the link it made is closed.
+  QuitOnSignals quitOnSignals;
 
   // A tour starts from a fresh store so every run shows the same states.
   QTemporaryDir tourStore;
@@ -177,6 +187,23 @@ int main(int argc, char* argv[]) {
   const int code = app.exec();
 #if defined(Q_OS_LINUX)
   if (batteryObserver) link.unobserve(batteryObserver);
+  // Before the link goes: what callers started ends (a vibration is stopped), and the bus
+  // service lets go of the link.
+  instance.shutDown();
+  instance.setLink(nullptr);
 #endif
+  // A device left vibrating would go on until its own automatic stop.
+  if (link.vibrating() && link.state() == ConnState::ready) {
+    auto stopped = link.launch(link.stopVibration());
+    QEventLoop settle;
+    QTimer limit;
+    QObject::connect(&limit, &QTimer::timeout, &settle, &QEventLoop::quit);
+    const int watching = link.observe([&](Property p) {
+      if (p == Property::vibrating || p == Property::state || p == Property::busy) settle.quit();
+    });
+    limit.start(1000);
+    while (!stopped.done() && limit.isActive()) settle.exec();
+    link.unobserve(watching);
+  }
   return code;
 }

@@ -3,18 +3,25 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusMessage>
+#include <QDBusServiceWatcher>
 #include <QEventLoop>
-#include <QTimer>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSocketNotifier>
 
-#include "Args.h"
+#include "Bytes.h"
+#include "DeviceAddress.h"
+#include "IQOSManager.h"
+#include "StopSignals.h"
+#include "TerminalText.h"
+#include "app1_proxy.h"
 
 namespace corvanectl {
 
 namespace {
 const QString kService = QStringLiteral("org.corvane.corvane");
 const QString kPath = QStringLiteral("/org/corvane/corvane");
-const QString kInterface = QStringLiteral("org.corvane.corvane.App1");
+constexpr int kReadTimeoutMs = 100000;  // the app may be connecting and reading: its own limits are 90 s
 
 // QtDBus needs an application object. It lives as long as the process and is never destroyed:
 // destroying it among the exit handlers, after Qt's own globals, crashes.
@@ -25,58 +32,168 @@ void ensureApplication() {
   if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
 }
 
-QDBusMessage ask(const QString& method, const QVariantList& args, int timeoutMs) {
-  QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
-  call.setArguments(args);
-  const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, timeoutMs);
-  if (reply.type() != QDBusMessage::ErrorMessage) return reply;
-  const QString error = reply.errorName();
-  const std::string text = reply.errorMessage().toStdString();
-  if (error.endsWith(QLatin1String("NotReady"))) throw CliError(kNoDevice, "the Corvane app is running but " + text.substr(text.find("not ")));
-  if (error.endsWith(QLatin1String("BadInput"))) throw usageError(text);
-  if (error == QLatin1String("org.freedesktop.DBus.Error.NoReply"))
-    throw CliError(kDeviceFailed, "the Corvane app did not answer (" + method.toStdString() + ")");
-  throw CliError(kDeviceFailed, text);
+// Is there a session bus to ask? Asking for one that is not there makes libdbus start a bus
+// daemon of its own (X11 autolaunch), which then stays behind.
+bool sessionBusExists() {
+  if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return true;
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  return !runtime.isEmpty() && QFileInfo(runtime + QStringLiteral("/bus")).exists();
+}
+
+OrgCorvaneCorvaneApp1Interface& proxy() {
+  ensureApplication();
+  static OrgCorvaneCorvaneApp1Interface app(kService, kPath, QDBusConnection::sessionBus());
+  return app;
+}
+
+CliError invalidAnswer(const char* what) {
+  return CliError(kDeviceFailed, std::string("the Corvane app gave an answer that is not valid (") + what + ")");
+}
+
+// A failed call as the tool's error: the app's words, escaped, under the contract's statuses.
+template <typename Reply>
+void check(const Reply& reply, const char* method) {
+  if (!reply.isError()) return;
+  const QDBusError error = reply.error();
+  const std::string text = terminalSafe(error.message().left(500).toStdString());
+  const QString name = error.name();
+  if (name == QLatin1String("org.corvane.corvane.Error.NotReady")) throw CliError(kNoDevice, "the Corvane app is running but " + text);
+  if (name == QLatin1String("org.corvane.corvane.Error.BadInput")) throw usageError(text);
+  if (name == QLatin1String("org.corvane.corvane.Error.Failed")) throw CliError(kDeviceFailed, text);
+  if (error.type() == QDBusError::NoReply || error.type() == QDBusError::Timeout)
+    throw CliError(kDeviceFailed, std::string("the Corvane app did not answer (") + method + ")");
+  if (error.type() == QDBusError::ServiceUnknown) throw CliError(kDeviceFailed, "the Corvane app has quit");
+  throw CliError(kDeviceFailed, "the Corvane app: " + text);
+}
+
+bool validJsonValue(const QString& json) {
+  QJsonParseError error;
+  QJsonDocument::fromJson(QStringLiteral("[%1]").arg(json).toUtf8(), &error);
+  return error.error == QJsonParseError::NoError;
+}
+
+bool knownProperty(const QString& name) {
+  for (int i = 0; i < corvane::kPropertyCount; ++i)
+    if (name.toStdString() == corvane::propertyName(corvane::Property(i))) return true;
+  return false;
 }
 }  // namespace
 
 bool appRunning() {
+  if (!sessionBusExists()) return false;
   ensureApplication();
   QDBusConnection bus = QDBusConnection::sessionBus();
   return bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(kService).value();
 }
 
+void refuseWhatTheAppCannotDo(const GlobalOptions& g) {
+  if (g.config)
+    throw usageError("the Corvane app is running and owns the device with its own preferences; "
+                     "--config is not offered through it: leave it out, or quit the app first");
+  if (!g.device) return;
+  std::optional<corvane::Uuid> wanted;
+  if (auto address = corvane::parseAddress(*g.device)) wanted = corvane::identifierForAddress(*address);
+  else wanted = corvane::Uuid::parse(*g.device);
+  auto reply = proxy().Device();
+  reply.waitForFinished();
+  check(reply, "Device");
+  const auto current = corvane::Uuid::parse(reply.value().toStdString());
+  if (!wanted || !current || *wanted != *current)
+    throw usageError("the Corvane app is running and owns " +
+                     (current ? "device " + current->text() : std::string("no device")) +
+                     "; --device naming another is not offered through it: pick it in the app, or quit the app first");
+}
+
 std::string appStatus(bool json) {
-  const QDBusMessage reply = ask(QStringLiteral("Status"), {json}, 5000);
-  return reply.arguments().value(0).toString().toStdString();
+  proxy().setTimeout(kReadTimeoutMs);
+  auto reply = proxy().Status(json);
+  reply.waitForFinished();
+  check(reply, "Status");
+  const QString text = reply.value();
+  if (json) {
+    QJsonParseError error;
+    if (!QJsonDocument::fromJson(text.toUtf8(), &error).isObject()) throw invalidAnswer("status is not a JSON object");
+    return QJsonDocument::fromJson(text.toUtf8()).toJson(QJsonDocument::Compact).toStdString() + "\n";
+  }
+  // Line by line, each escaped.
+  std::string out;
+  for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) out += terminalSafe(line.toStdString()) + "\n";
+  return out;
 }
 
 std::pair<std::string, std::string> appSet(const std::string& word, const std::string& value) {
-  // A change waits for the device's acknowledgement and read-back, like the screens.
-  const QDBusMessage reply = ask(QStringLiteral("Set"), {QString::fromStdString(word), QString::fromStdString(value)}, 30000);
-  const QString answer = reply.arguments().value(0).toString();
-  const auto tab = answer.indexOf(QLatin1Char('\t'));
-  return {answer.left(tab).toStdString(), answer.mid(tab + 1).toStdString()};
+  proxy().setTimeout(kReadTimeoutMs);
+  auto reply = proxy().Set(QString::fromStdString(word), QString::fromStdString(value));
+  reply.waitForFinished();
+  check(reply, "Set");
+  const QString name = reply.argumentAt<0>(), json = reply.argumentAt<1>();
+  if (!knownProperty(name)) throw invalidAnswer("unknown property");
+  if (!validJsonValue(json)) throw invalidAnswer("value is not JSON");
+  return {name.toStdString(), json.toStdString()};
 }
 
-std::string appLog() { return ask(QStringLiteral("Log"), {}, 5000).arguments().value(0).toString().toStdString(); }
+std::string appLog() {
+  proxy().setTimeout(kReadTimeoutMs);
+  auto reply = proxy().Log();
+  reply.waitForFinished();
+  check(reply, "Log");
+  return reply.value().toStdString();
+}
 
-void appVibrate(int seconds) { ask(QStringLiteral("Vibrate"), {seconds}, (seconds + 15) * 1000); }
+void appVibrate(int seconds) {
+  // Interrupted, the tool leaves the bus, and the app stops the vibration for it.
+  proxy().setTimeout((seconds + 15) * 1000);
+  auto reply = proxy().Vibrate(seconds);
+  QDBusPendingCallWatcher watcher(reply);
+  QEventLoop loop;
+  QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+  std::unique_ptr<QSocketNotifier> wake;
+  if (stopFd() >= 0) {
+    wake = std::make_unique<QSocketNotifier>(stopFd(), QSocketNotifier::Read);
+    QObject::connect(wake.get(), &QSocketNotifier::activated, &loop, [&] {
+      drainStopFd();
+      loop.quit();
+    });
+  }
+  if (!reply.isFinished() && !stopRequested()) loop.exec();
+  if (stopRequested()) throw CliError(128 + stopSignal(), stopSignal() == SIGTERM ? "terminated" : "interrupted");
+  check(reply, "Vibrate");
+}
 
-std::string appSend(const std::string& hex) {
-  return ask(QStringLiteral("Send"), {QString::fromStdString(hex)}, 15000).arguments().value(0).toString().toStdString();
+std::vector<std::string> appSend(const std::string& hex) {
+  proxy().setTimeout(kReadTimeoutMs);
+  auto reply = proxy().Send(QString::fromStdString(hex));
+  reply.waitForFinished();
+  check(reply, "Send");
+  std::vector<std::string> answers;
+  for (const QString& answer : reply.value()) {
+    const auto frame = corvane::parseHex(answer.toStdString());
+    if (!frame) throw invalidAnswer("an answer is not a frame");
+    answers.push_back(corvane::hexString(*frame));
+  }
+  return answers;
+}
+
+void appForget() {
+  auto reply = proxy().Forget();
+  reply.waitForFinished();
+  check(reply, "Forget");
 }
 
 namespace {
-// Receives the app's signals (QtDBus delivers them to named slots only).
+// The app's signals, checked before they are handed on.
 class Listener final : public QObject {
-  Q_OBJECT
  public:
-  explicit Listener(const AppWatchHandlers& h) : h_(h) {}
- public slots:
-  void propertyChanged(const QString& name, const QString& json) { h_.property(name.toStdString(), json.toStdString()); }
-  void logAppended(qlonglong ms, const QString& symbol, const QString& text) {
-    h_.log(ms, symbol.toStdString(), text.toStdString());
+  Listener(OrgCorvaneCorvaneApp1Interface& app, const AppWatchHandlers& h) : h_(h) {
+    connect(&app, &OrgCorvaneCorvaneApp1Interface::PropertyChanged, this, [this](const QString& name, const QString& json) {
+      if (knownProperty(name) && validJsonValue(json)) h_.property(name.toStdString(), json.toStdString());
+    });
+    connect(&app, &OrgCorvaneCorvaneApp1Interface::LogAppended, this,
+            [this](qlonglong ms, const QString& symbol, const QString& text) {
+              static const QStringList kSymbols = {QStringLiteral("TX"), QStringLiteral("RX"), QStringLiteral("--"),
+                                                   QStringLiteral("!!")};
+              if (kSymbols.contains(symbol)) h_.log(ms, symbol.toStdString(), text.toStdString());
+            });
   }
 
  private:
@@ -85,25 +202,37 @@ class Listener final : public QObject {
 }  // namespace
 
 void appWatch(const AppWatchHandlers& handlers) {
-  Listener listener(handlers);
-  QDBusConnection bus = QDBusConnection::sessionBus();
+  auto& app = proxy();
+  app.setTimeout(kReadTimeoutMs);
   // Listening first, so nothing falls between the snapshot and the first change.
-  bus.connect(kService, kPath, kInterface, QStringLiteral("PropertyChanged"), &listener, SLOT(propertyChanged(QString, QString)));
-  bus.connect(kService, kPath, kInterface, QStringLiteral("LogAppended"), &listener,
-              SLOT(logAppended(qlonglong, QString, QString)));
-  const QStringList snapshot = ask(QStringLiteral("Watch"), {}, 5000).arguments().value(0).toStringList();
-  std::vector<std::pair<std::string, std::string>> properties;
-  for (int i = 0; i + 1 < snapshot.size(); i += 2) properties.emplace_back(snapshot[i].toStdString(), snapshot[i + 1].toStdString());
-  handlers.snapshot(properties);
+  Listener listener(app, handlers);
   QEventLoop loop;
-  QTimer check;
-  QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-    if (handlers.stop()) loop.quit();
+  bool appQuit = false;
+  QDBusServiceWatcher gone(kService, QDBusConnection::sessionBus(), QDBusServiceWatcher::WatchForUnregistration);
+  QObject::connect(&gone, &QDBusServiceWatcher::serviceUnregistered, &loop, [&] {
+    appQuit = true;
+    loop.quit();
   });
-  check.start(50);
-  loop.exec();
+  auto reply = app.Watch();
+  reply.waitForFinished();
+  check(reply, "Watch");
+  const QStringList snapshot = reply.value();
+  std::vector<std::pair<std::string, std::string>> properties;
+  for (int i = 0; i + 1 < snapshot.size(); i += 2) {
+    if (!knownProperty(snapshot[i]) || !validJsonValue(snapshot[i + 1])) throw invalidAnswer("watch snapshot");
+    properties.emplace_back(snapshot[i].toStdString(), snapshot[i + 1].toStdString());
+  }
+  handlers.snapshot(properties);
+  std::unique_ptr<QSocketNotifier> wake;
+  if (stopFd() >= 0) {
+    wake = std::make_unique<QSocketNotifier>(stopFd(), QSocketNotifier::Read);
+    QObject::connect(wake.get(), &QSocketNotifier::activated, &loop, [&] {
+      drainStopFd();
+      loop.quit();
+    });
+  }
+  if (!stopRequested()) loop.exec();
+  if (appQuit && !stopRequested()) throw CliError(kDeviceFailed, "the Corvane app has quit; the watch ends with it");
 }
 
 }  // namespace corvanectl
-
-#include "AppLink.moc"

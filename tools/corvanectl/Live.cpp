@@ -18,6 +18,7 @@
 #include "LiveCommands.h"
 #include "SimCentral.h"
 #include "Status.h"
+#include "StopSignals.h"
 #include "TerminalText.h"
 #include "VibrationOptions.h"
 
@@ -42,34 +43,6 @@ const std::map<std::string, bool> kVibrationOptions = {
     {"--manually-terminated", true}, {"--charge-start", true}};
 
 namespace {
-
-volatile std::sig_atomic_t gInterrupted = 0;
-volatile std::sig_atomic_t gSignal = SIGINT;
-volatile std::sig_atomic_t gQuietStop = 0;  // scan and watch end with 0 when stopped this way
-// The handler writes a byte here, so a loop that sleeps until something happens wakes at once.
-int gWakePipe[2] = {-1, -1};
-// The loop notices the flag within 20 ms; should it be stuck (a Bluetooth service that does
-// not answer a blocking call), the process ends anyway one second later, with the same status.
-extern "C" void onWatchdog(int);
-extern "C" void onInterrupt(int);
-// SIGINT and SIGTERM end the command within a second (see onInterrupt).
-void catchStopSignals() {
-  if (gWakePipe[0] < 0 && ::pipe2(gWakePipe, O_CLOEXEC | O_NONBLOCK) != 0) gWakePipe[0] = gWakePipe[1] = -1;
-  std::signal(SIGALRM, onWatchdog);
-  std::signal(SIGINT, onInterrupt);
-  std::signal(SIGTERM, onInterrupt);
-}
-extern "C" void onWatchdog(int) { ::_exit(gQuietStop ? 0 : 128 + gSignal); }
-extern "C" void onInterrupt(int sig) {
-  if (gInterrupted) ::_exit(gQuietStop ? 0 : 128 + sig);  // a second signal: at once
-  gInterrupted = 1;
-  gSignal = sig;
-  if (gWakePipe[1] >= 0) {
-    const char byte = 1;
-    [[maybe_unused]] auto written = ::write(gWakePipe[1], &byte, 1);
-  }
-  ::alarm(1);
-}
 
 using live::kConnectLimit;
 constexpr Duration kRefreshLimit = live::kReadLimit;
@@ -116,13 +89,9 @@ class QtDriver final : public Driver {
     if (!QCoreApplication::instance()) app_ = std::make_unique<QCoreApplication>(argc_, argv_);
     scheduler_ = std::make_unique<QtScheduler>();
     catchStopSignals();
-    if (gWakePipe[0] >= 0) {
-      wake_ = std::make_unique<QSocketNotifier>(gWakePipe[0], QSocketNotifier::Read);
-      QObject::connect(wake_.get(), &QSocketNotifier::activated, [] {
-        char bytes[16];
-        while (::read(gWakePipe[0], bytes, sizeof bytes) > 0) {
-        }
-      });
+    if (stopFd() >= 0) {
+      wake_ = std::make_unique<QSocketNotifier>(stopFd(), QSocketNotifier::Read);
+      QObject::connect(wake_.get(), &QSocketNotifier::activated, [] { drainStopFd(); });
     }
   }
   Scheduler& scheduler() override { return *scheduler_; }
@@ -211,11 +180,11 @@ class Session {
   }
   Duration now() { return driver_->now(); }
   Preferences& prefs() { return prefs_; }
-  bool interrupted() const { return gInterrupted; }
+  bool interrupted() const { return stopRequested(); }
 
   // Runs the loop until `done` holds, the limit passes or the user interrupts.
   bool runUntil(const std::function<bool()>& done, Duration limit) {
-    return driver_->runUntil([&] { return done() || gInterrupted; }, limit) && !gInterrupted;
+    return driver_->runUntil([&] { return done() || stopRequested(); }, limit) && !stopRequested();
   }
   void awaitRadio() {
     // Every central reports its first radio state right after it is made, and the link then
@@ -259,7 +228,7 @@ class Session {
     if (!runUntil([&] { return out.done(); }, limit)) {
       cancel_.cancel();
       driver_->runUntil([&] { return out.done(); }, 800ms);
-      if (gInterrupted) throw stopped();
+      if (stopRequested()) throw stopped();
       if (!out.done()) throw CliError(kDeviceFailed, "Device did not answer");
     }
     live::Outcome outcome = out.take();
@@ -301,7 +270,7 @@ class Session {
   }
 
   CliError stopped() const {
-    if (gInterrupted) return CliError(128 + gSignal, gSignal == SIGTERM ? "terminated" : "interrupted");
+    if (stopRequested()) return CliError(128 + stopSignal(), stopSignal() == SIGTERM ? "terminated" : "interrupted");
     return CliError(kDeviceFailed, "Device did not answer");
   }
 
@@ -365,7 +334,7 @@ int scanCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
   }
   if (!a.positional.empty()) throw usageError("scan takes options only");
   const auto seconds = a.value("--seconds") ? integerOption("--seconds", *a.value("--seconds"), 1, 86400) : 20;
-  gQuietStop = 1;  // meant to be stopped by a signal: that ends it with 0
+  stopQuietly();  // meant to be stopped by a signal: that ends it with 0
   Session s(g);
   s.awaitRadio();
   s.cancelReconnection();
@@ -417,7 +386,9 @@ namespace {
 // While the app runs it owns the real device (see AppLink.h).
 bool throughApp(const GlobalOptions& g) {
 #ifdef CORVANECTL_APP_LINK
-  return !g.simulate && appRunning();
+  if (g.simulate || !appRunning()) return false;
+  refuseWhatTheAppCannotDo(g);
+  return true;
 #else
   (void)g;
   return false;
@@ -575,8 +546,7 @@ int sendCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
   if (!parseHex(text)) throw usageError("Bad hex: " + text);
 #ifdef CORVANECTL_APP_LINK
   if (throughApp(g)) {
-    const std::string answers = appSend(text);
-    if (!answers.empty()) std::cout << terminalSafe(answers) << '\n';
+    for (const auto& answer : appSend(text)) std::cout << answer << '\n';
     return kOk;
   }
 #endif
@@ -598,6 +568,13 @@ int forgetCommand(const GlobalOptions& g, const std::vector<std::string>& args) 
     return kOk;
   }
   if (!a.positional.empty()) throw usageError("forget takes no arguments");
+#ifdef CORVANECTL_APP_LINK
+  // The app would otherwise find the device again from what it remembers.
+  if (!g.config && throughApp(g)) {
+    appForget();
+    return kOk;
+  }
+#endif
   // Only the preferences are touched: no radio is needed to forget.
   IniPreferences prefs(preferencesFile(g));
   if (!prefs.lastError().empty()) throw CliError(kDeviceFailed, prefs.lastError());
@@ -628,7 +605,7 @@ int watchCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
   if (!a.positional.empty()) throw usageError("watch takes options only");
   if (g.virtualTime) throw usageError("watch runs in real time: leave out --virtual-time");
   const bool asJson = a.has("--json");
-  gQuietStop = 1;  // meant to be stopped by a signal: that ends it with 0
+  stopQuietly();  // meant to be stopped by a signal: that ends it with 0
 
   // One printer for each kind of line, whether the link is the tool's own or the app's.
   const auto now = [] { return std::chrono::time_point_cast<WallTime::duration>(std::chrono::system_clock::now()); };
@@ -667,7 +644,6 @@ int watchCommand(const GlobalOptions& g, const std::vector<std::string>& args) {
     h.log = [&](long long ms, const std::string& symbolText, const std::string& text) {
       printLog(WallTime{std::chrono::duration_cast<WallTime::duration>(std::chrono::milliseconds(ms))}, symbolText, text);
     };
-    h.stop = [] { return gInterrupted != 0; };
     catchStopSignals();
     appWatch(h);
     return kOk;
