@@ -115,9 +115,14 @@ std::string appStatus(bool json) {
     if (!QJsonDocument::fromJson(text.toUtf8(), &error).isObject()) throw invalidAnswer("status is not a JSON object");
     return QJsonDocument::fromJson(text.toUtf8()).toJson(QJsonDocument::Compact).toStdString() + "\n";
   }
-  // Line by line, each escaped.
+  // Line by line, each "<property>: <value>" and escaped.
   std::string out;
-  for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) out += terminalSafe(line.toStdString()) + "\n";
+  for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    if (!knownProperty(line.section(QStringLiteral(": "), 0, 0)) || !line.contains(QStringLiteral(": ")))
+      throw invalidAnswer("status line");
+    out += terminalSafe(line.toStdString()) + "\n";
+  }
+  if (out.empty()) throw invalidAnswer("empty status");
   return out;
 }
 

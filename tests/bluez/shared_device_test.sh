@@ -1,0 +1,214 @@
+#!/usr/bin/env bash
+# Where programs meet at the device, against the fake BlueZ: another program holding the device,
+# a link dropped in the middle of a read, the tool alone or through the running app, a caller
+# that goes away, an app that quits or a process that only pretends to be the app. One row per
+# event and path; each row runs in a fresh fake BlueZ (and, through the app, a private session bus).
+# Usage: CORVANE=… CORVANECTL=… WITH_FAKE_BLUEZ=… FAKE_HELPER=… OTHER_CLIENT=… IMPOSTOR_APP=… bash shared_device_test.sh [row…]
+set -u
+export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software
+ADDRESS=C0:A7:E0:00:00:01
+COMMAND_CHAR=e16c6e20-b041-11e4-a4c3-0002a5d5c51b
+
+# ---------------------------------------------------------------- inside one fake BlueZ
+if [ "${1:-}" = --inside ]; then
+  row=$2
+  fake() { dbus-send --system --print-reply --dest=org.bluez /org/corvane/fake "org.corvane.FakeBluez1.$@"; }
+  number() { awk '/uint32|int32/ {print $NF}' | tail -1; }
+  disconnect_calls() { fake DisconnectCalls | number; }
+  connections() { fake Status | grep -A1 '"Connections"' | number; }
+  vibrating() { fake Vibrating | awk '/boolean/ {print $2}'; }
+  linked() { fake Status | grep -A1 '"Connected"' | grep -q true; }
+  ms_since() { echo $(( ($(date +%s%N) - $1) / 1000000 )); }
+  expect() { if ! eval "$1"; then echo "expected: $1 ${2:+($2)}"; exit 1; fi; }
+  other=""
+  start_other() {
+    /usr/bin/python3 "$OTHER_CLIENT" --address "$ADDRESS" >"$WORK/other.out" 2>&1 &
+    other=$!
+    for _ in $(seq 100); do grep -q ready "$WORK/other.out" && return; sleep 0.1; done
+    echo "the other program did not connect: $(cat "$WORK/other.out")"; exit 1
+  }
+  other_intact() {
+    kill -0 "$other" 2>/dev/null && ! grep -q disconnected "$WORK/other.out" &&
+      [ "$(fake NotifySessions string:$COMMAND_CHAR | number)" -ge 1 ]
+  }
+  app=""
+  start_app() {
+    "$CORVANE" >"$WORK/app.log" 2>&1 &
+    app=$!
+    # Until the app owns the session's name, the tool would still connect on its own.
+    until_true 'dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+                  org.freedesktop.DBus.NameHasOwner string:org.corvane.corvane 2>/dev/null | grep -q "boolean true"' 100
+    for _ in $(seq 100); do "$CORVANECTL" status >/dev/null 2>&1 && return; sleep 0.3; done
+    echo "the app never answered status: $(tail -5 "$WORK/app.log")"; exit 1
+  }
+  until_true() { for _ in $(seq "$2"); do eval "$1" && return 0; sleep 0.1; done; return 1; }
+
+  case "$row" in
+  # --- the tool alone, another program holding the device
+  other-holds:status)
+    start_other
+    start=$(date +%s%N)
+    "$CORVANECTL" status --json >"$WORK/out" 2>"$WORK/err"; code=$?; ms=$(ms_since "$start")
+    expect '[ $code -eq 0 ]' "exit $code: $(cat "$WORK/err")"
+    expect '[ $ms -le 2000 ]' "took $ms ms"
+    expect 'cmp -s "$WORK/out" "$BASELINE"' "$(head -c 300 "$WORK/out")"
+    expect other_intact "$(tail -2 "$WORK/other.out")"
+    expect '[ "$(disconnect_calls)" = 0 ]'
+    echo "status ready in $ms ms beside another program" ;;
+  other-holds:commands)
+    start_other
+    for cmd in "set brightness low --json" "send 00C00223C3" "vibrate --seconds 1" "log" "scan --seconds 2"; do
+      "$CORVANECTL" $cmd >"$WORK/out" 2>"$WORK/err"; code=$?
+      [ "${cmd%% *}" = scan ] || expect '[ $code -eq 0 ]' "$cmd: exit $code: $(cat "$WORK/err")"
+      expect other_intact "after $cmd"
+      expect '[ "$(disconnect_calls)" = 0 ]' "after $cmd"
+    done ;;
+  # --- the tool alone, the link dropped right after the device's N-th answer
+  drop-after:*)
+    "$CORVANECTL" status --json >"$WORK/out" 2>"$WORK/err"; code=$?
+    if [ $code -eq 0 ]; then
+      expect 'cmp -s "$WORK/out" "$BASELINE"' "success with other values: $(head -c 300 "$WORK/out")"
+    else
+      expect '[ $code -eq 1 ] && grep -q "corvanectl: Disconnected" "$WORK/err"' "exit $code: $(cat "$WORK/err")"
+    fi
+    echo "exit $code, $(connections) connection(s)" ;;
+  # --- the tool alone, a name with a C1 control (U+009B, CSI) from the air
+  c1-name)
+    "$CORVANECTL" status >"$WORK/out" 2>&1; code=$?
+    expect '[ $code -eq 0 ]' "exit $code"
+    expect '! LC_ALL=C grep -q $'"'"'\xc2\x9b'"'"' "$WORK/out"' "a raw C1 control in: $(grep deviceName "$WORK/out")"
+    expect 'grep -q "deviceName: IQOS ILUMA i PRIME\\\\u009b" "$WORK/out"' "$(grep deviceName "$WORK/out")" ;;
+  # --- the tool alone, no session bus: its own link, and no bus daemon started for it
+  no-session-bus)
+    before=$(pgrep -c -x dbus-daemon)
+    env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$WORK/none" DISPLAY=:99 "$CORVANECTL" status >"$WORK/out" 2>&1; code=$?
+    expect '[ $code -eq 0 ]' "exit $code: $(tail -2 "$WORK/out")"
+    expect '[ "$(pgrep -c -x dbus-daemon)" = "$before" ]' "a bus daemon was left behind" ;;
+  # --- through the app
+  app:device-and-config)
+    start_app
+    "$CORVANECTL" --device C0:A7:E0:00:00:09 status >"$WORK/out" 2>&1; code=$?
+    expect '[ $code -eq 2 ]' "--device another: exit $code: $(cat "$WORK/out")"
+    "$CORVANECTL" --device "$ADDRESS" status >"$WORK/out" 2>&1; code=$?
+    expect '[ $code -eq 0 ]' "--device the app's own: exit $code: $(cat "$WORK/out")"
+    "$CORVANECTL" --config "$WORK/other.conf" status >"$WORK/out" 2>&1; code=$?
+    expect '[ $code -eq 2 ]' "--config: exit $code: $(cat "$WORK/out")" ;;
+  app:forget)
+    start_app
+    "$CORVANECTL" forget >"$WORK/out" 2>&1; code=$?
+    expect '[ $code -eq 0 ]' "exit $code: $(cat "$WORK/out")"
+    expect '! until_true linked 30' "the app kept the link it was told to forget"
+    n=$(connections); sleep 2
+    expect '[ "$(connections)" = "$n" ] && ! linked' "the app connected again after forget" ;;
+  app:two-senders)
+    start_app
+    for i in 1 2 3; do
+      "$CORVANECTL" send "00 C0 02 23 C3" >"$WORK/a" 2>&1 & a=$!
+      "$CORVANECTL" send "00 C0 00 00 00 00 00" >"$WORK/b" 2>&1 & b=$!
+      wait $a; ca=$?; wait $b; cb=$?
+      expect '[ $ca -eq 0 ] && [ $cb -eq 0 ]' "exits $ca $cb: $(cat "$WORK/a" "$WORK/b")"
+      expect '[[ "$(head -1 "$WORK/a")" == "00 C0 86 23 "* ]]' "brightness caller got: $(cat "$WORK/a")"
+      expect '[[ "$(head -1 "$WORK/b")" == "00 C0 88 "* ]]' "firmware caller got: $(cat "$WORK/b")"
+      expect '! grep -q "00 C0 88" "$WORK/a" && ! grep -q "00 C0 86 23" "$WORK/b"' "answers crossed"
+    done ;;
+  app:vibrate-arguments)
+    start_app
+    for seconds in 0 -5 100000 2147483647; do
+      out=$(dbus-send --session --print-reply --dest=org.corvane.corvane /org/corvane/corvane \
+              org.corvane.corvane.App1.Vibrate int32:$seconds 2>&1)
+      expect 'grep -q Error.BadInput <<<"$out"' "Vibrate $seconds: $out"
+    done
+    expect '[ "$(vibrating)" = false ]' ;;
+  app:vibrate-caller-killed)
+    start_app
+    "$CORVANECTL" vibrate --seconds 60 >/dev/null 2>&1 & tool=$!
+    expect 'until_true "[ \"\$(vibrating)\" = true ]" 50' "never vibrated"
+    kill -KILL $tool; wait $tool 2>/dev/null
+    expect 'until_true "[ \"\$(vibrating)\" = false ]" 20' "still vibrating 2 s after its caller was killed" ;;
+  app:vibrate-app-quits)
+    start_app
+    "$CORVANECTL" vibrate --seconds 60 >/dev/null 2>"$WORK/err" & tool=$!
+    expect 'until_true "[ \"\$(vibrating)\" = true ]" 50' "never vibrated"
+    kill -TERM $app; wait $app; code=$?
+    expect '[ $code -eq 0 ]' "the app ended with $code on SIGTERM"
+    expect '[ "$(vibrating)" = false ]' "still vibrating after the app quit"
+    wait $tool; code=$?
+    expect '[ $code -eq 1 ]' "the tool's vibrate ended with $code: $(cat "$WORK/err")" ;;
+  app:hangup-closes-its-link)
+    start_app
+    kill -HUP $app
+    expect 'until_true "! kill -0 $app 2>/dev/null" 50' "still running 5 s after SIGHUP"
+    wait $app; code=$?
+    expect '[ $code -eq 0 ]' "exit $code"
+    expect '! linked' "the link the app made is still up after it quit" ;;
+  app:watch-follows-app)
+    start_app
+    "$CORVANECTL" watch >"$WORK/out" 2>"$WORK/err" & watcher=$!
+    expect 'until_true "grep -q \" state .ready.\" \"$WORK/out\"" 50' "no snapshot"
+    kill -KILL $app; wait $app 2>/dev/null
+    expect 'until_true "! kill -0 $watcher 2>/dev/null" 50' "watch goes on silently after the app went"
+    wait $watcher; code=$?
+    expect '[ $code -eq 1 ] && grep -q "has quit" "$WORK/err"' "exit $code: $(cat "$WORK/err")" ;;
+  app:scan-keeps-its-link)
+    start_app
+    before=$(disconnect_calls)
+    "$CORVANECTL" scan --seconds 2 >/dev/null 2>&1
+    expect '[ "$(disconnect_calls)" = "$before" ] && linked' "scan disconnected the app's device"
+    "$CORVANECTL" status >/dev/null 2>&1; code=$?
+    expect '[ $code -eq 0 ]' "status through the app after scan: exit $code" ;;
+  # --- a process that only pretends to be the app
+  impostor:garbage)
+    /usr/bin/python3 "$IMPOSTOR_APP" --mode garbage >"$WORK/impostor" 2>&1 &
+    until_true 'grep -q ready "$WORK/impostor"' 50
+    for cmd in "status" "status --json" "set brightness low --json" "send 00C00223C3" "log" "vibrate --seconds 1" "watch"; do
+      timeout 20 "$CORVANECTL" $cmd >"$WORK/out" 2>&1; code=$?
+      expect '[ $code -lt 124 ]' "$cmd crashed or hung: exit $code"
+      expect '! LC_ALL=C grep -q $'"'"'[\x1b\x07]\|\xc2\x9b'"'"' "$WORK/out"' "$cmd printed raw control characters"
+      case "$cmd" in
+        log) expect '[ $code -eq 0 ]' "log: exit $code" ;;
+        *) expect '[ $code -ne 0 ]' "$cmd: success from a broken answer: $(cat "$WORK/out")" ;;
+      esac
+    done ;;
+  impostor:frozen)
+    /usr/bin/python3 "$IMPOSTOR_APP" --mode frozen >"$WORK/impostor" 2>&1 &
+    until_true 'grep -q ready "$WORK/impostor"' 50
+    timeout 20 "$CORVANE" >"$WORK/out" 2>&1; code=$?
+    expect '[ $code -eq 1 ] && grep -q "does not answer" "$WORK/out"' "exit $code: $(cat "$WORK/out")" ;;
+  *) echo "no such row: $row"; exit 2 ;;
+  esac
+  exit 0
+fi
+
+# ---------------------------------------------------------------- the table
+: "${CORVANE:?}" "${CORVANECTL:?}" "${WITH_FAKE_BLUEZ:?}" "${FAKE_HELPER:?}" "${OTHER_CLIENT:?}" "${IMPOSTOR_APP:?}"
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+export WORK BASELINE="$WORK/baseline.json" OTHER_CLIENT IMPOSTOR_APP CORVANE CORVANECTL
+"$CORVANECTL" --simulate --virtual-time --config "$WORK/sim.conf" status --json >"$BASELINE"
+
+rows=(other-holds:status other-holds:commands c1-name no-session-bus
+      app:device-and-config app:forget app:two-senders app:vibrate-arguments app:vibrate-caller-killed
+      app:vibrate-app-quits app:hangup-closes-its-link app:watch-follows-app app:scan-keeps-its-link
+      impostor:garbage impostor:frozen)
+for n in $(seq 1 15); do rows+=("drop-after:$n"); done
+[ $# -gt 0 ] && rows=("$@")
+
+passed=0 failed=0
+for row in "${rows[@]}"; do
+  options=()
+  case "$row" in
+    drop-after:*) options=(--fake-option --drop-after-answers --fake-option "${row#drop-after:}") ;;
+    c1-name) options=(--name $'IQOS ILUMA i PRIME\u009b') ;;
+  esac
+  case "$row" in
+    app:*|impostor:*) runner=(dbus-run-session -- bash "$0" --inside "$row") ;;
+    *) runner=(bash "$0" --inside "$row") ;;
+  esac
+  if timeout 120 "$WITH_FAKE_BLUEZ" --helper "$FAKE_HELPER" "${options[@]}" -- "${runner[@]}" >"$WORK/row.log" 2>&1; then
+    passed=$((passed + 1)); printf 'ok   %-28s %s\n' "$row" "$(grep -v dbus-daemon "$WORK/row.log" | tail -1)"
+  else
+    failed=$((failed + 1)); printf 'FAIL %s\n' "$row"; grep -v dbus-daemon "$WORK/row.log" | sed 's/^/     /' | tail -15
+  fi
+done
+echo "$passed passed, $failed failed"
+[ $failed -eq 0 ]
