@@ -91,7 +91,7 @@ Task<void> IQOSManager::refresh() {
   }
   if (auto a = co_await read(requests::batteryVoltage()))
     assign(Property::batteryVoltage, batteryVoltage_, decodeBatteryVoltage(a.value()));
-  publish(LinkEvent{LinkEvent::Kind::refreshed, {}, {}, gap});
+  publish(LinkEvent::of(LinkEvent::Kind::refreshed, {}, {}, gap));
   setBusy(false);
 }
 
@@ -146,8 +146,8 @@ Task<Status> IQOSManager::vibrateStart(int seconds) {
 }
 
 Task<void> IQOSManager::automaticStop(CancelToken cancelled, int seconds) {
-  co_await exec_.sleep(std::chrono::seconds(seconds));
-  if (!cancelled.cancelled()) stopVibrate();
+  const bool ranOut = co_await pause(exec_, std::chrono::seconds(seconds), cancelled);
+  if (ranOut) stopVibrate();
 }
 
 void IQOSManager::stopVibrate() {

@@ -205,10 +205,8 @@ class IQOSManager final : public CentralDelegate {
   // Runs op after every operation queued before it, whatever their outcome.
   template <typename T>
   Task<T> enqueue(Task<T> op) {
-    co_await queue_.acquire();
-    T result = co_await std::move(op);
-    queue_.release(exec_);
-    co_return result;
+    const auto turn = co_await queue_.hold(exec_);
+    co_return co_await std::move(op);
   }
   void handleResponse(const Bytes& bytes);
   void handleWriteResult(const std::optional<Error>& error);
@@ -255,7 +253,7 @@ class IQOSManager final : public CentralDelegate {
   Task<Status> vibrateStart(int seconds);
   Task<Status> vibrateStop();
   Task<void> automaticStop(CancelToken cancelled, int seconds);
-  Task<void> scanTimer(std::uint64_t scan);
+  Task<void> scanTimer(CancelToken scan);
   // A callback from a peripheral that is no longer the link's (replaced by a newer connect).
   bool fromOther(const PeripheralRef& p) const { return peripheral_ && p && p != peripheral_; }
   void reconnectSaved();
@@ -299,7 +297,7 @@ class IQOSManager final : public CentralDelegate {
   std::optional<PendingRequest> pending_;
   Completion<Status>* writeWaiter_ = nullptr;
   std::uint64_t nextRequestId_ = 0;
-  std::uint64_t scans_ = 0;     // each scan's timer ends only its own scan
+  CancelToken scanTimer_;  // of the scan running now: a new scan or a stop cancels it
   int acknowledgementsOwed_ = 0;  // by writes given up after the limit: a late one is theirs
   FifoGate queue_;      // the request queue: one device conversation at a time
   FifoGate writeGate_;  // one acknowledged write in flight at a time

@@ -16,7 +16,7 @@ void IQOSManager::centralDidUpdateState() {
     case CentralState::unauthorized:
       setState(ConnState::bluetoothOff);
       appendLog(LogLine::Kind::error, "Bluetooth permission denied. Turn it on in Settings › Corvane.");
-      publish(LinkEvent{LinkEvent::Kind::permissionDenied});
+      publish(LinkEvent::of(LinkEvent::Kind::permissionDenied));
       break;
     case CentralState::poweredOn:
       setState(ConnState::idle);
@@ -37,15 +37,18 @@ void IQOSManager::startScan() {
   setState(ConnState::scanning);
   central_->scanForPeripherals();
   appendLog(LogLine::Kind::info, "Scanning… open the charger lid or press the button to wake the IQOS");
-  exec_.spawn(scanTimer(++scans_));
+  scanTimer_.cancel();
+  scanTimer_ = CancelToken{};
+  exec_.spawn(scanTimer(scanTimer_));
 }
 
-Task<void> IQOSManager::scanTimer(std::uint64_t scan) {
-  co_await exec_.sleep(kScanLength);
-  if (state_ == ConnState::scanning && scan == scans_) stopScan();
+Task<void> IQOSManager::scanTimer(CancelToken scan) {
+  const bool ranOut = co_await pause(exec_, kScanLength, scan);  // (GCC 12: no co_await inside a condition)
+  if (ranOut && state_ == ConnState::scanning) stopScan();
 }
 
 void IQOSManager::stopScan() {
+  scanTimer_.cancel();
   central_->stopScan();
   if (state_ == ConnState::scanning) setState(ConnState::idle);
 }
@@ -127,7 +130,7 @@ void IQOSManager::didFailToConnect(const PeripheralRef& peripheral, const std::o
   if (fromOther(peripheral)) return;
   const std::string why = error ? error->localizedDescription() : std::string("unknown");
   appendLog(LogLine::Kind::error, "Connect failed: " + why);
-  publish(LinkEvent{LinkEvent::Kind::connectFailed, why});
+  publish(LinkEvent::of(LinkEvent::Kind::connectFailed, why));
   setState(ConnState::idle);
   reconnectSaved();
 }
@@ -137,7 +140,7 @@ void IQOSManager::didDisconnect(const PeripheralRef& peripheral, const std::opti
   resetLink();
   setState(ConnState::idle);
   appendLog(LogLine::Kind::info, "Disconnected" + (error ? ": " + error->localizedDescription() : std::string()));
-  publish(LinkEvent{LinkEvent::Kind::linkLost, error ? error->localizedDescription() : std::string()});
+  publish(LinkEvent::of(LinkEvent::Kind::linkLost, error ? error->localizedDescription() : std::string()));
   if (!userDisconnected_) reconnectSaved();
 }
 
@@ -152,7 +155,7 @@ void IQOSManager::didDiscoverServices(const PeripheralRef& peripheral, const std
   }
   if (!haveCore) {
     appendLog(LogLine::Kind::error, "IQOS core service not found — is this an ILUMA?");
-    publish(LinkEvent{LinkEvent::Kind::servicesMissing});
+    publish(LinkEvent::of(LinkEvent::Kind::servicesMissing));
   }
 }
 
@@ -181,13 +184,13 @@ void IQOSManager::didUpdateNotificationState(const PeripheralRef& peripheral, co
   if (fromOther(peripheral)) return;
   if (error) {
     appendLog(LogLine::Kind::error, "Notify " + c.uuid.text() + ": " + error->localizedDescription());
-    publish(LinkEvent{LinkEvent::Kind::notificationsFailed, c.uuid.text() + ": " + error->localizedDescription()});
+    publish(LinkEvent::of(LinkEvent::Kind::notificationsFailed, c.uuid.text() + ": " + error->localizedDescription()));
     return;
   }
   if (c.uuid == gatt::commandCharacteristic() && state_ == ConnState::discovering) {
     setState(ConnState::ready);
     appendLog(LogLine::Kind::info, "Ready");
-    publish(LinkEvent{LinkEvent::Kind::ready});
+    publish(LinkEvent::of(LinkEvent::Kind::ready));
     exec_.spawn(refresh());
   }
 }

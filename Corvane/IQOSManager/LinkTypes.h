@@ -57,6 +57,9 @@ struct LinkEvent {
   std::string text;
   Bytes bytes;
   Status status;
+  static LinkEvent of(Kind kind, std::string text = {}, Bytes bytes = {}, Status status = {}) {
+    return LinkEvent{kind, std::move(text), std::move(bytes), std::move(status)};
+  }
 };
 
 // "TX", "RX", "--" or "!!".

@@ -45,22 +45,34 @@ Task<Outcome> readWhole(IQOSManager& link, CancelToken cancel, Duration connectL
       default: break;
     }
   });
+  const auto stopped = [&]() -> std::optional<Outcome> {
+    if (cancel.cancelled()) return Outcome{Outcome::Kind::cancelled, {}};
+    if (radioOff(link)) return Outcome{Outcome::Kind::radioGone, {}};
+    if (fatal) return Outcome::failure(*fatal);
+    return std::nullopt;
+  };
   bool wasReady = false, readAgain = false;
   for (;;) {
-    const bool held = co_await link.waitUntil(
-        [&] {
-          if (link.state() != ConnState::ready) whole.reset();  // a read belongs to one connection
-          return fatal || radioOff(link) || (link.state() == ConnState::ready && whole);
-        },
+    // Ready: within the connection limit the first time, within what is left after a loss.
+    const bool ready = co_await link.waitUntil(
+        [&] { return fatal || radioOff(link) || link.state() == ConnState::ready; },
         wasReady ? left() : std::min(left(), connectLimit), cancel);
-    if (cancel.cancelled()) co_return Outcome{Outcome::Kind::cancelled, {}};
-    if (radioOff(link)) co_return Outcome{Outcome::Kind::radioGone, {}};
-    if (fatal) co_return Outcome::failure(*fatal);
-    if (!held) {
+    if (auto end = stopped()) co_return *end;
+    if (!ready) {
       if (wasReady) co_return Outcome::failure(Error::disconnected().localizedDescription());
       co_return Outcome{Outcome::Kind::didNotConnect, {}};
     }
     wasReady = true;
+    // Then a whole read on this connection (one that ended before, for a link already there).
+    const bool ended = co_await link.waitUntil(
+        [&] {
+          if (link.state() != ConnState::ready) whole.reset();  // a read belongs to one connection
+          return fatal || radioOff(link) || link.state() != ConnState::ready || whole;
+        },
+        left(), cancel);
+    if (auto end = stopped()) co_return *end;
+    if (!ended) co_return Outcome::failure(Error::timeout().localizedDescription());
+    if (!whole) continue;  // the link went: wait for it to come back and read again
     if (whole->ok()) co_return Outcome{};
     // Not whole. A lost link is told a moment after the writes it failed: wait for it, then
     // for the link's own reconnection and read.

@@ -22,18 +22,15 @@ Task<Status> IQOSManager::rawWrite(Bytes frame) {
   if (!canWrite()) co_return Error::notReady();
   if (!(scp_->properties & props::write)) {
     appendLog(LogLine::Kind::tx, hexString(frame));
-    publish(LinkEvent{LinkEvent::Kind::frameSent, {}, frame});
+    publish(LinkEvent::of(LinkEvent::Kind::frameSent, {}, frame));
     peripheral_->writeValue(frame, *scp_, WriteType::withoutResponse);
     co_await exec_.sleep(kPauseAfterUnacknowledgedWrite);
     co_return ok;
   }
-  co_await writeGate_.acquire();
-  if (!canWrite()) {  // the link may have gone while this write waited its turn
-    writeGate_.release(exec_);
-    co_return Error::notReady();
-  }
+  const auto turn = co_await writeGate_.hold(exec_);
+  if (!canWrite()) co_return Error::notReady();  // the link may have gone while this write waited its turn
   appendLog(LogLine::Kind::tx, hexString(frame));
-  publish(LinkEvent{LinkEvent::Kind::frameSent, {}, frame});
+  publish(LinkEvent::of(LinkEvent::Kind::frameSent, {}, frame));
   Completion<Status> acknowledged;
   writeWaiter_ = &acknowledged;
   const auto limit = exec_.after(kWriteAcknowledgementLimit, [this, waiter = &acknowledged, f = frame] {
@@ -46,7 +43,6 @@ Task<Status> IQOSManager::rawWrite(Bytes frame) {
   peripheral_->writeValue(frame, *scp_, WriteType::withResponse);
   Status status = co_await acknowledged;
   exec_.scheduler().cancel(limit);
-  writeGate_.release(exec_);
   co_return status;
 }
 
@@ -83,7 +79,7 @@ Task<void> IQOSManager::requestGuard(std::uint64_t id, Bytes frame, Duration tim
 
 void IQOSManager::handleResponse(const Bytes& bytes) {
   appendLog(LogLine::Kind::rx, hexString(bytes));
-  publish(LinkEvent{LinkEvent::Kind::frameReceived, {}, bytes});
+  publish(LinkEvent::of(LinkEvent::Kind::frameReceived, {}, bytes));
   if (!pending_ || !pending_->req->matches(bytes)) return;
   std::exchange(pending_, std::nullopt)->cont->complete(exec_, bytes);
 }
@@ -93,7 +89,7 @@ void IQOSManager::handleWriteResult(const std::optional<Error>& error) {
     --acknowledgementsOwed_;
     return;
   }
-  if (error) publish(LinkEvent{LinkEvent::Kind::writeFailed, error->localizedDescription()});
+  if (error) publish(LinkEvent::of(LinkEvent::Kind::writeFailed, error->localizedDescription()));
   if (!writeWaiter_) return;
   std::exchange(writeWaiter_, nullptr)->complete(exec_, error ? Status(*error) : ok);
 }

@@ -315,9 +315,58 @@ class FifoGate {
   }
   bool held() const { return held_; }
 
+  // The gate held for as long as this lives: released on every way out of the holder's scope.
+  class Held {
+   public:
+    Held(FifoGate& gate, Executor& ex) : gate_(&gate), ex_(&ex) {}
+    Held(Held&& other) noexcept : gate_(std::exchange(other.gate_, nullptr)), ex_(other.ex_) {}
+    Held& operator=(Held&&) = delete;
+    ~Held() {
+      if (gate_) gate_->release(*ex_);
+    }
+
+   private:
+    FifoGate* gate_;
+    Executor* ex_;
+  };
+  // co_await gate.hold(ex): waits its turn, then holds the gate until the result goes.
+  auto hold(Executor& ex) {
+    struct Awaiter {
+      decltype(std::declval<FifoGate&>().acquire()) inner;
+      FifoGate& gate;
+      Executor& ex;
+      bool await_ready() { return inner.await_ready(); }
+      void await_suspend(std::coroutine_handle<> h) { inner.await_suspend(h); }
+      Held await_resume() { return Held(gate, ex); }
+    };
+    return Awaiter{acquire(), *this, ex};
+  }
+
  private:
   bool held_ = false;
   std::deque<std::coroutine_handle<>> waiters_;
 };
+
+// A pause that ends early when `cancel` is cancelled: true when it ran its whole length.
+inline Task<bool> pause(Executor& ex, Duration d, CancelToken cancel) {
+  if (cancel.cancelled()) co_return false;
+  struct Wait {
+    Completion<bool> done;
+    bool open = true;
+  };
+  auto wait = std::make_shared<Wait>();
+  auto finish = [&ex, weak = std::weak_ptr<Wait>(wait)](bool whole) {
+    auto w = weak.lock();
+    if (!w || !w->open) return;
+    w->open = false;
+    w->done.complete(ex, whole);
+  };
+  const auto timer = ex.after(d, [finish] { finish(true); });
+  const int woken = cancel.onCancel([finish] { finish(false); });
+  const bool whole = co_await wait->done;
+  ex.scheduler().cancel(timer);
+  cancel.forget(woken);
+  co_return whole;
+}
 
 }  // namespace corvane

@@ -146,3 +146,59 @@ TEST(TaskDeathTest, AwaitingAnEmptyTaskStopsAtOnce) {
       },
       "");
 }
+
+namespace {
+Task<void> pauseInto(Executor& ex, Duration d, CancelToken cancel, std::optional<bool>& whole) {
+  whole = co_await pause(ex, d, cancel);
+}
+// Holds the gate through its guard and leaves early when told to: either way it is released.
+Task<void> holdWithGuard(Executor& ex, FifoGate& gate, std::vector<int>& order, int tag, bool leaveEarly) {
+  const auto turn = co_await gate.hold(ex);
+  order.push_back(tag);
+  if (leaveEarly) co_return;
+  co_await ex.sleep(10ms);
+}
+}  // namespace
+
+TEST(TaskRuntime, CancellationWakesWhatWaitsOnItOnceAndForgottenWakersStaySilent) {
+  CancelToken token;
+  int woken = 0, forgotten = 0;
+  token.onCancel([&] { ++woken; });
+  const int id = token.onCancel([&] { ++forgotten; });
+  token.forget(id);
+  token.cancel();
+  token.cancel();
+  EXPECT_EQ(woken, 1);
+  EXPECT_EQ(forgotten, 0);
+  token.onCancel([&] { ++woken; });  // already cancelled: at once
+  EXPECT_EQ(woken, 2);
+}
+
+TEST(TaskRuntime, APauseRunsItsLengthOrEndsWhenCancelled) {
+  EventLoop loop(EventLoop::Clock::virtualTime);
+  Executor ex(loop);
+  std::optional<bool> whole, cut;
+  CancelToken never, soon;
+  ex.spawn(pauseInto(ex, 5s, never, whole));
+  ex.spawn(pauseInto(ex, 5s, soon, cut));
+  loop.runUntil([] { return false; }, 1s);
+  soon.cancel();
+  loop.runUntil([&] { return cut.has_value(); }, 10ms);
+  EXPECT_EQ(cut, false);  // woken at 1 s, not at 5 s
+  EXPECT_FALSE(whole.has_value());
+  loop.runUntil([&] { return whole.has_value(); }, 5s);
+  EXPECT_EQ(whole, true);
+}
+
+TEST(TaskRuntime, AHeldGateIsReleasedOnEveryWayOut) {
+  EventLoop loop(EventLoop::Clock::virtualTime);
+  Executor ex(loop);
+  FifoGate gate;
+  std::vector<int> order;
+  ex.spawn(holdWithGuard(ex, gate, order, 1, true));
+  ex.spawn(holdWithGuard(ex, gate, order, 2, false));
+  ex.spawn(holdWithGuard(ex, gate, order, 3, false));
+  loop.runUntil([&] { return ex.runningTasks() == 0; }, 1s);
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+  EXPECT_FALSE(gate.held());
+}

@@ -66,6 +66,17 @@ void check(const Reply& reply, const char* method) {
   throw CliError(kDeviceFailed, "the Corvane app: " + text);
 }
 
+// Ctrl-C or SIGTERM ends a wait on the app at once.
+std::unique_ptr<QSocketNotifier> endOnStopSignal(QEventLoop& loop) {
+  if (stopFd() < 0) return nullptr;
+  auto wake = std::make_unique<QSocketNotifier>(stopFd(), QSocketNotifier::Read);
+  QObject::connect(wake.get(), &QSocketNotifier::activated, &loop, [&loop] {
+    drainStopFd();
+    loop.quit();
+  });
+  return wake;
+}
+
 bool validJsonValue(const QString& json) {
   QJsonParseError error;
   QJsonDocument::fromJson(QStringLiteral("[%1]").arg(json).toUtf8(), &error);
@@ -152,14 +163,7 @@ void appVibrate(int seconds) {
   QDBusPendingCallWatcher watcher(reply);
   QEventLoop loop;
   QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
-  std::unique_ptr<QSocketNotifier> wake;
-  if (stopFd() >= 0) {
-    wake = std::make_unique<QSocketNotifier>(stopFd(), QSocketNotifier::Read);
-    QObject::connect(wake.get(), &QSocketNotifier::activated, &loop, [&] {
-      drainStopFd();
-      loop.quit();
-    });
-  }
+  const auto wake = endOnStopSignal(loop);
   if (!reply.isFinished() && !stopRequested()) loop.exec();
   if (stopRequested()) throw CliError(128 + stopSignal(), stopSignal() == SIGTERM ? "terminated" : "interrupted");
   check(reply, "Vibrate");
@@ -228,14 +232,7 @@ void appWatch(const AppWatchHandlers& handlers) {
     properties.emplace_back(snapshot[i].toStdString(), snapshot[i + 1].toStdString());
   }
   handlers.snapshot(properties);
-  std::unique_ptr<QSocketNotifier> wake;
-  if (stopFd() >= 0) {
-    wake = std::make_unique<QSocketNotifier>(stopFd(), QSocketNotifier::Read);
-    QObject::connect(wake.get(), &QSocketNotifier::activated, &loop, [&] {
-      drainStopFd();
-      loop.quit();
-    });
-  }
+  const auto wake = endOnStopSignal(loop);
   if (!stopRequested()) loop.exec();
   if (appQuit && !stopRequested()) throw CliError(kDeviceFailed, "the Corvane app has quit; the watch ends with it");
 }
