@@ -12,7 +12,8 @@ DESTDIR="$root" cmake --install "$BUILD" --prefix /usr >/dev/null || fail "cmake
 u="$root/usr"
 for f in bin/corvane bin/corvanectl share/applications/org.corvane.corvane.desktop \
   share/metainfo/org.corvane.corvane.metainfo.xml share/icons/hicolor/scalable/apps/org.corvane.corvane.svg \
-  share/man/man1/corvane.1 share/man/man1/corvanectl.1 share/bash-completion/completions/corvanectl; do
+  share/man/man1/corvane.1 share/man/man1/corvanectl.1 share/bash-completion/completions/corvanectl \
+  share/dbus-1/interfaces/org.corvane.corvane.App1.xml; do
   [ -f "$u/$f" ] || fail "not installed: $f"
 done
 for size in 16 22 24 32 48 64 128 256 512; do
