@@ -39,10 +39,7 @@ AppInstance::Claim AppInstance::claim() {
 }
 
 void AppInstance::Activate() {
-  if (!window_) return;
-  if (window_->visibility() == QWindow::Minimized || !window_->isVisible()) window_->showNormal();
-  window_->raise();
-  window_->requestActivate();
+  if (activate_) activate_();
 }
 
 QString AppInstance::Device() {

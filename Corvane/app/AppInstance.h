@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QWindow>
+#include <functional>
 #include <vector>
 
 #include "Task.h"
@@ -37,7 +38,8 @@ class AppInstance final : public QObject, protected QDBusContext {
   };
   using QObject::QObject;
   Claim claim();
-  void setWindow(QWindow* window) { window_ = window; }
+  // How Activate brings the window forward (making it again if it was released to the tray).
+  void setActivate(std::function<void()> activate) { activate_ = std::move(activate); }
   // The link the tool's commands use; its changes and log lines go out as the signals. Setting
   // none lets go of the one before (before it is destroyed).
   void setLink(IQOSManager* link);
@@ -65,7 +67,7 @@ class AppInstance final : public QObject, protected QDBusContext {
   bool refuseUnlessConnected();
   void emitSignal(const QString& name, const QVariantList& args);
 
-  QPointer<QWindow> window_;
+  std::function<void()> activate_;
   IQOSManager* link_ = nullptr;
   int observer_ = 0;
   QSet<QString> watchers_;  // bus names of running `corvanectl watch`es: signals only while any

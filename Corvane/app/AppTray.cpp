@@ -7,10 +7,11 @@
 #include <QPixmap>
 
 #include "LinkBridge.h"
+#include "WindowHost.h"
 
 namespace corvane {
 
-AppTray::AppTray(LinkBridge& bridge, QWindow& window, QObject* parent) : QObject(parent), bridge_(bridge), window_(&window) {
+AppTray::AppTray(LinkBridge& bridge, WindowHost& host, QObject* parent) : QObject(parent), bridge_(bridge), host_(host) {
   if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
   menu_ = std::make_unique<QMenu>();
   connect(menu_->addAction(tr("显示窗口")), &QAction::triggered, this, &AppTray::showWindow);
@@ -61,11 +62,6 @@ void AppTray::refresh() {
   icon_->setToolTip(known ? tr("Corvane · 充电盒 %1%").arg(level.toInt()) : QStringLiteral("Corvane · ") + bridge_.statusText());
 }
 
-void AppTray::showWindow() {
-  if (!window_) return;
-  window_->showNormal();
-  window_->raise();
-  window_->requestActivate();
-}
+void AppTray::showWindow() { host_.show(); }
 
 }  // namespace corvane

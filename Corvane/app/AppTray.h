@@ -12,11 +12,12 @@
 namespace corvane {
 
 class LinkBridge;
+class WindowHost;
 
 class AppTray final : public QObject {
   Q_OBJECT
  public:
-  AppTray(LinkBridge& bridge, QWindow& window, QObject* parent = nullptr);
+  AppTray(LinkBridge& bridge, WindowHost& host, QObject* parent = nullptr);
   // False where the desktop has no tray: then nothing is shown and closing the window quits.
   bool shown() const { return icon_ != nullptr; }
 
@@ -25,7 +26,7 @@ class AppTray final : public QObject {
   void showWindow();
 
   LinkBridge& bridge_;
-  QPointer<QWindow> window_;
+  WindowHost& host_;
   std::unique_ptr<QMenu> menu_;
   std::unique_ptr<QSystemTrayIcon> icon_;
 };

@@ -19,6 +19,8 @@
 #include <memory>
 
 #include "AppInstance.h"
+#include "MeasurementHooks.h"
+#include "WindowHost.h"
 #include "QuitOnSignals.h"
 #include "AppTray.h"
 #include "AppOptions.h"
@@ -126,40 +128,20 @@ int main(int argc, char* argv[]) {
   if (!prefs->problem().isEmpty()) link.appendLog(LogLine::Kind::error, prefs->problem().toStdString());
   LinkBridge bridge(link, *prefs);
 
-  QQmlApplicationEngine engine;
-  engine.setInitialProperties({{"link", QVariant::fromValue(&bridge)}});
-  QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
-                   Qt::QueuedConnection);
-  engine.load(QUrl(QStringLiteral("qrc:/Corvane/Main.qml")));
-  if (engine.rootObjects().isEmpty()) return 1;
-
-  // Measurement hooks for scripts/measure-app: quit at the first frame, or start hidden.
-  auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
-  if (qEnvironmentVariableIsSet("CORVANE_QUIT_AFTER_FIRST_FRAME"))
-    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
-  if (qEnvironmentVariableIsSet("CORVANE_START_HIDDEN")) window->hide();
-  if (qEnvironmentVariableIsSet("CORVANE_START_MINIMIZED")) window->showMinimized();
-  // Frames drawn so far and the window's visibility, rewritten once a second into this file.
-  if (const QString frameLog = qEnvironmentVariable("CORVANE_FRAME_LOG"); !frameLog.isEmpty()) {
-    // frameSwapped comes from the render thread.
-    auto frames = std::make_shared<std::atomic<int>>(0);
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [frames] { ++*frames; }, Qt::DirectConnection);
-    auto* timer = new QTimer(window);
-    QObject::connect(timer, &QTimer::timeout, window, [frames, frameLog, window] {
-      QFile out(frameLog);
-      if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        out.write(QStringLiteral("%1 %2\n").arg(frames->load()).arg(int(window->visibility())).toUtf8());
-    });
-    timer->start(1000);
-  }
+  WindowHost host(bridge);
+  attachMeasurementHooks(host);
+  if (!host.create()) return 1;
+  QQuickWindow* window = host.window();
 
 #if defined(Q_OS_LINUX)
-  instance.setWindow(window);
-  // The tray, where the desktop has one (not for a tour's pictures).
+  instance.setActivate([&host] { host.show(); });
+  // The tray, where the desktop has one (not for a tour's pictures). Closed to it, the window
+  // and its engine are released until shown again.
   std::unique_ptr<AppTray> tray;
   if (!options.tourDir) {
-    tray = std::make_unique<AppTray>(bridge, *window);
+    tray = std::make_unique<AppTray>(bridge, host);
     bridge.setTrayAvailable(tray->shown());
+    host.setReleaseOnClose([&tray, &bridge] { return tray->shown() && bridge.keepRunningInTray(); });
   }
   if (!options.simulate) instance.setLink(&link);
   // Battery notifications on the desktop.

@@ -1,0 +1,46 @@
+#include "MeasurementHooks.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTimer>
+#include <atomic>
+#include <memory>
+
+#include "WindowHost.h"
+
+namespace corvane {
+
+void attachMeasurementHooks(WindowHost& host) {
+  const bool quitAtFirst = qEnvironmentVariableIsSet("CORVANE_QUIT_AFTER_FIRST_FRAME");
+  const bool closeAtFirst = qEnvironmentVariableIsSet("CORVANE_CLOSE_AFTER_FIRST_FRAME");
+  const bool startHidden = qEnvironmentVariableIsSet("CORVANE_START_HIDDEN");
+  const bool startMinimized = qEnvironmentVariableIsSet("CORVANE_START_MINIMIZED");
+  const QString frameLog = qEnvironmentVariable("CORVANE_FRAME_LOG");
+  // Frames are counted across windows: one made again after the tray goes on from the last count.
+  auto frames = std::make_shared<std::atomic<int>>(0);
+  auto current = std::make_shared<QPointer<QQuickWindow>>();
+  auto first = std::make_shared<bool>(true);
+  QObject::connect(&host, &WindowHost::windowCreated, &host, [=](QQuickWindow* w) {
+    *current = w;
+    if (*first && quitAtFirst)
+      QObject::connect(w, &QQuickWindow::frameSwapped, w, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    if (*first && closeAtFirst)
+      QObject::connect(w, &QQuickWindow::frameSwapped, w, [w] { w->close(); }, Qt::SingleShotConnection);
+    if (*first && startHidden) QTimer::singleShot(0, w, [w] { w->hide(); });
+    if (*first && startMinimized) QTimer::singleShot(0, w, [w] { w->showMinimized(); });
+    *first = false;
+    // frameSwapped comes from the render thread.
+    if (!frameLog.isEmpty()) QObject::connect(w, &QQuickWindow::frameSwapped, w, [frames] { ++*frames; }, Qt::DirectConnection);
+  });
+  if (frameLog.isEmpty()) return;
+  auto* timer = new QTimer(&host);
+  QObject::connect(timer, &QTimer::timeout, &host, [frames, frameLog, current] {
+    QFile out(frameLog);
+    const int visibility = *current ? int((*current)->visibility()) : 0;
+    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      out.write(QStringLiteral("%1 %2\n").arg(frames->load()).arg(visibility).toUtf8());
+  });
+  timer->start(1000);
+}
+
+}  // namespace corvane

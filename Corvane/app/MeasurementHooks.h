@@ -1,0 +1,12 @@
+#pragma once
+// Hooks for scripts/measure-app, set in the environment:
+//   CORVANE_QUIT_AFTER_FIRST_FRAME  quit once the first frame is on screen
+//   CORVANE_START_HIDDEN, CORVANE_START_MINIMIZED  the window starts so
+//   CORVANE_CLOSE_AFTER_FIRST_FRAME  the window is closed (as by the user) after its first frame
+//   CORVANE_FRAME_LOG=<file>  frames drawn so far and the window's visibility, rewritten each second
+namespace corvane {
+
+class WindowHost;
+void attachMeasurementHooks(WindowHost& host);
+
+}  // namespace corvane

@@ -1,0 +1,54 @@
+#include "WindowHost.h"
+
+#include <QCoreApplication>
+#include <QQmlApplicationEngine>
+#include <QTimer>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include "LinkBridge.h"
+
+namespace corvane {
+
+WindowHost::WindowHost(LinkBridge& bridge, QObject* parent) : QObject(parent), bridge_(bridge) {}
+
+WindowHost::~WindowHost() = default;
+
+bool WindowHost::create() {
+  if (window_) return true;
+  engine_ = std::make_unique<QQmlApplicationEngine>();
+  engine_->setInitialProperties({{"link", QVariant::fromValue(&bridge_)}});
+  engine_->load(QUrl(QStringLiteral("qrc:/Corvane/Main.qml")));
+  if (engine_->rootObjects().isEmpty()) {
+    engine_.reset();
+    return false;
+  }
+  window_ = qobject_cast<QQuickWindow*>(engine_->rootObjects().first());
+  // Closed with the app going on in the tray: let go of the window once the close is done.
+  connect(window_, &QWindow::visibleChanged, this, [this](bool visible) {
+    if (!visible && releaseOnClose_ && releaseOnClose_() && window_->visibility() == QWindow::Hidden)
+      QTimer::singleShot(0, this, [this] {
+        if (window_ && !window_->isVisible()) release();
+      });
+  });
+  emit windowCreated(window_);
+  return true;
+}
+
+void WindowHost::show() {
+  if (!create()) return;
+  if (window_->visibility() == QWindow::Minimized || !window_->isVisible()) window_->showNormal();
+  window_->raise();
+  window_->requestActivate();
+}
+
+void WindowHost::release() {
+  engine_.reset();  // the window and every item with it
+  // What the scene held goes back to the system, not only to the allocator.
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
+}  // namespace corvane

@@ -1,0 +1,45 @@
+#pragma once
+// The window and the QML engine behind it, made when they are to be shown. Closed to the tray,
+// both are released (the screens' state lives in the link and the bridge, not in QML), so an app
+// that runs all day in the tray holds only the link, the tray, notifications and the battery
+// provider; showing it again builds them anew.
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+#include <functional>
+#include <memory>
+
+class QQmlApplicationEngine;
+
+namespace corvane {
+
+class LinkBridge;
+
+class WindowHost final : public QObject {
+  Q_OBJECT
+ public:
+  explicit WindowHost(LinkBridge& bridge, QObject* parent = nullptr);
+  ~WindowHost() override;
+
+  // Makes the window if there is none (false when the screens could not be loaded).
+  bool create();
+  // Makes it if needed and brings it forward: shown, not minimised, raised and focused.
+  void show();
+  QQuickWindow* window() const { return window_; }
+  // Whether closing the window releases it (the app goes on in the tray).
+  void setReleaseOnClose(std::function<bool()> decide) { releaseOnClose_ = std::move(decide); }
+
+ signals:
+  // A new window, for whoever attaches to it (measurement hooks).
+  void windowCreated(QQuickWindow* window);
+
+ private:
+  void release();
+
+  LinkBridge& bridge_;
+  std::unique_ptr<QQmlApplicationEngine> engine_;
+  QPointer<QQuickWindow> window_;
+  std::function<bool()> releaseOnClose_;
+};
+
+}  // namespace corvane
