@@ -101,6 +101,10 @@
         <source>忘记已保存设备</source>
         <translation>Forget the saved device</translation>
     </message>
+    <message>
+        <source>设备不在附近，正在等待它出现…</source>
+        <translation>The device is not nearby; waiting for it…</translation>
+    </message>
 </context>
 <context>
     <name>DebugView</name>

@@ -9,6 +9,15 @@ GlassCard {
     required property LinkBridge link
     readonly property var skin: Theme.skin(link.skin)
     readonly property string state: link.state
+    // Waiting a while for a device that is not there: the card stands still (the app goes on
+    // listening) until the link moves on.
+    property bool waitedLong: false
+    onStateChanged: waitedLong = false
+    Timer {
+        interval: 8000
+        running: card.state === "connecting" && !card.waitedLong
+        onTriggered: card.waitedLong = true
+    }
     cornerRadius: 22
     tint: skin.accent
     implicitHeight: content.implicitHeight + 36
@@ -42,12 +51,16 @@ GlassCard {
                 anchors.fill: parent
                 anchors.leftMargin: 14; anchors.rightMargin: 14
                 spacing: 10
-                Spinner { objectName: "connectingSpinner"; size: 20; color: card.skin.accent }
+                Spinner { objectName: "connectingSpinner"; size: 20; color: card.skin.accent; visible: !card.waitedLong }
+                Icon { objectName: "waitingIcon"; name: "dot.radiowaves.left.and.right"; size: 17; color: card.skin.accent; visible: card.waitedLong }
                 Text {
-                    text: card.state === "connecting" ? qsTr("正在连接设备…") : qsTr("正在读取设备数据…")
+                    objectName: "connectingText"
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                    text: card.state !== "connecting" ? qsTr("正在读取设备数据…")
+                          : card.waitedLong ? qsTr("设备不在附近，正在等待它出现…") : qsTr("正在连接设备…")
                     font.pixelSize: Theme.subheadline; font.weight: Font.Medium; color: Theme.textPrimary
                 }
-                Item { Layout.fillWidth: true }
                 AbstractButton {
                     objectName: "cancelButton"
                     onClicked: card.link.disconnectDevice()

@@ -2,8 +2,10 @@ import QtQuick
 import QtQuick.Shapes
 
 // A small spinning arc tinted with the skin's accent. Drawn edge to edge at any size (the
-// Basic style's indicator keeps a padding that leaves nothing at 18–22 px), and turning only
-// while it is drawn in a window that is shown.
+// Basic style's indicator keeps a padding that leaves nothing at 18–22 px). It turns in twelve
+// steps a turn, 15 a second, on the scene graph's animation clock and only while it is drawn in
+// a window that is shown: the scene changes (and the window is redrawn) at the steps only, which
+// is all a spinner needs; on software OpenGL each redraw is most of the cost.
 Item {
     id: spinner
     property color color: "white"
@@ -13,13 +15,13 @@ Item {
     readonly property bool spinning: running && onScreen
     implicitWidth: size
     implicitHeight: size
+    Accessible.ignored: true
 
     Shape {
         id: arc
         anchors.fill: parent
+        rotation: spinner.step * 30
         antialiasing: true
-        layer.enabled: true
-        layer.samples: 4
         ShapePath {
             strokeColor: Qt.rgba(spinner.color.r, spinner.color.g, spinner.color.b, 0.22)
             strokeWidth: Math.max(1.5, spinner.size / 9)
@@ -41,9 +43,7 @@ Item {
                 startAngle: -90; sweepAngle: 100
             }
         }
-        RotationAnimator on rotation {
-            from: 0; to: 360; duration: 900; loops: Animation.Infinite
-            running: spinner.spinning
-        }
     }
+    property int step: 0
+    NumberAnimation on step { from: 0; to: 12; duration: 800; loops: Animation.Infinite; running: spinner.spinning }
 }

@@ -2,8 +2,9 @@ import QtQuick
 import Corvane
 
 // The dashboard background: three glows over a vertical gradient. Each frame is computed by
-// the link bridge's pure aura function; the timeline runs at 30 frames a second, and only
-// while the window is shown.
+// the link bridge's pure aura function; the timeline runs at 30 frames a second, only while the
+// window is shown and the device is there (ready or charging): without it the glows stand still,
+// so an app that waits for an absent device draws nothing.
 Item {
     id: aura
     property string skinName: "breeze"
@@ -18,12 +19,15 @@ Item {
     // item: inside a Timer or Animation the attached Window is the object's own, always Hidden.)
     readonly property bool onScreen: visible && Window.visibility !== Window.Hidden && Window.visibility !== Window.Minimized
 
+    readonly property bool moving: aura.onScreen && (aura.active || aura.charging)
     Timer {
         interval: 33
         repeat: true
-        running: aura.onScreen
+        running: aura.moving
         onTriggered: { aura.frame = AuraClock.frame(aura.active, aura.charging); aura.ticked() }
     }
+    // Still: one frame for the new state, then nothing.
+    onMovingChanged: if (!moving) { frame = AuraClock.frame(active, charging); ticked() }
 
     // The background gradient is painted with the glows, as one opaque texture: one
     // full-window layer fewer for software OpenGL to blend every frame.
