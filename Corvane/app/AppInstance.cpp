@@ -60,6 +60,15 @@ CancelToken AppInstance::callerToken() {
   return token;
 }
 
+template <typename T, typename F>
+void AppInstance::start(Task<T> task, F then) {
+  ++running_;
+  link_->launch(std::move(task), [this, then = std::move(then)](T result) mutable {
+    then(std::move(result));
+    if (--running_ == 0 && quitting_) emit finished();
+  });
+}
+
 // Delayed replies go out on the session bus the name lives on (QDBusContext's connection() is
 // valid only while the call is being dispatched).
 void AppInstance::reply(const QDBusMessage& answer) { QDBusConnection::sessionBus().send(answer); }
@@ -94,7 +103,7 @@ QString AppInstance::Status(bool json) {
   setDelayedReply(true);
   const QDBusMessage call = message();
   CancelToken token = callerToken();
-  link_->launch(live::readWhole(*link_, token), [this, call, json, token](live::Outcome outcome) mutable {
+  start(live::readWhole(*link_, token), [this, call, json, token](live::Outcome outcome) mutable {
     token.cancel();  // done: stop watching the caller
     if (replyFailure(call, outcome)) return;
     reply(call.createReply(QString::fromStdString(json ? corvanectl::statusJson(*link_) + "\n" : corvanectl::statusText(*link_))));
@@ -117,7 +126,7 @@ QString AppInstance::Set(const QString& word, const QString& value, QString&) {
   const bool on = value.toStdString() == d->onWord;
   const QDBusMessage call = message();
   const Property property = d->property;
-  link_->launch(live::act(*link_, std::string(d->labelFor(on)), link_->change(d->id, on)),
+  start(live::act(*link_, std::string(d->labelFor(on)), link_->change(d->id, on)),
                 [this, call, property](live::Outcome outcome) {
                   if (replyFailure(call, outcome)) return;
                   reply(call.createReply({text(propertyName(property)),
@@ -138,7 +147,7 @@ void AppInstance::Vibrate(int seconds) {
   setDelayedReply(true);
   const QDBusMessage call = message();
   CancelToken token = callerToken();
-  link_->launch(live::vibrateFor(*link_, seconds, token), [this, call, token](live::Outcome outcome) mutable {
+  start(live::vibrateFor(*link_, seconds, token), [this, call, token](live::Outcome outcome) mutable {
     const bool callerLeft = token.cancelled();
     token.cancel();
     if (callerLeft && outcome.kind == live::Outcome::Kind::cancelled && !quitting_) return;
@@ -158,7 +167,7 @@ QStringList AppInstance::Send(const QString& hex) {
   setDelayedReply(true);
   const QDBusMessage call = message();
   CancelToken token = callerToken();
-  link_->launch(live::send(*link_, hex.toStdString(), token), [this, call, token](live::Answers answers) mutable {
+  start(live::send(*link_, hex.toStdString(), token), [this, call, token](live::Answers answers) mutable {
     token.cancel();
     if (replyFailure(call, answers.outcome)) return;
     QStringList frames;
@@ -177,7 +186,12 @@ QString AppInstance::Log() {
 }
 
 void AppInstance::Forget() {
-  if (link_) link_->forget();
+  // As the tool on its own: forgetting what is not saved is said, not passed over.
+  if (!link_ || !link_->savedPeripheralID()) {
+    sendErrorReply(kNotReady, QStringLiteral("has no saved device"));
+    return;
+  }
+  link_->forget();
 }
 
 QStringList AppInstance::Watch() {

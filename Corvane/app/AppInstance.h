@@ -43,9 +43,14 @@ class AppInstance final : public QObject, protected QDBusContext {
   // The link the tool's commands use; its changes and log lines go out as the signals. Setting
   // none lets go of the one before (before it is destroyed).
   void setLink(IQOSManager* link);
-  // Ends what callers started (a vibration is stopped) before the app quits.
+  // Ends what callers started (a vibration is stopped) before the app quits; while any of it
+  // still runs, `running()` holds, and `finished` is signalled when the last of it ends.
   void shutDown();
+  bool running() const { return running_ > 0; }
   ~AppInstance() override;
+
+ signals:
+  void finished();
 
  public slots:
   Q_SCRIPTABLE void Activate();
@@ -61,6 +66,9 @@ class AppInstance final : public QObject, protected QDBusContext {
  private:
   // A token cancelled when the caller of the call being dispatched leaves the bus, or the app quits.
   CancelToken callerToken();
+  // Runs a caller's command on the link, counted until `then` has answered it.
+  template <typename T, typename F>
+  void start(Task<T> task, F then);
   // Answers a delayed call with the outcome's error; false when the outcome is a success.
   bool replyFailure(const QDBusMessage& call, const live::Outcome& outcome);
   void reply(const QDBusMessage& answer);
@@ -72,6 +80,7 @@ class AppInstance final : public QObject, protected QDBusContext {
   int observer_ = 0;
   QSet<QString> watchers_;  // bus names of running `corvanectl watch`es: signals only while any
   std::vector<CancelToken> callers_;  // of the calls still running
+  int running_ = 0;  // callers' commands not yet answered
   bool quitting_ = false;
 };
 

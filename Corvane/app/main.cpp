@@ -172,6 +172,13 @@ int main(int argc, char* argv[]) {
   // Before the link goes: what callers started ends (a vibration is stopped), and the bus
   // service lets go of the link.
   instance.shutDown();
+  if (instance.running()) {
+    // A vibration whose start is still on its way is stopped only once it has started.
+    QEventLoop settle;
+    QObject::connect(&instance, &AppInstance::finished, &settle, &QEventLoop::quit);
+    QTimer::singleShot(2000, &settle, &QEventLoop::quit);
+    settle.exec();
+  }
   instance.setLink(nullptr);
 #endif
   // A device left vibrating would go on until its own automatic stop.

@@ -97,9 +97,11 @@ if [ "${1:-}" = --inside ]; then
     start_app
     "$CORVANECTL" forget >"$WORK/out" 2>&1; code=$?
     expect '[ $code -eq 0 ]' "exit $code: $(cat "$WORK/out")"
-    expect '! until_true linked 30' "the app kept the link it was told to forget"
+    expect 'until_true "! linked" 30' "the app kept the link it was told to forget"
     n=$(connections); sleep 2
-    expect '[ "$(connections)" = "$n" ] && ! linked' "the app connected again after forget" ;;
+    expect '[ "$(connections)" = "$n" ] && ! linked' "the app connected again after forget"
+    "$CORVANECTL" forget >"$WORK/out" 2>&1; code=$?
+    expect '[ $code -eq 3 ]' "forget with nothing saved: exit $code: $(cat "$WORK/out")" ;;
   app:two-senders)
     start_app
     for i in 1 2 3; do
