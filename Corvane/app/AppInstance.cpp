@@ -7,7 +7,7 @@
 #include "IQOSManager.h"
 #include "LiveCommands.h"
 #include "Settings.h"
-#include "Status.h"
+#include "StatusFormat.h"
 
 namespace corvane {
 
@@ -106,7 +106,7 @@ QString AppInstance::Status(bool json) {
   start(live::readWhole(*link_, token), [this, call, json, token](live::Outcome outcome) mutable {
     token.cancel();  // done: stop watching the caller
     if (replyFailure(call, outcome)) return;
-    reply(call.createReply(QString::fromStdString(json ? corvanectl::statusJson(*link_) + "\n" : corvanectl::statusText(*link_))));
+    reply(call.createReply(QString::fromStdString(json ? statusJson(*link_) + "\n" : statusText(*link_))));
   });
   return {};
 }
@@ -130,7 +130,7 @@ QString AppInstance::Set(const QString& word, const QString& value, QString&) {
                 [this, call, property](live::Outcome outcome) {
                   if (replyFailure(call, outcome)) return;
                   reply(call.createReply({text(propertyName(property)),
-                                          QString::fromStdString(corvanectl::propertyJson(*link_, property))}));
+                                          QString::fromStdString(propertyJson(*link_, property))}));
                 });
   return {};
 }
@@ -210,7 +210,7 @@ QStringList AppInstance::Watch() {
   for (int i = 0; i < kPropertyCount; ++i) {
     const auto p = Property(i);
     if (p == Property::log || p == Property::found) continue;
-    out << text(propertyName(p)) << QString::fromStdString(corvanectl::propertyJson(*link_, p));
+    out << text(propertyName(p)) << QString::fromStdString(propertyJson(*link_, p));
   }
   return out;
 }
@@ -229,7 +229,7 @@ void AppInstance::setLink(IQOSManager* link) {
   observer_ = link_->observe([this](Property p) {
     if (watchers_.isEmpty() || p == Property::found) return;  // nobody watching: nothing to send
     if (p != Property::log) {
-      emitSignal(QStringLiteral("PropertyChanged"), {text(propertyName(p)), QString::fromStdString(corvanectl::propertyJson(*link_, p))});
+      emitSignal(QStringLiteral("PropertyChanged"), {text(propertyName(p)), QString::fromStdString(propertyJson(*link_, p))});
       return;
     }
     // Only lines appended are new (a trim or a clear takes lines away).

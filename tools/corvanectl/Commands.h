@@ -1,5 +1,6 @@
 #pragma once
-// The tool's commands. Each returns the exit status or throws CliError.
+// The tool's command handlers. Each gets its arguments already parsed by its row of the command
+// table (CommandTable.h), returns the exit status or throws CliError.
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,23 +16,20 @@ struct GlobalOptions {
   std::optional<std::string> config;
 };
 
-int detectCommand(const std::vector<std::string>& args);
-int hexCommand(const std::vector<std::string>& args);
-int requestsCommand(const std::vector<std::string>& args);
-int framesCommand(const std::vector<std::string>& args);
-int decodeCommand(const std::vector<std::string>& args);
-int healthCommand(const std::vector<std::string>& args);
+int detectCommand(const GlobalOptions& g, const Args& a);
+int hexCommand(const GlobalOptions& g, const Args& a);
+int requestsCommand(const GlobalOptions& g, const Args& a);
+int framesCommand(const GlobalOptions& g, const Args& a);
+int decodeCommand(const GlobalOptions& g, const Args& a);
+int healthCommand(const GlobalOptions& g, const Args& a);
 
-int scanCommand(const GlobalOptions& g, const std::vector<std::string>& args);
-int statusCommand(const GlobalOptions& g, const std::vector<std::string>& args);
-int setCommand(const GlobalOptions& g, const std::vector<std::string>& args);
-int vibrateCommand(const GlobalOptions& g, const std::vector<std::string>& args);
-int sendCommand(const GlobalOptions& g, const std::vector<std::string>& args);
-int logCommand(const GlobalOptions& g, const std::vector<std::string>& args);
-int forgetCommand(const GlobalOptions& g, const std::vector<std::string>& args);
-int watchCommand(const GlobalOptions& g, const std::vector<std::string>& args);
-
-// Shared by `frames vibration` and `set vibration`.
-extern const std::map<std::string, bool> kVibrationOptions;
+int scanCommand(const GlobalOptions& g, const Args& a);
+int statusCommand(const GlobalOptions& g, const Args& a);
+int setCommand(const GlobalOptions& g, const Args& a);
+int vibrateCommand(const GlobalOptions& g, const Args& a);
+int sendCommand(const GlobalOptions& g, const Args& a);
+int logCommand(const GlobalOptions& g, const Args& a);
+int forgetCommand(const GlobalOptions& g, const Args& a);
+int watchCommand(const GlobalOptions& g, const Args& a);
 
 }  // namespace corvanectl

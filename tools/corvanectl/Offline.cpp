@@ -14,8 +14,6 @@ namespace corvanectl {
 using namespace corvane;
 
 namespace {
-void printHelp(const char* text) { std::cout << text; }
-
 DeviceModel modelOption(const Args& a) {
   auto text = a.value("--model");
   if (!text) return DeviceModel::unknown;
@@ -37,25 +35,19 @@ void printFrames(const std::vector<Bytes>& frames) {
 }
 }  // namespace
 
-int detectCommand(const std::vector<std::string>& args) {
-  Args a = parseArgs(args, {});
-  if (a.help) return printHelp("usage: corvanectl detect <name>\nPrints the device model a peripheral name stands for.\n"), kOk;
+int detectCommand(const GlobalOptions&, const Args& a) {
   if (a.positional.empty()) throw usageError("detect needs a device name");
   std::cout << rawValue(detect(join(a.positional))) << '\n';
   return kOk;
 }
 
-int hexCommand(const std::vector<std::string>& args) {
-  Args a = parseArgs(args, {});
-  if (a.help) return printHelp("usage: corvanectl hex <text>\nPrints a hand-typed frame in canonical form.\n"), kOk;
+int hexCommand(const GlobalOptions&, const Args& a) {
   if (a.positional.empty()) throw usageError("hex needs the text of a frame");
   std::cout << hexString(hexArgument(join(a.positional))) << '\n';
   return kOk;
 }
 
-int requestsCommand(const std::vector<std::string>& args) {
-  Args a = parseArgs(args, {{"--json", false}});
-  if (a.help) return printHelp("usage: corvanectl requests [--json]\nLists the catalogue's read requests.\n"), kOk;
+int requestsCommand(const GlobalOptions&, const Args& a) {
   if (!a.positional.empty()) throw usageError("requests takes no arguments");
   if (!a.has("--json")) {
     for (const auto& r : requests::all()) std::cout << r.name << ' ' << hexString(r.bytes) << '\n';
@@ -75,26 +67,11 @@ int requestsCommand(const std::vector<std::string>& args) {
   return kOk;
 }
 
-int framesCommand(const std::vector<std::string>& args) {
-  auto options = kVibrationOptions;
-  options["--model"] = true;
-  Args a = parseArgs(args, options);
-  if (a.help || a.positional.empty()) {
-    if (!a.help) throw usageError("frames needs what to change (see corvanectl frames --help)");
-    printHelp(
-        "usage: corvanectl frames <what> [value] [--model <display text>]\n"
-        "Prints the frames written for a change, one per line.\n"
-        "  brightness high|low, flexpuff on|off, flexbattery eco|performance, pausemode on|off,\n"
-        "  autostart on|off, smartgesture on|off, lock, unlock, vibrate-start, vibrate-stop,\n"
-        "  vibration [--heating-start on|off] [--starting-to-use on|off] [--puff-end on|off]\n"
-        "            [--manually-terminated on|off] [--charge-start on|off]\n");
-    return kOk;
-  }
+int framesCommand(const GlobalOptions&, const Args& a) {
+  if (a.positional.empty()) throw usageError("frames needs what to change (see corvanectl frames --help)");
   const std::string& what = a.positional[0];
   const DeviceModel model = modelOption(a);
   const bool vibrationWord = what == "vibration";
-  for (const auto& [name, takesValue] : kVibrationOptions)
-    if (a.has(name) && !vibrationWord) throw usageError("option '" + name + "' is only for 'frames vibration'");
   // lock and unlock are words of their own here; every other setting takes its value.
   const SettingDescriptor* setting = what == "lock" ? nullptr : settingByWord(what);
   const bool fixed = what == "lock" || what == "unlock" || what == "vibrate-start" || what == "vibrate-stop" || vibrationWord;
@@ -112,13 +89,7 @@ int framesCommand(const std::vector<std::string>& args) {
   return kOk;
 }
 
-int decodeCommand(const std::vector<std::string>& args) {
-  Args a = parseArgs(args, {{"--model", true}});
-  if (a.help) {
-    printHelp("usage: corvanectl decode <request|battery> <hex> [--model <display text>]\n"
-              "Prints a device answer decoded, as one JSON value.\n");
-    return kOk;
-  }
+int decodeCommand(const GlobalOptions&, const Args& a) {
   if (a.positional.size() < 2) throw usageError("decode needs a request name and the answer's hex");
   const std::string& name = a.positional[0];
   const DeviceModel model = modelOption(a);
@@ -153,13 +124,7 @@ int decodeCommand(const std::vector<std::string>& args) {
   return kOk;
 }
 
-int healthCommand(const std::vector<std::string>& args) {
-  Args a = parseArgs(args, {{"--voltage", true}, {"--level", true}, {"--sticks", true}, {"--eco", false}});
-  if (a.help) {
-    printHelp("usage: corvanectl health [--voltage V] [--level N] [--sticks N] [--eco]\n"
-              "Prints the battery health report as one JSON object; a value left out is unknown.\n");
-    return kOk;
-  }
+int healthCommand(const GlobalOptions&, const Args& a) {
   if (!a.positional.empty()) throw usageError("health takes options only");
   std::optional<double> voltage;
   std::optional<int> level;

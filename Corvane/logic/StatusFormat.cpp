@@ -1,10 +1,8 @@
-#include "Status.h"
+#include "StatusFormat.h"
 
 #include "Json.h"
 
-namespace corvanectl {
-
-using namespace corvane;
+namespace corvane {
 
 std::string propertyJson(const IQOSManager& l, Property p) {
   switch (p) {
@@ -74,4 +72,4 @@ std::string statusText(const IQOSManager& l) {
   return out;
 }
 
-}  // namespace corvanectl
+}  // namespace corvane

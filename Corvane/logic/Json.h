@@ -1,5 +1,5 @@
 #pragma once
-// Just enough JSON writing for the tool's outputs.
+// Just enough JSON writing for the outputs of the tool and of the app's bus service.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,7 +7,7 @@
 #include "Catalogue.h"
 #include "Decoders.h"
 
-namespace corvanectl::json {
+namespace corvane::json {
 
 std::string string(std::string_view text);  // quoted, escaped, valid UTF-8
 std::string number(double value);           // shortest text that reads back as the same double
@@ -32,4 +32,4 @@ inline std::string optional(const std::optional<double>& v) { return optional(v,
 std::string vibration(const corvane::VibrationSettings& v);
 std::string counters(const std::vector<corvane::Counter>& list);
 
-}  // namespace corvanectl::json
+}  // namespace corvane::json

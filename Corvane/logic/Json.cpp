@@ -5,7 +5,7 @@
 
 #include "Utf8.h"
 
-namespace corvanectl::json {
+namespace corvane::json {
 
 std::string string(std::string_view text) {
   const std::string valid = corvane::sanitizeUtf8(text);
@@ -62,4 +62,4 @@ std::string counters(const std::vector<corvane::Counter>& list) {
   return out + "]";
 }
 
-}  // namespace corvanectl::json
+}  // namespace corvane::json
