@@ -1,6 +1,7 @@
 // Construction, observation, the event log, the preferences and the link reset.
 #include "IQOSManager.h"
 
+#include <array>
 #include <cstdio>
 #include <ctime>
 
@@ -50,16 +51,26 @@ std::string_view symbol(LogLine::Kind k) {
   return "--";
 }
 
+namespace {
+// In the enum's order; a property left out here would have an empty name, which stops the build.
+constexpr std::array<std::string_view, kPropertyCount> kPropertyNames = {
+    "state", "found", "deviceName", "model", "modelNumber", "serialNumber", "softwareRevision",
+    "stickFirmware", "holderFirmware", "stickProduct", "holderProduct",
+    "chargerBattery", "holderBattery", "chargerVoltage", "lastBatteryFrame", "batteryVoltage",
+    "puffCount", "daysUsed", "counters", "timestampRaw",
+    "brightnessHigh", "vibration", "flexPuff", "flexBatteryEco", "pauseMode", "autoStart", "smartGesture", "locked",
+    "vibrating", "busy", "log", "showAllDevices", "autoReconnect",
+};
+constexpr bool everyPropertyNamed() {
+  for (auto name : kPropertyNames)
+    if (name.empty()) return false;
+  return true;
+}
+static_assert(everyPropertyNamed(), "a property has no name in kPropertyNames");
+}  // namespace
+
 std::string_view propertyName(Property p) {
-  static constexpr std::string_view kNames[kPropertyCount] = {
-      "state", "found", "deviceName", "model", "modelNumber", "serialNumber", "softwareRevision",
-      "stickFirmware", "holderFirmware", "stickProduct", "holderProduct",
-      "chargerBattery", "holderBattery", "chargerVoltage", "lastBatteryFrame", "batteryVoltage",
-      "puffCount", "daysUsed", "counters", "timestampRaw",
-      "brightnessHigh", "vibration", "flexPuff", "flexBatteryEco", "pauseMode", "autoStart", "smartGesture", "locked",
-      "vibrating", "busy", "log", "showAllDevices", "autoReconnect",
-  };
-  return kNames[int(p)];
+  return int(p) >= 0 && int(p) < kPropertyCount ? kPropertyNames[std::size_t(p)] : std::string_view();
 }
 
 IQOSManager::IQOSManager(LinkPorts ports) : ports_(std::move(ports)), exec_(ports_.scheduler) {

@@ -75,8 +75,9 @@ enum class Property {
   puffCount, daysUsed, counters, timestampRaw,
   brightnessHigh, vibration, flexPuff, flexBatteryEco, pauseMode, autoStart, smartGesture, locked,
   vibrating, busy, log, showAllDevices, autoReconnect,
+  count  // not a property: the number of them, for the tables indexed by them
 };
-inline constexpr int kPropertyCount = int(Property::autoReconnect) + 1;
+inline constexpr int kPropertyCount = int(Property::count);
 std::string_view propertyName(Property p);
 
 }  // namespace corvane

@@ -191,6 +191,8 @@ QVariantList LinkBridge::counters() const {
 void LinkBridge::changeSetting(const QString& word, bool value) {
   if (const SettingDescriptor* d = settingByWord(word.toStdString()))
     link_.run(std::string(d->labelFor(value)), link_.change(d->id, value));
+  else
+    qWarning("corvane: the screens asked to change an unknown setting '%s'", qPrintable(word));  // a fault in the QML
 }
 
 void LinkBridge::setAlert(const QString& name, bool on) {
@@ -199,7 +201,9 @@ void LinkBridge::setAlert(const QString& name, bool on) {
       {"puffEnd", AlertSwitch::puffEnd}, {"manuallyTerminated", AlertSwitch::manuallyTerminated},
       {"chargeStart", AlertSwitch::chargeStart}};
   for (const auto& [text, which] : kSwitches)
-    if (name == QLatin1String(text)) link_.run("vibration", link_.setVibration(vibrationRecordFor(link_.vibration(), which, on)));
+    if (name == QLatin1String(text))
+      return link_.run("vibration", link_.setVibration(vibrationRecordFor(link_.vibration(), which, on)));
+  qWarning("corvane: the screens asked to change an unknown alert '%s'", qPrintable(name));  // a fault in the QML
 }
 
 void LinkBridge::copyLog() const {

@@ -39,6 +39,7 @@ std::string propertyJson(const IQOSManager& l, Property p) {
     case Property::showAllDevices: return json::boolean(l.showAllDevices());
     case Property::autoReconnect: return json::boolean(l.autoReconnect());
     case Property::log:
+    case Property::count:
     case Property::found: break;
   }
   return "null";

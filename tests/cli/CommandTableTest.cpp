@@ -70,8 +70,9 @@ TEST(CommandTable, WordsAreUniqueAndEveryOptionIsParsedByItsCommand) {
     for (const auto& o : c.options) {
       ASSERT_TRUE(spec.count(o.name)) << c.name << " " << o.name;
       EXPECT_EQ(spec.at(o.name), !o.value.empty()) << c.name << " " << o.name;
-      if (!o.forWord.empty())
+      if (!o.forWord.empty()) {
         EXPECT_NE(std::find(c.words.begin(), c.words.end(), o.forWord), c.words.end()) << o.name << " for " << o.forWord;
+      }
     }
   }
 }

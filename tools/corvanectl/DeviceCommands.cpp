@@ -16,6 +16,7 @@ namespace corvanectl {
 
 using namespace corvane;
 
+#ifdef CORVANECTL_APP_LINK
 namespace {
 void refuseWhileTheAppOwnsTheDevice(const GlobalOptions& g, const std::string& what) {
   if (throughApp(g))
@@ -23,6 +24,7 @@ void refuseWhileTheAppOwnsTheDevice(const GlobalOptions& g, const std::string& w
                                       " is not offered through it: use the app, or quit it first");
 }
 }  // namespace
+#endif
 
 
 int statusCommand(const GlobalOptions& g, const Args& a) {

@@ -1,0 +1,61 @@
+#pragma once
+// The app once its options are read: one link for the life of the process, the screens over it,
+// and on Linux the session's one instance, the tray, notifications and the battery menu.
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <memory>
+
+#include "AppOptions.h"
+#include "IQOSManager.h"
+#include "QSettingsPreferences.h"
+#include "QtScheduler.h"
+#include "QuitOnSignals.h"
+
+namespace corvane {
+
+class AppInstance;
+class AppTray;
+class BatteryProvider;
+class DesktopNotifier;
+class LinkBridge;
+class Tour;
+class WindowHost;
+namespace sim {
+class SimCentral;
+}
+
+class Application {
+ public:
+  explicit Application(const AppOptions& options);
+  ~Application();
+  // Runs until the app quits; the status to exit with.
+  int run();
+
+ private:
+  // Whether this process goes on: false when another instance has the session (its status then).
+  bool claimSession(int& status);
+  void makeLink();
+  void attachDesktop();
+  // What ends before the link does: callers' commands, the bus service, a vibration.
+  void shutDown();
+
+  const AppOptions& options_;
+  QTranslator english_;
+  QuitOnSignals quitOnSignals_;  // SIGTERM, SIGINT and SIGHUP end the app as its Quit does
+  QTemporaryDir tourStore_;
+  std::unique_ptr<QSettingsPreferences> prefs_;
+  QtScheduler scheduler_;
+  NoHaptics haptics_;
+  sim::SimCentral* simCentral_ = nullptr;
+  std::unique_ptr<AppInstance> instance_;
+  std::unique_ptr<IQOSManager> link_;
+  std::unique_ptr<LinkBridge> bridge_;
+  std::unique_ptr<WindowHost> host_;
+  std::unique_ptr<AppTray> tray_;
+  std::unique_ptr<DesktopNotifier> notifier_;
+  std::unique_ptr<BatteryProvider> batteryProvider_;
+  int batteryObserver_ = 0;
+  std::unique_ptr<Tour> tour_;
+};
+
+}  // namespace corvane
