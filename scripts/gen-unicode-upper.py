@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes Corvane/IQOSManager/UnicodeUpper.cpp: the full Unicode upper-case mapping
+"""Writes Corvane/runtime/UnicodeUpper.cpp: the full Unicode upper-case mapping
 (including one-to-many mappings such as U+00DF -> "SS") from Python's own Unicode data.
 Run it again when the Unicode version should move."""
 import sys, unicodedata
