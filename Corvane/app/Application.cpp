@@ -101,6 +101,12 @@ void Application::attachDesktop() {
   // The real device's charger level in the desktop's battery menu, while it is connected.
   if (options_.simulate) return;
   batteryProvider_ = std::make_unique<BatteryProvider>();
+  QObject::connect(batteryProvider_.get(), &BatteryProvider::managerFoundMissing, [this] {
+    link_->appendLog(LogLine::Kind::info,
+                     "The desktop's battery menu needs BlueZ's experimental interfaces: set Experimental = true "
+                     "in /etc/bluetooth/main.conf and restart bluetooth");
+    bridge_->setBatteryMenuUnavailable(true);
+  });
   batteryObserver_ = link_->observe([this](Property p) {
     if (p != Property::state && p != Property::chargerBattery) return;
     const auto id = link_->savedPeripheralID();

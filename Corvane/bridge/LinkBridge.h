@@ -77,6 +77,9 @@ class LinkBridge final : public QObject {
   // Whether the desktop shows our tray icon (set by the app), and whether closing the window
   // leaves the app running there (a preference, on by default).
   Q_PROPERTY(bool trayAvailable READ trayAvailable NOTIFY trayAvailableChanged)
+  // Whether the desktop's battery menu cannot be reached (BlueZ without its battery provider
+  // manager); the settings screen then says how to turn it on.
+  Q_PROPERTY(bool batteryMenuUnavailable READ batteryMenuUnavailable NOTIFY batteryMenuUnavailableChanged)
   Q_PROPERTY(bool keepRunningInTray READ keepRunningInTray WRITE setKeepRunningInTray NOTIFY keepRunningInTrayChanged)
 
  public:
@@ -134,6 +137,12 @@ class LinkBridge final : public QObject {
   double lastPuffTimestamp() const { return tracker().lastPuffTimestamp; }
   bool batteryNotifications() const;
   void setBatteryNotifications(bool on);
+  bool batteryMenuUnavailable() const { return batteryMenuUnavailable_; }
+  void setBatteryMenuUnavailable(bool on) {
+    if (on == batteryMenuUnavailable_) return;
+    batteryMenuUnavailable_ = on;
+    emit batteryMenuUnavailableChanged();
+  }
   bool trayAvailable() const { return trayAvailable_; }
   void setTrayAvailable(bool on) {
     if (on == trayAvailable_) return;
@@ -189,6 +198,7 @@ class LinkBridge final : public QObject {
   void batteryAlert(const QString& kind, const QString& summary, const QString& body);
   void batteryNotificationsChanged();
   void trayAvailableChanged();
+  void batteryMenuUnavailableChanged();
   void keepRunningInTrayChanged();
   // One per property (several derived properties share their source's), raised only when it
   // changed, so a binding is re-evaluated only for what it reads.
@@ -239,6 +249,7 @@ class LinkBridge final : public QObject {
   ChargingDetector charging_;
   BatteryAlerts alerts_;
   bool trayAvailable_ = false;
+  bool batteryMenuUnavailable_ = false;
   std::optional<int> lastCharger_;
   std::optional<long long> lastPuffCount_;
   bool wasReady_ = false;

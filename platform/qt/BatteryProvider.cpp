@@ -77,6 +77,13 @@ void BatteryProvider::update(std::optional<std::uint64_t> address, std::optional
       const QVariantMap device = it.value().value(QStringLiteral("org.bluez.Device1"));
       if (device.value(QStringLiteral("Address")).toString().compare(wanted, Qt::CaseInsensitive) != 0) continue;
       const QString adapter = qvariant_cast<QDBusObjectPath>(device.value(QStringLiteral("Adapter"))).path();
+      if (!objects.value(QDBusObjectPath(adapter)).contains(kManagerInterface)) {
+        if (!managerMissing_) {
+          managerMissing_ = true;
+          emit managerFoundMissing();
+        }
+        return;
+      }
       provide(it.key().path(), adapter);
       return;
     }
@@ -93,7 +100,7 @@ void BatteryProvider::provide(const QString& devicePath, const QString& adapterP
   auto call = QDBusMessage::createMethodCall(QStringLiteral("org.bluez"), adapterPath_, kManagerInterface,
                                              QStringLiteral("RegisterBatteryProvider"));
   call << QVariant::fromValue(QDBusObjectPath(QString::fromLatin1(kRootPath)));
-  bus_.asyncCall(call);  // an older BlueZ without the manager just shows no battery
+  bus_.asyncCall(call);
 }
 
 void BatteryProvider::withdraw() {

@@ -22,7 +22,17 @@ class BatteryProvider final : public QDBusVirtualObject {
   // takes the battery away.
   void update(std::optional<std::uint64_t> address, std::optional<int> percentage);
 
+  // Whether BlueZ lacks the battery provider manager on the device's adapter (BlueZ offers it
+  // only with its experimental interfaces on): nothing can reach the battery menu then.
+  bool managerMissing() const { return managerMissing_; }
+
   QString introspect(const QString& path) const override;
+
+ signals:
+  // Once, when the manager is first found missing.
+  void managerFoundMissing();
+
+ public:
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
 
  private:
@@ -37,6 +47,7 @@ class BatteryProvider final : public QDBusVirtualObject {
   QString devicePath_;   // BlueZ's object of the device
   QString adapterPath_;  // where we registered
   int lookups_ = 0;      // a lookup answered after a newer update is void
+  bool managerMissing_ = false;
 };
 
 }  // namespace corvane

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The device's battery in the desktop's battery menu: against the fake BlueZ, the app (on the
 # real link) registers as a battery provider, gives the charger level the device reports, follows
-# a change within 5 s, and takes the battery away when the link goes.
+# a change within 5 s, and takes the battery away when the link goes. Against a BlueZ without its
+# experimental interfaces (no battery provider manager), the app says so in its log and registers
+# nothing.
 # Usage: CORVANE=<app> CORVANECTL=<tool> WITH_FAKE_BLUEZ=<script> FAKE_HELPER=<corvane-simdevice> bash battery_provider_test.sh
 set -uo pipefail
 export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software
-exec "$WITH_FAKE_BLUEZ" --helper "$FAKE_HELPER" -- bash -c '
+"$WITH_FAKE_BLUEZ" --helper "$FAKE_HELPER" -- bash -c '
   failures=0
   fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
   fake() { dbus-send --system --print-reply --dest=org.bluez /org/corvane/fake "org.corvane.FakeBluez1.$@"; }
@@ -42,3 +44,25 @@ exec "$WITH_FAKE_BLUEZ" --helper "$FAKE_HELPER" -- bash -c '
   [ $failures -eq 0 ] || { echo "$failures battery provider check(s) failed"; exit 1; }
   echo "battery provider checks passed"
 '
+with_manager=$?
+
+# On a session bus of its own, so that corvanectl reads the app's log.
+"$WITH_FAKE_BLUEZ" --helper "$FAKE_HELPER" --fake-option --no-battery-provider-manager -- dbus-run-session -- bash -c '
+  fake() { dbus-send --system --print-reply --dest=org.bluez /org/corvane/fake "org.corvane.FakeBluez1.$@"; }
+  log=$(mktemp)
+  "$CORVANE" >"$log" 2>&1 &
+  app=$!
+  said=false
+  for _ in $(seq 150); do
+    if timeout 10 "$CORVANECTL" log 2>/dev/null | grep -q "battery menu needs BlueZ.s experimental interfaces"; then said=true; break; fi
+    sleep 0.2
+  done
+  provided=$(fake ProvidedBattery string:C0:A7:E0:00:00:01 | awk "/int32/ {print \$2}")
+  kill $app; wait $app 2>/dev/null
+  rm -f "$log"
+  $said || { echo "FAIL: no word in the log of the missing battery provider manager within 30 s"; exit 1; }
+  [ "$provided" = -1 ] || { echo "FAIL: a battery was provided without the manager ($provided)"; exit 1; }
+  echo "without the manager: said in the log, nothing provided"
+'
+without_manager=$?
+[ $with_manager -eq 0 ] && [ $without_manager -eq 0 ]

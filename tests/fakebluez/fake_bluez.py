@@ -129,6 +129,13 @@ class Adapter(Node):
             "Modalias": dbus.String("usb:v1D6Bp0246d0542"),
         })
 
+    def managed(self):
+        interfaces = super().managed()
+        # BlueZ offers the battery provider manager only with its experimental interfaces on.
+        if self.fake.battery_provider_manager:
+            interfaces[BATTERY_PROVIDER_MANAGER] = dbus.Dictionary({}, signature="sv")
+        return interfaces
+
     def settable(self, name, value):
         if name == "Powered":
             self.fake.set_powered(bool(value))
@@ -139,6 +146,8 @@ class Adapter(Node):
 
     @dbus.service.method(BATTERY_PROVIDER_MANAGER, in_signature="o", sender_keyword="sender")
     def RegisterBatteryProvider(self, path, sender=None):
+        if not self.fake.battery_provider_manager:
+            raise dbus.exceptions.DBusException("No such interface", name="org.freedesktop.DBus.Error.UnknownMethod")
         self.fake.register_battery_provider(sender, str(path))
 
     @dbus.service.method(BATTERY_PROVIDER_MANAGER, in_signature="o", sender_keyword="sender")
@@ -536,6 +545,7 @@ class Fake:
         self.discovering = False
         self.bus_name = None
         self.provider = None
+        self.battery_provider_manager = not options.no_battery_provider_manager
         self.provided = {}
         self.provider_watch = []
         # A client that leaves the bus leaves its notify sessions with it.
@@ -820,6 +830,8 @@ def main():
     parser.add_argument("--drop-after-answers", type=int, default=0,
                         help="drop the link once, right after the device's N-th answer")
     parser.add_argument("--no-adapter", action="store_true", help="start without an adapter")
+    parser.add_argument("--no-battery-provider-manager", action="store_true",
+                        help="without BlueZ's experimental interfaces (Debian 12's default): no battery provider manager")
     parser.add_argument("--powered-off", action="store_true", help="start with the adapter powered off")
     options = parser.parse_args()
 

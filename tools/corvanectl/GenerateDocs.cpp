@@ -2,7 +2,7 @@
 // with the words of the command table and the settings table filled in, so neither is kept by
 // hand beside the tables.
 // Usage: corvanectl_docs completion <template> <out>
-//        corvanectl_docs manual <template> <out> <version>
+//        corvanectl_docs manual <template> <out> <version> <date>
 #include <algorithm>
 #include <fstream>
 #include <iostream>
@@ -115,8 +115,8 @@ void replace(std::string& text, const std::string& mark, const std::string& with
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() < 3 || (args[0] != "completion" && args[0] != "manual") || (args[0] == "manual" && args.size() < 4)) {
-    std::cerr << "usage: corvanectl_docs completion <template> <out> | manual <template> <out> <version>\n";
+  if (args.size() < 3 || (args[0] != "completion" && args[0] != "manual") || (args[0] == "manual" && args.size() < 5)) {
+    std::cerr << "usage: corvanectl_docs completion <template> <out> | manual <template> <out> <version> <date>\n";
     return 2;
   }
   std::ifstream in(args[1]);
@@ -142,6 +142,7 @@ int main(int argc, char** argv) {
       replace(text, "@COMMAND_CASES@", completionCommandCases());
     } else {
       replace(text, "@VERSION@", args[3]);
+      replace(text, "@DATE@", args[4]);
       replace(text, "@FRAMES_WORDS@", manualWords("frames"));
       replace(text, "@SET_WORDS@", manualWords("set"));
     }
