@@ -3,8 +3,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QQuickItem>
+#include <QScreen>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <unistd.h>
 
 namespace corvane {
 
@@ -56,7 +61,25 @@ Tour::Tour(QQuickWindow& window, LinkBridge& bridge, sim::SimCentral& central, Q
          window_.resize(320, savedSize_.height());
        },
        readyAndRefreshed, 900},
-      {"battery-sheet", [this] { window_.resize(savedSize_); if (auto* d = dashboard()) QMetaObject::invokeMethod(d->property("batterySheet").value<QObject*>(), "open"); },
+      {"device-information-expanded", dash("showFullSpecs", true),
+       [this, readyAndRefreshed] {
+         // Scrolled down to the card's last row once the expanded card is laid out.
+         auto* scroller = dashboard() ? dashboard()->findChild<QObject*>("scroller") : nullptr;
+         if (!scroller) return false;
+         const qreal bottom = scroller->property("originY").toReal() +
+                              std::max(0.0, scroller->property("contentHeight").toReal() - scroller->property("height").toReal());
+         const bool there = std::abs(scroller->property("contentY").toReal() - bottom) < 1;
+         scroller->setProperty("contentY", bottom);
+         return there && readyAndRefreshed();
+       },
+       900},
+      {"battery-sheet",
+       [this, dash] {
+         dash("showFullSpecs", false)();
+         if (auto* scroller = dashboard() ? dashboard()->findChild<QObject*>("scroller") : nullptr)
+           scroller->setProperty("contentY", scroller->property("originY"));
+         window_.resize(savedSize_);
+         if (auto* d = dashboard()) QMetaObject::invokeMethod(d->property("batterySheet").value<QObject*>(), "open"); },
        [] { return true; }, 900},
       {"skin-picker",
        [this, dash] {
@@ -102,6 +125,22 @@ Tour::Tour(QQuickWindow& window, LinkBridge& bridge, sim::SimCentral& central, Q
 
 void Tour::start() {
   QDir().mkpath(dir_);
+  if (const QString width = qEnvironmentVariable("CORVANE_TOUR_WIDTH"); width == QLatin1String("max")) {
+    if (const QScreen* screen = window_.screen()) window_.setGeometry(screen->availableGeometry());
+  } else if (width.toInt() > 0) {
+    window_.resize(width.toInt(), window_.height());
+  }
+  stepwise_ = qEnvironmentVariableIntValue("CORVANE_TOUR_STEPWISE") != 0;
+  if (stepwise_) {
+    input_ = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
+    input_->setEnabled(false);
+    connect(input_.get(), &QSocketNotifier::activated, this, [this] {
+      char buffer[64];
+      if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) stepwise_ = false;  // the reader went away
+      input_->setEnabled(false);
+      afterCapture();
+    });
+  }
   QTimer::singleShot(800, this, [this] { next(); });  // the first frames and the radio report
 }
 
@@ -142,12 +181,65 @@ void Tour::next() {
     std::fprintf(stderr, "corvane: tour step %s did not reach its state\n", qPrintable(step.shot));
   }
   waited_ = 0;
-  QTimer::singleShot(step.settleMs, this, [this] {
-    const QString shot = steps_[index_].shot;
-    if (!shot.isEmpty()) capture(shot);
-    ++index_;
-    next();
-  });
+  QTimer::singleShot(step.settleMs, this, [this] { settled(); });
+}
+
+void Tour::settled() {
+  // Screens at rest: while a push or pop still moves them, wait (a busy machine is slower).
+  if (const auto* stack = window_.property("stack").value<QObject*>(); stack && stack->property("busy").toBool()) {
+    QTimer::singleShot(100, this, [this] { settled(); });
+    return;
+  }
+  const QString shot = steps_[index_].shot;
+  if (shot.isEmpty()) return afterCapture();
+  capture(shot);
+  failures_ += cutTexts(shot);
+  if (stepwise_) {
+    std::fflush(stderr);
+    input_->setEnabled(true);  // the test reads this state, then answers with a line
+    return;
+  }
+  afterCapture();
+}
+
+void Tour::afterCapture() {
+  ++index_;
+  next();
+}
+
+// Every text shown is drawn in full: none elided, none wider than its own box, none running past
+// a clipping (or layered) ancestor or the window. A cut number reads as another number.
+int Tour::cutTexts(const QString& shot) const {
+  int cut = 0;
+  const qreal windowWidth = window_.width();
+  std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+    if (!item->isVisible() || item->opacity() <= 0) return;
+    const QString text = item->property("text").toString();
+    if (item->inherits("QQuickText") && !text.trimmed().isEmpty()) {
+      const qreal width = item->width(), drawn = item->property("contentWidth").toReal();
+      const int align = item->property("effectiveHorizontalAlignment").toInt();
+      const qreal left = align & Qt::AlignRight ? width - drawn : align & Qt::AlignHCenter ? (width - drawn) / 2 : 0;
+      QString why;
+      if (item->property("truncated").toBool()) why = QStringLiteral("elided");
+      else if (drawn > width + 1) why = QStringLiteral("wider than its box (%1 > %2)").arg(drawn).arg(width);
+      for (QQuickItem* a = item->parentItem(); a && why.isEmpty(); a = a->parentItem()) {
+        const QObject* layer = a->property("layer").value<QObject*>();
+        if (!a->clip() && !(layer && layer->property("enabled").toBool())) continue;
+        const qreal from = item->mapToItem(a, QPointF(left, 0)).x(), to = item->mapToItem(a, QPointF(left + drawn, 0)).x();
+        if (from < -1 || to > a->width() + 1) why = QStringLiteral("cut by %1").arg(QString::fromLatin1(a->metaObject()->className()));
+      }
+      const qreal from = item->mapToScene(QPointF(left, 0)).x(), to = item->mapToScene(QPointF(left + drawn, 0)).x();
+      if (why.isEmpty() && (from < -1 || to > windowWidth + 1)) why = QStringLiteral("outside the window");
+      if (!why.isEmpty()) {
+        ++cut;
+        std::fprintf(stderr, "corvane: tour %s: \"%s\" (%s) %s\n", qPrintable(shot), qPrintable(text),
+                     qPrintable(item->objectName()), qPrintable(why));
+      }
+    }
+    for (QQuickItem* child : item->childItems()) visit(child);
+  };
+  visit(window_.contentItem());
+  return cut;
 }
 
 void Tour::capture(const QString& name) {

@@ -1,10 +1,16 @@
 #pragma once
 // `corvane --simulate --tour <dir>`: drives the app through its states on the simulated device
-// and writes one PNG per state, then quits.
+// and writes one PNG per state, then quits (status 1 when a state was not reached or a text was
+// cut). Two environment variables serve the accessibility test:
+//   CORVANE_TOUR_WIDTH=<pixels>|max  the whole tour in a window that wide (max: the screen's size);
+//   CORVANE_TOUR_STEPWISE=1          after each picture, wait for a line on standard input, so that
+//                                    a test can read the accessibility tree of every state.
 #include <QObject>
+#include <QSocketNotifier>
 #include <QQuickWindow>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "LinkBridge.h"
@@ -26,7 +32,10 @@ class Tour final : public QObject {
     int settleMs = 700;              // then let animations settle
   };
   void next();
+  void settled();
   void capture(const QString& name);
+  void afterCapture();
+  int cutTexts(const QString& shot) const;
   QObject* dashboard() const;
   int findRow(const QString& name) const;
   void invokeOn(const char* objectName, const char* method);
@@ -41,6 +50,8 @@ class Tour final : public QObject {
   int failures_ = 0;
   int shots_ = 0;
   QSize savedSize_;
+  bool stepwise_ = false;
+  std::unique_ptr<QSocketNotifier> input_;
 };
 
 }  // namespace corvane

@@ -66,6 +66,10 @@
         <source>烟杆电量</source>
         <translation>Holder level</translation>
     </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
 </context>
 <context>
     <name>ConnectionCard</name>
@@ -136,6 +140,14 @@
         <source>发送</source>
         <translation>Send</translation>
     </message>
+    <message>
+        <source>收发日志</source>
+        <translation>Frame log</translation>
+    </message>
+    <message>
+        <source>要发送的十六进制帧</source>
+        <translation>Hexadecimal frame to send</translation>
+    </message>
 </context>
 <context>
     <name>DeviceInfoCard</name>
@@ -182,6 +194,14 @@
     <message>
         <source>充电盒产品号</source>
         <translation>Charger product no.</translation>
+    </message>
+    <message>
+        <source>已展开</source>
+        <translation>Expanded</translation>
+    </message>
+    <message>
+        <source>已收起</source>
+        <translation>Collapsed</translation>
     </message>
 </context>
 <context>
@@ -559,6 +579,17 @@
     <message>
         <source>继续监测电量并发送通知</source>
         <translation>Battery watching and notifications go on</translation>
+    </message>
+    <message>
+        <source>系统电池菜单需要 BlueZ 的实验接口：在 /etc/bluetooth/main.conf 中设置 Experimental = true，然后重启蓝牙服务。</source>
+        <translation>The desktop&apos;s battery menu needs BlueZ&apos;s experimental interfaces: set Experimental = true in /etc/bluetooth/main.conf, then restart the Bluetooth service.</translation>
+    </message>
+</context>
+<context>
+    <name>Theme</name>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
     </message>
 </context>
 <context>

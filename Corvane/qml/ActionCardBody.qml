@@ -21,15 +21,18 @@ RowLayout {
             color: body.highlighted ? Qt.rgba(0.03, 0.08, 0.09, 1) : body.skin.accent
         }
     }
+    // Narrow, the words wrap rather than run out of the card.
     ColumnLayout {
         spacing: 2
-        Text { objectName: "actionTitle"; text: body.title; font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold; color: Theme.textPrimary }
+        Layout.fillWidth: true
+        Text { objectName: "actionTitle"; text: body.title; font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold; color: Theme.textPrimary; wrapMode: Text.Wrap; Layout.fillWidth: true }
         Text {
             objectName: "actionSubtitle"
             text: body.subtitle
             font.pixelSize: Theme.caption2
             color: body.highlighted ? body.skin.accent : Theme.textSecondary
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
         }
     }
-    Item { Layout.fillWidth: true }
 }

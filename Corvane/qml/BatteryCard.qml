@@ -41,8 +41,10 @@ GlassCard {
         Layout.minimumWidth: 0
         Layout.leftMargin: 8
         Layout.rightMargin: 8
+        // Read as one element: "充电盒 80%", "累计 1234 根, 3.987 V".
         Accessible.role: Accessible.StaticText
-        Accessible.name: label + " " + (known ? value + unit : "—")
+        readonly property string spoken: label + " " + (known ? value + (unit === "%" ? "" : " ") + unit : "—")
+        Accessible.name: Theme.spoken([spoken, footer])
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
             spacing: 4
@@ -51,14 +53,26 @@ GlassCard {
         }
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
+            Layout.maximumWidth: card.columnShare
+            Layout.fillWidth: false  // a layout fills by default, pushing the unit away from its number
             spacing: 2
+            // A long number shrinks to fit its column rather than lose a digit.
             Text {
+                id: valueText
                 objectName: "value_" + col.label
                 text: col.known ? String(col.value) : "—"
                 font.pixelSize: Theme.title3; font.weight: Font.DemiBold
                 color: Theme.textPrimary
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 9
+                horizontalAlignment: Text.AlignRight
+                // Its natural width while that fits (a fitting text reports no width of its own).
+                Layout.preferredWidth: Math.min(fullValue.advanceWidth + 1,
+                                                Math.max(0, card.columnShare - (unitText.visible ? unitText.implicitWidth + 2 : 0)))
+                TextMetrics { id: fullValue; font: valueText.font; text: valueText.text }
             }
             Text {
+                id: unitText
                 visible: col.known
                 text: col.unit
                 font.pixelSize: Theme.caption2; font.weight: Font.Medium
@@ -76,6 +90,9 @@ GlassCard {
         Text {
             visible: col.footer !== ""
             Layout.alignment: Qt.AlignHCenter
+            Layout.maximumWidth: card.columnShare
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 7
             text: col.footer
             font.pixelSize: 11; font.weight: Font.Medium
             color: Theme.textTertiary

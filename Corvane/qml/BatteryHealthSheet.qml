@@ -3,18 +3,20 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Corvane
 
-// The whole battery-health report over the lower half of the window; drag or tap outside to close.
-Popup {
+// The whole battery-health report over the lower half of the window; drag, tap outside, the
+// handle or Escape close it. As wide as the dashboard's column at most, and scrolling when the
+// window is too short for it.
+Sheet {
     id: sheet
     required property LinkBridge link
     readonly property var skin: Theme.skin(link.skin)
     readonly property var report: link.health
     readonly property color statusColor: Theme.statusColor(report.statusColor)
     objectName: "batterySheet"
-    parent: Overlay.overlay
-    x: 0
-    width: parent ? parent.width : 400
-    height: parent ? Math.max(parent.height * 0.5, content.implicitHeight + 56) : 420
+    title: qsTr("电池健康监测")
+    width: parent ? Math.min(parent.width, 520) : 400
+    x: parent ? (parent.width - width) / 2 : 0
+    height: parent ? Math.min(parent.height - 24, Math.max(parent.height * 0.5, content.implicitHeight + 56)) : 420
     // Dragged down, the sheet follows the pointer; let go past a quarter of its height (or with
     // a flick past 48 points) and it closes, otherwise it settles back.
     property real dragOffset: 0
@@ -32,7 +34,6 @@ Popup {
             else sheet.dragOffset = 0
         }
     }
-    modal: true
     padding: 0
     background: Rectangle { color: sheet.skin.backgroundBase; radius: 16 }
     enter: Transition { NumberAnimation { property: "y"; from: sheet.parent ? sheet.parent.height : 800; duration: 220; easing.type: Easing.OutCubic } }
@@ -45,40 +46,77 @@ Popup {
         Layout.preferredWidth: 1
         implicitHeight: tileColumn.implicitHeight + 24
         cornerRadius: 14
+        Accessible.role: Accessible.StaticText
+        Accessible.name: Theme.spoken([title, value])
         ColumnLayout {
             id: tileColumn
             anchors.fill: parent
             anchors.margins: 12
             spacing: 4
-            Text { text: tile.title; font.pixelSize: Theme.caption2; color: Theme.textSecondary; elide: Text.ElideRight; Layout.fillWidth: true }
+            Text { text: tile.title; font.pixelSize: Theme.caption2; color: Theme.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
             Text { text: tile.value; font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold; color: Theme.textPrimary; fontSizeMode: Text.HorizontalFit; minimumPixelSize: 10; Layout.fillWidth: true }
         }
     }
 
-    Rectangle {  // drag indicator
-        anchors.horizontalCenter: parent.horizontalCenter
-        y: 6; width: 36; height: 5; radius: 2.5
-        color: Qt.rgba(1, 1, 1, 0.25)
+    component Spoken: Text {
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
+
+    // The drag indicator, also a button that closes the sheet (for the keyboard: the sheet's
+    // one control, so Tab stays here).
+    PlainButton {
+        id: handle
+        objectName: "sheetHandle"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 0; width: 56; height: 18
+        text: qsTr("关闭")
+        focusRadius: 6
+        focusOutset: 0
+        onClicked: sheet.close()
+        contentItem: Item {}
+        background: Item {
+            Rectangle { anchors.horizontalCenter: parent.horizontalCenter; y: 6; width: 36; height: 5; radius: 2.5; color: Qt.rgba(1, 1, 1, 0.25) }
+        }
+    }
+    onOpened: handle.forceActiveFocus(openedByKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason)
+
+    Flickable {
+        id: scroller
+        objectName: "sheetScroller"
+        anchors.fill: parent
+        anchors.topMargin: 24
+        contentHeight: content.implicitHeight + 20
+        // Only a sheet taller than the window scrolls; otherwise a drag moves the sheet itself.
+        interactive: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        Keys.onPressed: (event) => event.accepted = Keyboard.scroll(scroller, event)
 
     ColumnLayout {
         id: content
-        anchors.fill: parent
-        anchors.margins: 20
-        anchors.topMargin: 24
+        x: 20
+        width: scroller.width - 40
         spacing: 16
         RowLayout {
+            spacing: 12
             ColumnLayout {
                 spacing: 3
-                Text { text: qsTr("电池健康监测"); font.pixelSize: Theme.headline; font.weight: Font.DemiBold; color: Theme.textPrimary }
-                Text { text: qsTr("基于 BLE 实时电芯电压与累计循环推算"); font.pixelSize: Theme.caption; color: Theme.textSecondary }
+                Layout.fillWidth: true
+                Text {
+                    text: sheet.title; font.pixelSize: Theme.headline; font.weight: Font.DemiBold; color: Theme.textPrimary
+                    wrapMode: Text.Wrap; Layout.fillWidth: true
+                    Accessible.role: Accessible.Heading; Accessible.name: text
+                }
+                Spoken { text: qsTr("基于 BLE 实时电芯电压与累计循环推算"); font.pixelSize: Theme.caption; color: Theme.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
             }
-            Item { Layout.fillWidth: true }
             Text {
                 objectName: "sheetPercent"
                 text: sheet.report.estimatedPercent !== undefined ? sheet.report.estimatedPercent + "%" : "—"
                 font.pixelSize: Theme.title2; font.bold: true
                 color: sheet.statusColor
+                Accessible.role: Accessible.StaticText
+                Accessible.name: Theme.spoken([sheet.title, text, sheet.report.statusLabel])
             }
         }
         GlassCard {
@@ -90,14 +128,24 @@ Popup {
                 anchors.fill: parent
                 anchors.margins: 14
                 spacing: 8
-                RowLayout {
-                    Text { text: qsTr("充电盒电芯电压"); font.pixelSize: Theme.caption; font.weight: Font.Medium; color: Theme.textSecondary }
-                    Item { Layout.fillWidth: true }
+                // The value beside its title while both fit, under it otherwise.
+                GridLayout {
+                    id: voltageRow
+                    readonly property bool oneLine: width >= voltageTitle.implicitWidth + 8 + voltageValue.implicitWidth
+                    columns: oneLine ? 2 : 1
+                    columnSpacing: 8; rowSpacing: 2
+                    Layout.fillWidth: true
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: Theme.spoken([voltageTitle.text, voltageValue.text])
+                    Text { id: voltageTitle; text: qsTr("充电盒电芯电压"); font.pixelSize: Theme.caption; font.weight: Font.Medium; color: Theme.textSecondary; Layout.fillWidth: true }
                     Text {
+                        id: voltageValue
                         objectName: "sheetVoltage"
                         text: sheet.report.voltage !== undefined ? Number(sheet.report.voltage).toFixed(3) + " V · " + sheet.report.voltageStatus : qsTr("待读取")
                         font.pixelSize: Theme.caption; font.weight: Font.DemiBold
                         color: Theme.textPrimary
+                        wrapMode: Text.Wrap
+                        Layout.maximumWidth: voltageRow.width
                     }
                 }
                 Item {
@@ -163,7 +211,7 @@ Popup {
                 anchors.margins: 14
                 spacing: 10
                 Icon { name: "sparkles"; size: Theme.footnote; color: sheet.skin.accent; Layout.alignment: Qt.AlignTop; Layout.topMargin: 2 }
-                Text {
+                Spoken {
                     objectName: "sheetTip"
                     text: sheet.report.tip
                     font.pixelSize: Theme.footnote; color: Theme.textSecondary
@@ -172,6 +220,6 @@ Popup {
                 }
             }
         }
-        Item { Layout.fillHeight: true }
+    }
     }
 }

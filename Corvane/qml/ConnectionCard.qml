@@ -39,6 +39,8 @@ GlassCard {
             wrapMode: Text.Wrap
             lineHeightMode: Text.FixedHeight
             lineHeight: Theme.footnote + 7
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
         Rectangle {  // connecting or discovering
             objectName: "connectingRow"
@@ -61,15 +63,20 @@ GlassCard {
                           : card.waitedLong ? qsTr("设备不在附近，正在等待它出现…") : qsTr("正在连接设备…")
                     font.pixelSize: Theme.subheadline; font.weight: Font.Medium; color: Theme.textPrimary
                 }
-                AbstractButton {
+                PlainButton {
+                    id: cancelButton
                     objectName: "cancelButton"
+                    text: qsTr("取消")
                     onClicked: card.link.disconnectDevice()
-                    contentItem: Text { text: qsTr("取消"); font.pixelSize: Theme.caption; font.weight: Font.DemiBold; color: Theme.textSecondary }
+                    contentItem: Text { text: cancelButton.text; font.pixelSize: Theme.caption; font.weight: Font.DemiBold; color: Theme.textSecondary; padding: 4 }
                 }
             }
         }
-        AbstractButton {  // scanning
+        PlainButton {  // scanning
+            id: stopScanButton
             objectName: "stopScanButton"
+            text: qsTr("停止搜索")
+            focusRadius: 15
             visible: card.state === "scanning"
             Layout.fillWidth: true
             implicitHeight: 48
@@ -85,12 +92,15 @@ GlassCard {
                     anchors.centerIn: parent
                     spacing: 8
                     Spinner { objectName: "scanSpinner"; size: 16; color: card.skin.accent }
-                    Text { text: qsTr("停止搜索"); font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold; color: card.skin.accent }
+                    Text { text: stopScanButton.text; font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold; color: card.skin.accent }
                 }
             }
         }
-        AbstractButton {  // off or idle
+        PlainButton {  // off or idle
+            id: searchButton
             objectName: "searchButton"
+            text: qsTr("搜索附近 IQOS")
+            focusRadius: 15
             visible: card.state === "bluetoothOff" || card.state === "idle" || card.state === "ready"
             enabled: card.state !== "bluetoothOff"
             opacity: enabled ? 1 : 0.45
@@ -109,18 +119,21 @@ GlassCard {
                     anchors.centerIn: parent
                     spacing: 6
                     Icon { name: "magnifyingglass"; size: Theme.subheadline; color: Qt.rgba(0.03, 0.05, 0.07, 1) }
-                    Text { text: qsTr("搜索附近 IQOS"); font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold; color: Qt.rgba(0.03, 0.05, 0.07, 1) }
+                    Text { text: searchButton.text; font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold; color: Qt.rgba(0.03, 0.05, 0.07, 1) }
                 }
             }
         }
-        AbstractButton {
+        PlainButton {
+            id: forgetButton
             objectName: "forgetButton"
+            text: qsTr("忘记已保存设备")
             visible: card.link.hasSavedDevice
             Layout.alignment: Qt.AlignHCenter
             implicitHeight: 32
             onClicked: card.link.forget()
             contentItem: Text {
-                text: qsTr("忘记已保存设备")
+                text: forgetButton.text
+                leftPadding: 6; rightPadding: 6
                 font.pixelSize: Theme.caption; font.weight: Font.Medium
                 color: Theme.textTertiary
                 verticalAlignment: Text.AlignVCenter

@@ -9,6 +9,8 @@ Item {
     required property LinkBridge link
     signal close()
     objectName: "debugView"
+    // Keys no control took scroll the log (PageUp and PageDown even while typing a frame).
+    Keys.onPressed: (event) => event.accepted = Keyboard.scroll(list, event)
     readonly property var skin: Theme.skin(link.skin)
     property alias hex: input.text
     property string exportNotice: ""   // what the last export did, shown over the input bar
@@ -25,8 +27,10 @@ Item {
         width: parent.width; title: qsTr("开发者调试"); skin: page.skin
         onBack: page.close()
         leading: [
-            AbstractButton {
+            PlainButton {
+                id: allDevices
                 objectName: "allDevicesToggle"
+                text: qsTr("全部设备")
                 checkable: true
                 checked: page.link.showAllDevices
                 onClicked: page.link.showAllDevices = !page.link.showAllDevices
@@ -37,22 +41,24 @@ Item {
                 }
                 contentItem: Text {
                     id: allText
-                    text: qsTr("全部设备"); font.pixelSize: Theme.caption
+                    text: allDevices.text; font.pixelSize: Theme.caption
                     color: page.link.showAllDevices ? page.skin.accentBright : page.skin.accent
                     horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter
                 }
             }
         ]
         trailing: [
-            AbstractButton {
+            PlainButton {
                 objectName: "exportButton"
+                focusRadius: 16
                 Accessible.name: qsTr("导出日志")
                 implicitWidth: 32; implicitHeight: 32
                 onClicked: { page.link.copyLog(); exportSheet.open() }
                 contentItem: Icon { name: "square.and.arrow.up"; size: 16; color: page.skin.accent }
             },
-            AbstractButton {
+            PlainButton {
                 objectName: "clearButton"
+                focusRadius: 16
                 Accessible.name: qsTr("清空日志")
                 implicitWidth: 32; implicitHeight: 32
                 onClicked: page.link.clearLog()
@@ -79,8 +85,15 @@ Item {
         width: parent.width
         clip: true
         model: page.link.log
+        // Reached by Tab, so the arrows and pages scroll it; each line is read as it is shown.
+        activeFocusOnTab: true
+        Accessible.role: Accessible.List
+        Accessible.name: qsTr("收发日志")
+        FocusRing { outset: -2; cornerRadius: 4 }
         delegate: Text {
             required property var model
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             width: list.width
             leftPadding: 14; rightPadding: 14; topPadding: 3; bottomPadding: 3
             text: model.text
@@ -126,10 +139,13 @@ Item {
         width: parent.width
         height: barRow.implicitHeight + 24
         color: page.skin.backgroundTop
-        RowLayout {
+        // The hint in the field is shown whole: where it would not fit beside Send, Send goes under it.
+        TextMetrics { id: hintWidth; font: input.font; text: input.placeholderText }
+        GridLayout {
             id: barRow
             anchors.fill: parent; anchors.margins: 12
-            spacing: 10
+            columns: width >= hintWidth.advanceWidth + input.leftPadding + input.rightPadding + 4 + 10 + sendButton.implicitWidth ? 2 : 1
+            columnSpacing: 10; rowSpacing: 8
             TextField {
                 id: input
                 objectName: "hexInput"
@@ -145,11 +161,18 @@ Item {
                 }
                 inputMethodHints: Qt.ImhUppercaseOnly | Qt.ImhNoPredictiveText
                 leftPadding: 12; rightPadding: 12; topPadding: 10; bottomPadding: 10
-                background: Rectangle { radius: 10; color: Theme.panelFill; border.width: 0.8; border.color: Qt.rgba(1, 1, 1, 0.08) }
+                Accessible.name: qsTr("要发送的十六进制帧")
+                // Its edge in the accent while it has the focus.
+                background: Rectangle { radius: 10; color: Theme.panelFill; border.width: input.activeFocus ? 1.5 : 0.8; border.color: input.activeFocus ? page.skin.accent : Qt.rgba(1, 1, 1, 0.08) }
                 Keys.onReturnPressed: {}
             }
             Button {
+                id: sendButton
                 objectName: "sendButton"
+                Layout.fillWidth: barRow.columns === 1
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                FocusRing { cornerRadius: 2 }
                 text: qsTr("发送")
                 enabled: page.link.ready && input.text.length > 0
                 onClicked: page.link.sendHex(input.text)

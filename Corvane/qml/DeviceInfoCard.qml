@@ -14,40 +14,57 @@ GlassCard {
     implicitHeight: content.implicitHeight + 28
 
     function shown(v) { return v === undefined || v === null || v === "" ? "—" : String(v) }
-    component Spec: RowLayout {
+    // A title and its value on one line while both fit (the value shrinking to 80 % at most),
+    // otherwise the value goes under its title: a version or number is never cut.
+    component Spec: GridLayout {
+        id: spec
         property string title
         property var value
-        spacing: 4
+        readonly property bool oneLine: width >= specTitle.implicitWidth + 4 + specValue.implicitWidth * 0.8
+        columns: oneLine ? 2 : 1
+        columnSpacing: 4
+        rowSpacing: 1
         Layout.fillWidth: true
         Layout.preferredWidth: 1
-        Text { text: parent.title; font.pixelSize: Theme.caption2; color: Theme.textSecondary; maximumLineCount: 1 }
-        // The value takes what the title leaves in its column: it shrinks to 80 % and is then
-        // cut, so it never runs into the next column.
+        Layout.alignment: Qt.AlignTop
+        Accessible.role: Accessible.StaticText
+        Accessible.name: Theme.spoken([title, specValue.text])
+        Text { id: specTitle; text: spec.title; font.pixelSize: Theme.caption2; color: Theme.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: !spec.oneLine }
         Text {
+            id: specValue
             objectName: "specValue"
-            text: card.shown(parent.value)
+            text: card.shown(spec.value)
             font.pixelSize: Theme.caption2; font.weight: Font.Medium
             color: Qt.rgba(Theme.textPrimary.r, Theme.textPrimary.g, Theme.textPrimary.b, 0.9)
             fontSizeMode: Text.HorizontalFit; minimumPixelSize: Math.round(Theme.caption2 * 0.8)
-            maximumLineCount: 1
-            elide: Text.ElideRight
-            horizontalAlignment: Text.AlignRight
+            horizontalAlignment: spec.oneLine ? Text.AlignRight : Text.AlignLeft
             Layout.fillWidth: true
             Layout.minimumWidth: 0
         }
     }
-    component InfoRow: RowLayout {
+    // The same on a wider row, the value selectable for copying.
+    component InfoRow: GridLayout {
+        id: info
         property string title
         property var value
-        spacing: 8
+        readonly property bool oneLine: width >= infoTitle.implicitWidth + 8 + infoValue.implicitWidth
+        columns: oneLine ? 2 : 1
+        columnSpacing: 8
+        rowSpacing: 1
         Layout.fillWidth: true
-        Text { text: parent.title; font.pixelSize: Theme.caption; color: Theme.textSecondary }
-        Item { Layout.fillWidth: true }
+        Accessible.role: Accessible.StaticText
+        Accessible.name: Theme.spoken([title, infoValue.text])
+        Text { id: infoTitle; text: info.title; font.pixelSize: Theme.caption; color: Theme.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
         TextEdit {
-            text: card.shown(parent.value)
+            id: infoValue
+            text: card.shown(info.value)
             readOnly: true; selectByMouse: true
             font.pixelSize: Theme.caption
             color: Theme.textPrimary
+            wrapMode: TextEdit.WrapAnywhere
+            horizontalAlignment: info.oneLine ? TextEdit.AlignRight : TextEdit.AlignLeft
+            Layout.fillWidth: !info.oneLine
+            Accessible.ignored: true
         }
     }
     component Line: Rectangle { Layout.fillWidth: true; height: 1; color: Qt.rgba(1, 1, 1, 0.06) }
@@ -57,14 +74,20 @@ GlassCard {
         anchors.fill: parent
         anchors.margins: 14
         spacing: 10
-        AbstractButton {
+        PlainButton {
             objectName: "specsHeader"
             Layout.fillWidth: true
             onClicked: card.toggle()
+            // Named by what it does next; pressed (checked) while the full rows are out, which the
+            // description says in words (Qt 6.4's screen-reader interface has no "expanded").
+            Accessible.name: Theme.spoken([infoHeading.text, moreText.text])
+            Accessible.description: card.showFullSpecs ? qsTr("已展开") : qsTr("已收起")
+            Accessible.checkable: true
+            Accessible.checked: card.showFullSpecs
             contentItem: RowLayout {
-                Text { text: qsTr("设备信息"); font.pixelSize: Theme.footnote; font.weight: Font.DemiBold; color: Theme.textPrimary }
+                Text { id: infoHeading; text: qsTr("设备信息"); font.pixelSize: Theme.footnote; font.weight: Font.DemiBold; color: Theme.textPrimary }
                 Item { Layout.fillWidth: true }
-                Text { text: card.showFullSpecs ? qsTr("收起档案") : qsTr("完整档案"); font.pixelSize: Theme.caption2; color: Theme.textSecondary }
+                Text { id: moreText; text: card.showFullSpecs ? qsTr("收起档案") : qsTr("完整档案"); font.pixelSize: Theme.caption2; color: Theme.textSecondary }
                 Icon { name: card.showFullSpecs ? "chevron.down" : "chevron.right"; size: 10; color: Theme.textTertiary }
             }
         }

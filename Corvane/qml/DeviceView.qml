@@ -9,6 +9,7 @@ import Corvane
 Item {
     id: view
     objectName: "dashboard"
+    focus: true  // the screen's keys (scrolling) work before Tab has picked a control
     required property LinkBridge link
     signal openSettings()
     readonly property var skin: Theme.skin(link.skin)
@@ -16,6 +17,8 @@ Item {
     property bool showFullSpecs: false
     readonly property bool ready: link.ready
     property alias batterySheet: sheet
+    // Keys no control took scroll the screen; the focused control is kept in view by the window.
+    Keys.onPressed: (event) => event.accepted = Keyboard.scroll(scroller, event)
 
     StageAura {
         objectName: "stageAura"
@@ -28,6 +31,7 @@ Item {
 
     Flickable {
         id: scroller
+        objectName: "scroller"
         anchors.fill: parent
         contentWidth: width
         contentHeight: column.implicitHeight + 36

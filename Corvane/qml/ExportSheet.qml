@@ -6,15 +6,13 @@ import Corvane
 // Saving the log as a file, in the app's own look: a folder (the documents folder to start
 // with), a file name, and a question before an existing file is replaced. Errors stay on the
 // sheet until the user changes something or cancels.
-Popup {
+Sheet {
     id: sheet
     required property LinkBridge link
     required property var skin
     signal saved(string path)
     objectName: "exportSheet"
-    parent: Overlay.overlay
-    modal: true
-    focus: true
+    title: qsTr("导出日志")
     width: parent ? Math.min(parent.width - 32, 420) : 360
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? Math.max(16, (parent.height - height) / 2) : 0
@@ -26,7 +24,9 @@ Popup {
         folderField.text = link.documentsFolder()
         nameField.text = link.suggestedLogName()
         error = ""; existingPath = ""
-        nameField.forceActiveFocus()
+    }
+    onOpened: {
+        nameField.forceActiveFocus(Qt.TabFocusReason)
         nameField.select(0, Math.max(0, nameField.text.lastIndexOf(".")))
     }
     function save(replace) {
@@ -55,8 +55,9 @@ Popup {
         Keys.onReturnPressed: sheet.save(false)
         Keys.onEnterPressed: sheet.save(false)
     }
-    component SheetButton: AbstractButton {
+    component SheetButton: PlainButton {
         id: button
+        focusRadius: 11
         property bool primary: false
         property color tone: sheet.skin.accent
         implicitWidth: Math.max(84, label.implicitWidth + 28)
@@ -79,22 +80,24 @@ Popup {
 
     contentItem: ColumnLayout {
         spacing: 10
-        Text { text: qsTr("导出日志"); font.pixelSize: Theme.headline; font.weight: Font.DemiBold; color: Theme.textPrimary }
+        Text { text: sheet.title; font.pixelSize: Theme.headline; font.weight: Font.DemiBold; color: Theme.textPrimary; Accessible.role: Accessible.Heading; Accessible.name: text }
         Text {
+            Accessible.role: Accessible.StaticText; Accessible.name: text
             text: qsTr("日志已复制到剪贴板，也可以保存为文本文件。")
             font.pixelSize: Theme.caption; color: Theme.textSecondary
             wrapMode: Text.Wrap; Layout.fillWidth: true
         }
-        Text { text: qsTr("文件夹"); font.pixelSize: Theme.caption2; font.weight: Font.Medium; color: Theme.textSecondary; Layout.topMargin: 4 }
-        Field { id: folderField; objectName: "exportFolder" }
-        Text { text: qsTr("文件名"); font.pixelSize: Theme.caption2; font.weight: Font.Medium; color: Theme.textSecondary }
-        Field { id: nameField; objectName: "exportName" }
+        Text { id: folderLabel; text: qsTr("文件夹"); font.pixelSize: Theme.caption2; font.weight: Font.Medium; color: Theme.textSecondary; Layout.topMargin: 4 }
+        Field { id: folderField; objectName: "exportFolder"; Accessible.name: folderLabel.text }
+        Text { id: nameLabel; text: qsTr("文件名"); font.pixelSize: Theme.caption2; font.weight: Font.Medium; color: Theme.textSecondary }
+        Field { id: nameField; objectName: "exportName"; Accessible.name: nameLabel.text }
         Text {
             objectName: "exportQuestion"
             visible: sheet.existingPath !== ""
             text: qsTr("“%1”已存在，要替换它吗？").arg(nameField.text.trim())
             font.pixelSize: Theme.footnote; color: Theme.statusWarning
             wrapMode: Text.Wrap; Layout.fillWidth: true
+            Accessible.role: Accessible.AlertMessage; Accessible.name: text
         }
         Text {
             objectName: "exportError"
@@ -102,6 +105,7 @@ Popup {
             text: sheet.error
             font.pixelSize: Theme.footnote; color: Theme.statusCritical
             wrapMode: Text.WrapAnywhere; Layout.fillWidth: true
+            Accessible.role: Accessible.AlertMessage; Accessible.name: text
         }
         RowLayout {
             Layout.topMargin: 6

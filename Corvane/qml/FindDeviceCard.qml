@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Corvane
 
 // Makes the device vibrate for 10 seconds, or stops it.
-AbstractButton {
+PlainButton {
     id: card
     required property LinkBridge link
     readonly property var skin: Theme.skin(link.skin)
@@ -11,6 +11,8 @@ AbstractButton {
     implicitWidth: body.implicitWidth + 24
     implicitHeight: Math.max(58, body.implicitHeight + 22)
     onClicked: link.toggleFindDevice()
+    focusRadius: 18
+    Accessible.name: Theme.spoken([body.title, body.subtitle])
     background: GlassCard { cornerRadius: 18; tint: "white" }
     contentItem: Item {
         ActionCardBody {

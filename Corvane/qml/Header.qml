@@ -19,6 +19,7 @@ RowLayout {
             font.weight: Font.DemiBold
             color: Theme.textPrimary
             Accessible.role: Accessible.Heading
+            Accessible.name: text
         }
         RowLayout {
             spacing: 6
@@ -40,6 +41,8 @@ RowLayout {
                 font.pixelSize: Theme.caption
                 font.weight: Font.Medium
                 color: header.link.ready ? header.skin.accent : Theme.textSecondary
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
         }
     }

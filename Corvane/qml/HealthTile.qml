@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Corvane
 
 // The battery-health summary; a tap opens the sheet.
-AbstractButton {
+PlainButton {
     id: tile
     required property LinkBridge link
     signal open()
@@ -14,6 +14,8 @@ AbstractButton {
     implicitWidth: 170
     implicitHeight: Math.max(82, content.implicitHeight + 24)
     onClicked: open()
+    focusRadius: 18
+    Accessible.name: Theme.spoken([healthTitle.text, percent.text + " " + label.text, detail.text])
     background: GlassCard { cornerRadius: 18; tint: tile.statusColor }
     contentItem: Item {
         ColumnLayout {
@@ -24,19 +26,21 @@ AbstractButton {
             RowLayout {
                 spacing: 4
                 Icon { name: "heart.text.square.fill"; size: 11; color: tile.statusColor }
-                Text { text: qsTr("电池健康"); font.pixelSize: Theme.caption2; font.weight: Font.Medium; color: Theme.textSecondary }
+                Text { id: healthTitle; text: qsTr("电池健康"); font.pixelSize: Theme.caption2; font.weight: Font.Medium; color: Theme.textSecondary }
                 Item { Layout.fillWidth: true }
                 Icon { name: "chevron.right"; size: 9.5; color: Theme.textTertiary }
             }
             RowLayout {
                 spacing: 6
                 Text {
+                    id: percent
                     objectName: "healthPercent"
                     text: tile.report.estimatedPercent !== undefined ? tile.report.estimatedPercent + "%" : "—"
                     font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold
                     color: Theme.textPrimary
                 }
                 Text {
+                    id: label
                     objectName: "healthLabel"
                     text: tile.report.statusLabel
                     font.pixelSize: 11; font.weight: Font.DemiBold
@@ -45,10 +49,13 @@ AbstractButton {
                 }
             }
             Text {
+                id: detail
                 text: tile.report.equivalentCycles === undefined ? tile.report.voltageStatus
                       : qsTr("约 %1 循环 · %2").arg(tile.report.equivalentCycles).arg(tile.report.voltageStatus)
                 font.pixelSize: 10
                 color: Theme.textTertiary
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
             }
         }
     }

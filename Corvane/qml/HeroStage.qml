@@ -22,6 +22,11 @@ ColumnLayout {
     // Timers and animations run only while this is drawn in a window that is shown. (Read on an
     // item: inside a Timer or Animation the attached Window is the object's own, always Hidden.)
     readonly property bool onScreen: visible && Window.visibility !== Window.Hidden && Window.visibility !== Window.Minimized
+    // Escape closes the skin chips and gives the focus back to the button that opened them.
+    Keys.onEscapePressed: (event) => {
+        event.accepted = showSkinPicker
+        if (showSkinPicker) { toggleSkinPicker(); skinButton.forceActiveFocus(Qt.TabFocusReason) }
+    }
 
     // A layer around shader effects: re-rendered only when what it holds changes, so moving or
     // fading it each frame costs a textured quad instead of running the effects again.
@@ -161,8 +166,10 @@ ColumnLayout {
         }
     }
 
-    AbstractButton {  // the skin button
+    PlainButton {  // the skin button
+        id: skinButton
         objectName: "skinButton"
+        focusRadius: height / 2
         Layout.alignment: Qt.AlignHCenter
         Layout.bottomMargin: 2
         Accessible.name: qsTr("切换机身配色，当前为%1").arg(hero.link.heroTitle)
@@ -211,12 +218,19 @@ ColumnLayout {
         Repeater {
             id: chipRepeater
             model: Theme.skinOrder
-            delegate: AbstractButton {
+            delegate: ChoiceButton {
                 id: chip
                 required property string modelData
+                required property int index
                 readonly property var chipSkin: Theme.skin(modelData)
-                readonly property bool current: hero.link.skin === modelData
+                current: hero.link.skin === modelData
                 objectName: "skinChip_" + modelData
+                // One choice of four, checked while it is the current skin; the arrow keys move
+                // between the chips.
+                text: chipSkin.name
+                focusRadius: height / 2
+                Keys.onLeftPressed: chipRepeater.itemAt((index + chipRepeater.count - 1) % chipRepeater.count).forceActiveFocus(Qt.TabFocusReason)
+                Keys.onRightPressed: chipRepeater.itemAt((index + 1) % chipRepeater.count).forceActiveFocus(Qt.TabFocusReason)
                 implicitWidth: chipRow.implicitWidth + 20
                 implicitHeight: chipRow.implicitHeight + 12
                 onClicked: hero.link.skin = modelData

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Corvane
 
 // The device lock: a menu with "上锁" and "解锁". Its state is what this app last wrote.
-AbstractButton {
+PlainButton {
     id: card
     required property LinkBridge link
     readonly property var skin: Theme.skin(link.skin)
@@ -11,7 +11,11 @@ AbstractButton {
     objectName: "lockCard"
     implicitWidth: body.implicitWidth + 24
     implicitHeight: Math.max(58, body.implicitHeight + 22)
-    onClicked: menu.open()
+    focusRadius: 18
+    // A button that opens a menu, read with the lock's state: "设备锁，已上锁".
+    Accessible.role: Accessible.ButtonMenu
+    Accessible.name: Theme.spoken([body.title, body.subtitle])
+    onClicked: { menu.byKeyboard = visualFocus; menu.open() }
     background: GlassCard { cornerRadius: 18; tint: "white" }
     contentItem: Item {
         ActionCardBody {
@@ -28,6 +32,12 @@ AbstractButton {
     Menu {
         id: menu
         objectName: "lockMenu"
+        title: qsTr("设备锁")
+        // Opened from the keyboard, the first item is highlighted for the arrows; closed, the
+        // focus goes back to the card (shown as such only for the keyboard).
+        property bool byKeyboard: false
+        onOpened: if (byKeyboard) currentIndex = 0
+        onClosed: Qt.callLater(() => Keyboard.giveFocus(card, byKeyboard))
         y: card.height + 4
         padding: 6
         implicitWidth: 168
@@ -47,6 +57,8 @@ AbstractButton {
         property string symbol
         implicitHeight: 40
         leftPadding: 12; rightPadding: 12
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
         background: Rectangle {
             radius: 9
             color: item.highlighted || item.pressed ? Qt.rgba(card.skin.accent.r, card.skin.accent.g, card.skin.accent.b, 0.16) : "transparent"

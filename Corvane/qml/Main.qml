@@ -28,7 +28,15 @@ ApplicationWindow {
             link: window.link
             onOpenSettings: stack.push(settingsPage, { link: window.link })
         }
+        // Going back from the keyboard (Escape, Alt+Left, Backspace when not typing) and with the
+        // mouse's back button.
+        focus: true
+        Keys.onPressed: (event) => { if (stack.depth > 1 && Keyboard.isBack(event, window.activeFocusItem)) { event.accepted = true; window.back() } }
+        TapHandler { acceptedButtons: Qt.BackButton; onTapped: window.back() }
     }
+    // The focus follows the screens, and whatever the keyboard focuses is scrolled into view.
+    StackFocus { stack: stack }
+    onActiveFocusItemChanged: Keyboard.reveal(activeFocusItem)
     Component {
         id: settingsPage
         SettingsView {

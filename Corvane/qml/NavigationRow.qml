@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 
 // A row that opens another screen: title, subtitle, a status text and a chevron.
-AbstractButton {
+PlainButton {
     id: row
     property string title
     property string subtitle
@@ -11,6 +11,11 @@ AbstractButton {
     property string badge
     property var skin
     readonly property bool cardRow: true
+    // It spans its card, whose cached layer would cut a ring drawn outside: drawn inside.
+    focusOutset: -2
+    focusRadius: 12
+    Accessible.name: Theme.spoken([title, badge, status])
+    Accessible.description: subtitle
     Layout.fillWidth: true
     implicitHeight: content.implicitHeight + 24
     contentItem: Item {

@@ -14,25 +14,31 @@ ColumnLayout {
         font.pixelSize: Theme.caption; font.weight: Font.DemiBold
         color: Theme.textSecondary
         Layout.leftMargin: 4
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
     }
     GlassCard {
         objectName: "searchingCard"
         visible: list.link.found.count === 0
         Layout.fillWidth: true
-        implicitHeight: 50
+        implicitHeight: Math.max(50, searchingRow.implicitHeight + 28)
         cornerRadius: 16
         RowLayout {
+            id: searchingRow
             anchors.fill: parent
             anchors.margins: 14
             spacing: 10
             Spinner { objectName: "searchingSpinner"; size: 16; color: list.skin.accent }
-            Text { text: qsTr("搜索中… 请开盖唤醒 IQOS"); font.pixelSize: Theme.footnote; color: Theme.textSecondary }
-            Item { Layout.fillWidth: true }
+            Text {
+                text: qsTr("搜索中… 请开盖唤醒 IQOS"); font.pixelSize: Theme.footnote; color: Theme.textSecondary
+                wrapMode: Text.Wrap; Layout.fillWidth: true
+                Accessible.role: Accessible.StaticText; Accessible.name: text
+            }
         }
     }
     Repeater {
         model: list.link.found
-        delegate: AbstractButton {
+        delegate: PlainButton {
             id: row
             required property int index
             required property string name
@@ -41,6 +47,8 @@ ColumnLayout {
             Layout.fillWidth: true
             implicitHeight: rowContent.implicitHeight + 28
             onClicked: list.link.connectDevice(index)
+            focusRadius: 16
+            Accessible.name: Theme.spoken([name, rssi + " dBm"])
             background: GlassCard { cornerRadius: 16 }
             contentItem: Item {
                 RowLayout {

@@ -9,6 +9,8 @@ Item {
     required property LinkBridge link
     signal close()
     objectName: "countersView"
+    // Keys no control took scroll the screen; the focused control is kept in view by the window.
+    Keys.onPressed: (event) => event.accepted = Keyboard.scroll(scroller, event)
     readonly property var skin: Theme.skin(link.skin)
     readonly property var records: link.counters
 
@@ -34,10 +36,15 @@ Item {
         Layout.fillWidth: true
         cornerRadius: 16
         implicitHeight: messageText.implicitHeight + 28
-        Text { id: messageText; anchors.fill: parent; anchors.margins: 14; text: messageCard.text; font.pixelSize: Theme.footnote; color: Theme.textSecondary; wrapMode: Text.Wrap }
+        Text {
+            id: messageText; anchors.fill: parent; anchors.margins: 14; text: messageCard.text; font.pixelSize: Theme.footnote; color: Theme.textSecondary; wrapMode: Text.Wrap
+            Accessible.role: Accessible.StaticText; Accessible.name: text
+        }
     }
 
     Flickable {
+        id: scroller
+        objectName: "scroller"
         anchors.top: bar.bottom; anchors.bottom: parent.bottom
         width: parent.width
         contentHeight: column.implicitHeight + 28
@@ -67,17 +74,28 @@ Item {
                         cornerRadius: 16
                         tint: page.skin.accent
                         implicitHeight: tileRow.implicitHeight + 28
+                        // Read as one: "0x8E，累计加热根数，1234".
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: Theme.spoken([modelData.tagText, modelData.label, String(modelData.value)])
+                        // The value keeps its width (shrinking only past 60 % of the tile);
+                        // the meaning wraps under the tag instead.
                         RowLayout {
                             id: tileRow
                             anchors.fill: parent; anchors.margins: 14
                             spacing: 8
                             ColumnLayout {
                                 spacing: 3
+                                Layout.fillWidth: true
+                                Layout.minimumWidth: 0
                                 Text { objectName: "tagText"; text: modelData.tagText; font.pixelSize: 13; font.weight: Font.DemiBold; font.family: "monospace"; color: page.skin.accent }
-                                Text { objectName: "tagLabel"; text: modelData.label; font.pixelSize: Theme.caption2; color: Theme.textSecondary }
+                                Text { objectName: "tagLabel"; text: modelData.label; font.pixelSize: Theme.caption2; color: Theme.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
                             }
-                            Item { Layout.fillWidth: true; Layout.minimumWidth: 4 }
-                            Text { objectName: "valueText"; text: modelData.value; font.pixelSize: Theme.title3; font.weight: Font.DemiBold; color: Theme.textPrimary }
+                            Text {
+                                objectName: "valueText"; text: modelData.value; font.pixelSize: Theme.title3; font.weight: Font.DemiBold; color: Theme.textPrimary
+                                fontSizeMode: Text.HorizontalFit; minimumPixelSize: 9
+                                horizontalAlignment: Text.AlignRight
+                                Layout.maximumWidth: tileRow.width * 0.6
+                            }
                         }
                     }
                 }
@@ -87,6 +105,7 @@ Item {
                 Layout.leftMargin: 4; Layout.rightMargin: 4
                 text: qsTr("说明：0x8E 已实测确认为累计加热根数（含未抽完与 AutoStart 触发），其余寄存器含义待后续实测确认。")
                 font.pixelSize: Theme.caption; color: Theme.textTertiary; wrapMode: Text.Wrap
+                Accessible.role: Accessible.StaticText; Accessible.name: text
             }
         }
     }

@@ -1,8 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 
-// A round 36-point header button with a symbol, or a spinner while `spinning`.
-AbstractButton {
+// A round 36-point header button with a symbol, or a spinner while `spinning`. Its users name it.
+PlainButton {
     id: button
     property string symbol
     property real iconSize: 15
@@ -10,6 +10,7 @@ AbstractButton {
     property color accent
     implicitWidth: 36
     implicitHeight: 36
+    focusRadius: 18
     background: Rectangle {
         radius: 18
         color: Qt.rgba(1, 1, 1, 0.06)

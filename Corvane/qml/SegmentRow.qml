@@ -21,7 +21,7 @@ Item {
         anchors.right: track.left; anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
         spacing: 2
-        Text { text: row.title; font.pixelSize: Theme.subheadline; font.weight: Font.Medium; color: Theme.textPrimary }
+        Text { text: row.title; font.pixelSize: Theme.subheadline; font.weight: Font.Medium; color: Theme.textPrimary; wrapMode: Text.Wrap; Layout.fillWidth: true }
         Text { visible: row.subtitle !== ""; text: row.subtitle; font.pixelSize: Theme.caption2; color: Theme.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
     }
     Rectangle {
@@ -38,15 +38,24 @@ Item {
             anchors.centerIn: parent
             spacing: 3
             Repeater {
+                id: segmentRepeater
                 model: [row.firstLabel, row.secondLabel]
-                delegate: AbstractButton {
+                delegate: ChoiceButton {
                     id: segment
                     required property int index
                     required property string modelData
                     readonly property bool highlighted: row.firstSelected !== undefined && row.firstSelected !== null
                                                         && (index === 0) === row.firstSelected
                     objectName: "segment_" + modelData
+                    // One of two choices: a radio button, "selected" when it is the device's
+                    // value, named with its row; Left and Right move between the two.
+                    current: highlighted
+                    text: modelData
+                    Accessible.name: Theme.spoken([row.title, modelData])
+                    Accessible.selectable: true
                     Accessible.selected: highlighted
+                    Keys.onLeftPressed: segmentRepeater.itemAt(0).forceActiveFocus(Qt.TabFocusReason)
+                    Keys.onRightPressed: segmentRepeater.itemAt(1).forceActiveFocus(Qt.TabFocusReason)
                     implicitWidth: label.implicitWidth + 24
                     implicitHeight: label.implicitHeight + 12
                     onClicked: row.chosen(index === 0)

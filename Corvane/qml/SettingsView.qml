@@ -13,6 +13,8 @@ Item {
     signal openCounters()
     signal openDebug()
     objectName: "settingsView"
+    // Keys no control took scroll the screen; the focused control is kept in view by the window.
+    Keys.onPressed: (event) => event.accepted = Keyboard.scroll(scroller, event)
     readonly property var skin: Theme.skin(link.skin)
     readonly property bool ready: link.ready
 
@@ -22,11 +24,15 @@ Item {
     component Heading: Text {
         font.pixelSize: Theme.caption; font.weight: Font.DemiBold
         color: Theme.textSecondary
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
         Layout.leftMargin: 6
         Layout.bottomMargin: -8
     }
 
     Flickable {
+        id: scroller
+        objectName: "scroller"
         anchors.top: bar.bottom; anchors.bottom: parent.bottom
         width: parent.width
         contentHeight: column.implicitHeight + 28
@@ -44,13 +50,30 @@ Item {
                 Layout.fillWidth: true
                 columns: 2; columnSpacing: 10; rowSpacing: 10
                 Repeater {
+                    id: tileRepeater
                     model: Theme.skinOrder
-                    delegate: AbstractButton {
+                    delegate: ChoiceButton {
                         id: tile
                         required property string modelData
+                        required property int index
                         readonly property var tileSkin: Theme.skin(modelData)
                         readonly property bool selected: page.link.skin === modelData
+                        current: selected
                         objectName: "skinTile_" + modelData
+                        // One skin of four, checked when current; the arrows move in the grid
+                        // (Up and Down scroll the screen past its top and bottom rows).
+                        text: tileSkin.name
+                        Accessible.name: Theme.spoken([tileSkin.name, tileSkin.subtitle])
+                        focusRadius: 15
+                        function move(by, event) {
+                            const next = tileRepeater.itemAt(index + by)
+                            if (next) next.forceActiveFocus(Qt.TabFocusReason)
+                            event.accepted = !!next
+                        }
+                        Keys.onLeftPressed: (event) => move(-1, event)
+                        Keys.onRightPressed: (event) => move(1, event)
+                        Keys.onUpPressed: (event) => move(-2, event)
+                        Keys.onDownPressed: (event) => move(2, event)
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         implicitHeight: tileRow.implicitHeight + 24
@@ -72,12 +95,13 @@ Item {
                                 anchors.margins: 12
                                 spacing: 10
                                 Swatch { skinName: tile.modelData; size: 24; outline: Qt.rgba(1, 1, 1, tile.selected ? 0.9 : 0.2); outlineWidth: tile.selected ? 2 : 0.8 }
+                                // Narrow, the names wrap: nothing runs under the check mark.
                                 ColumnLayout {
                                     spacing: 1.5
-                                    Text { text: tile.tileSkin.name; font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold; color: Theme.textPrimary }
-                                    Text { text: tile.tileSkin.subtitle; visible: text !== ""; font.pixelSize: 10; color: Theme.textSecondary; maximumLineCount: 1 }
+                                    Layout.fillWidth: true
+                                    Text { text: tile.tileSkin.name; font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold; color: Theme.textPrimary; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                                    Text { text: tile.tileSkin.subtitle; visible: text !== ""; font.pixelSize: 10; color: Theme.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
                                 }
-                                Item { Layout.fillWidth: true }
                                 Icon { visible: tile.selected; name: "checkmark.circle.fill"; size: 14; color: tile.tileSkin.accent }
                             }
                         }
@@ -96,7 +120,10 @@ Item {
                     anchors.fill: parent; anchors.margins: 14
                     spacing: 10
                     Icon { name: "info.circle"; size: Theme.footnote; color: page.skin.accent }
-                    Text { text: qsTr("连接 IQOS 后即可调整体验模式与震动提醒。"); font.pixelSize: Theme.footnote; color: Theme.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                    Text {
+                        text: qsTr("连接 IQOS 后即可调整体验模式与震动提醒。"); font.pixelSize: Theme.footnote; color: Theme.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true
+                        Accessible.role: Accessible.StaticText; Accessible.name: text
+                    }
                 }
             }
 
@@ -177,6 +204,26 @@ Item {
                 }
             }
 
+            // BlueZ offers the desktop's battery menu only with its experimental interfaces on.
+            GlassCard {
+                objectName: "batteryMenuCard"
+                visible: page.link.batteryMenuUnavailable
+                Layout.fillWidth: true
+                cornerRadius: 16
+                implicitHeight: batteryMenuRow.implicitHeight + 28
+                RowLayout {
+                    id: batteryMenuRow
+                    anchors.fill: parent; anchors.margins: 14
+                    spacing: 10
+                    Icon { name: "info.circle"; size: Theme.footnote; color: page.skin.accent }
+                    Text {
+                        text: qsTr("系统电池菜单需要 BlueZ 的实验接口：在 /etc/bluetooth/main.conf 中设置 Experimental = true，然后重启蓝牙服务。")
+                        font.pixelSize: Theme.footnote; color: Theme.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true
+                        Accessible.role: Accessible.StaticText; Accessible.name: text
+                    }
+                }
+            }
+
             Heading { text: qsTr("实验与调试") }
             CardRows {
                 objectName: "developerCard"
@@ -194,8 +241,11 @@ Item {
                 }
             }
 
-            AbstractButton {
+            PlainButton {
+                id: disconnectButton
                 objectName: "disconnectButton"
+                text: qsTr("断开当前连接")
+                focusRadius: 15
                 visible: page.ready
                 Layout.fillWidth: true
                 Layout.topMargin: 4
@@ -208,7 +258,7 @@ Item {
                     border.color: Qt.rgba(Theme.statusCritical.r, Theme.statusCritical.g, Theme.statusCritical.b, 0.22)
                 }
                 contentItem: Text {
-                    text: qsTr("断开当前连接")
+                    text: disconnectButton.text
                     font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold
                     color: Theme.statusCritical
                     horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter

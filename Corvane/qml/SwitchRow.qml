@@ -20,7 +20,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 2
         Text { text: row.title; font.pixelSize: Theme.subheadline; font.weight: Font.Medium; color: Theme.textPrimary; wrapMode: Text.Wrap; Layout.fillWidth: true }
-        Text { visible: row.subtitle !== ""; text: row.subtitle; font.pixelSize: Theme.caption2; color: Theme.textSecondary }
+        Text { visible: row.subtitle !== ""; text: row.subtitle; font.pixelSize: Theme.caption2; color: Theme.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
     }
     Switch {
         id: toggle
@@ -28,6 +28,13 @@ Item {
         anchors.right: parent.right; anchors.rightMargin: 15
         anchors.verticalCenter: parent.verticalCenter
         checked: row.value === true
+        // Named by its row; Space (the style's) or Enter turns it, as a click would.
+        Accessible.name: row.title
+        Accessible.description: row.subtitle
+        focusPolicy: Qt.StrongFocus
+        Keys.onReturnPressed: { toggle(); toggled() }
+        Keys.onEnterPressed: { toggle(); toggled() }
+        FocusRing { target: toggle.indicator; cornerRadius: 14 }
         // On: the skin's accent with a dark knob; off: a dim track with a grey knob, so off reads as off.
         indicator: Rectangle {
             implicitWidth: 46; implicitHeight: 28

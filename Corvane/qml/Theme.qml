@@ -34,4 +34,8 @@ QtObject {
     readonly property int caption: 12
     readonly property int caption2: 11
     readonly property string fontFamily: "Noto Sans CJK SC"
+
+    // The parts of what a screen reader says for one element, joined as the screen's language
+    // writes a list ("，" in Chinese, ", " in English); empty parts are left out.
+    function spoken(parts) { return parts.filter(p => p !== undefined && p !== null && p !== "").join(qsTr("，")) }
 }

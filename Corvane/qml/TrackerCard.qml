@@ -21,6 +21,8 @@ GlassCard {
     function update() { elapsed = link.timeAgo() }
     Connections { target: card.link; function onTrackerChanged() { card.update() } }
     Timer { interval: 30000; repeat: true; running: card.onScreen; onTriggered: card.update() }
+    // Shown again after a while hidden or minimised: the clock stood still, say the time now.
+    onOnScreenChanged: if (onScreen) update()
 
     ColumnLayout {
         id: content
@@ -30,17 +32,20 @@ GlassCard {
         RowLayout {
             spacing: 4
             Icon { name: "clock.arrow.circlepath"; size: 11; color: card.skin.accent }
-            Text { text: qsTr("距上一根"); font.pixelSize: Theme.caption2; font.weight: Font.Medium; color: Theme.textSecondary }
+            Text { id: trackerLabel; text: qsTr("距上一根"); font.pixelSize: Theme.caption2; font.weight: Font.Medium; color: Theme.textSecondary }
             Item { Layout.fillWidth: true }
-            AbstractButton {
+            PlainButton {
+                id: recordButton
                 objectName: "recordStickButton"
+                text: qsTr("记一次")
+                focusRadius: height / 2
                 onClicked: card.link.recordStick()
                 implicitWidth: recordText.implicitWidth + 14
                 implicitHeight: recordText.implicitHeight + 6
                 background: Rectangle { radius: height / 2; color: Qt.rgba(card.skin.accent.r, card.skin.accent.g, card.skin.accent.b, 0.14) }
                 contentItem: Text {
                     id: recordText
-                    text: qsTr("记一次")
+                    text: recordButton.text
                     font.pixelSize: 10; font.weight: Font.DemiBold
                     color: card.skin.accent
                     horizontalAlignment: Text.AlignHCenter
@@ -54,15 +59,19 @@ GlassCard {
             font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold
             color: Theme.textPrimary
             fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: Math.round(Theme.subheadline * 0.85)
+            minimumPixelSize: 9
             Layout.fillWidth: true
-            elide: Text.ElideRight
+            Accessible.role: Accessible.StaticText
+            Accessible.name: Theme.spoken([trackerLabel.text, text, hint.text])
         }
         Text {
+            id: hint
             objectName: "trackerHint"
             text: card.link.lastPuffTimestamp > 0 ? qsTr("根数增加自动更新") : qsTr("点右上角或抽完自动记")
             font.pixelSize: 10
             color: Theme.textTertiary
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
         }
     }
 }

@@ -9,6 +9,8 @@ Item {
     required property LinkBridge link
     signal close()
     objectName: "vibrationView"
+    // Keys no control took scroll the screen; the focused control is kept in view by the window.
+    Keys.onPressed: (event) => event.accepted = Keyboard.scroll(scroller, event)
     readonly property var skin: Theme.skin(link.skin)
     readonly property var v: link.vibration
 
@@ -16,6 +18,8 @@ Item {
     NavBar { id: bar; width: parent.width; title: qsTr("震动提醒"); skin: page.skin; onBack: page.close() }
 
     Flickable {
+        id: scroller
+        objectName: "scroller"
         anchors.top: bar.bottom; anchors.bottom: parent.bottom
         width: parent.width
         contentHeight: column.implicitHeight + 28
@@ -37,6 +41,7 @@ Item {
                     anchors.fill: parent; anchors.margins: 14
                     text: qsTr("未读取到震动设置，可返回刷新后重试。")
                     font.pixelSize: Theme.footnote; color: Theme.textSecondary; wrapMode: Text.Wrap
+                    Accessible.role: Accessible.StaticText; Accessible.name: text
                 }
             }
             CardRows {
@@ -65,6 +70,9 @@ Item {
                 text: qsTr("每次更改后会自动写入设备并回读确认。")
                 font.pixelSize: Theme.caption; color: Theme.textTertiary
                 Layout.leftMargin: 6; Layout.rightMargin: 6
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+                Accessible.role: Accessible.StaticText; Accessible.name: text
             }
         }
     }

@@ -42,6 +42,10 @@ class QuickHarness : public QObject {
   Q_INVOKABLE void connectSimulated() { link_->connect(link_->knownPeripheral(sim_->deviceId())); }
   Q_INVOKABLE void holdConnectionPending() { sim_->faults.outOfRange = true; }
   Q_INVOKABLE void dropLink() { sim_->dropLink(); }
+  // Any object under this one by its name, popups (which are no items' children) included.
+  Q_INVOKABLE QObject* findObject(QObject* root, const QString& name) const {
+    return root ? root->findChild<QObject*>(name) : nullptr;
+  }
   // A scratch folder for the export tests, and what a file there holds ("" if none).
   Q_INVOKABLE QString scratchFolder() const { return scratch_.path(); }
   Q_INVOKABLE QString readFile(const QString& path) const {

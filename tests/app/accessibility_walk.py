@@ -1,0 +1,181 @@
+#!/usr/bin/python3
+"""Walks the app's tour on the accessibility bus, as a screen reader sees it.
+
+Runs `corvane --simulate --tour` stepwise (it waits after each picture for a line on its
+standard input), reads the AT-SPI tree of every state, and checks that every control shown has a
+name and that the values a person came for are there as text. Prints the controls per state.
+
+Usage (inside a session bus with the accessibility bus running, on a display):
+    accessibility_walk.py <corvane> <tour dir> <lang: zh|en> [<window width>]
+"""
+import os
+import re
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+CONTROL_ROLES = {
+    pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_PUSH_BUTTON_MENU, pyatspi.ROLE_TOGGLE_BUTTON,
+    pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_MENU_ITEM,
+    pyatspi.ROLE_CHECK_MENU_ITEM, pyatspi.ROLE_RADIO_MENU_ITEM, pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY,
+    pyatspi.ROLE_PASSWORD_TEXT, pyatspi.ROLE_SLIDER, pyatspi.ROLE_SPIN_BUTTON, pyatspi.ROLE_PAGE_TAB,
+    pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_LINK, pyatspi.ROLE_MENU,
+    pyatspi.ROLE_DIALOG,
+}
+
+# What each state must expose as text (a regular expression per language), beyond names.
+ZH, EN = 0, 1
+EXPECTED = {
+    "not-connected": [("未连接", "Not connected")],
+    "scanning-with-results": [("搜索附近设备", "Searching nearby"), (r"IQOS ILUMA i PRIME", r"IQOS ILUMA i PRIME")],
+    "ready-iluma-i-prime-charging": [
+        (r"蓝牙已连接", r"Connected"),
+        (r"充电盒 \d+%", r"Charger \d+%"),
+        (r"烟杆 \d+%", r"Holder \d+%"),
+        (r"累计 \d+ 根", r"Total \d+ sticks"),
+        (r"距上一根", r"Since the last stick"),
+        (r"电池健康.*\d+%", r"Battery health.*\d+%"),
+        (r"设备锁", r"Device lock"),
+    ],
+    "device-information-expanded": [(r"烟杆固件.*v\d+\.\d+\.\d+", r"Holder firmware.*v\d+\.\d+\.\d+"),
+                                    (r"充电盒固件.*v\d+\.\d+\.\d+", r"Charger firmware.*v\d+\.\d+\.\d+"),
+                                    (r"序列号", r"Serial number")],
+    "battery-sheet": [(r"电池健康监测", r"Battery health"), (r"充电盒电量.*\d+%", r"Charger level.*\d+%"),
+                      (r"\d\.\d{3} V", r"\d\.\d{3} V")],
+    "raw-counters": [(r"0x8E", r"0x8E"), (r"累计加热根数.*\d+", r"Sticks heated.*\d+")],
+    "console": [(r"00 C0 02 23 C3", r"00 C0 02 23 C3")],
+}
+
+# Controls whose state a screen reader must hear: (state, role, name per language, state wanted).
+# The skin is breeze from "skin-breeze" on; garnet while "skin-garnet" shows.
+CHECKED = pyatspi.STATE_CHECKED
+STATES = [
+    ("skin-garnet", pyatspi.ROLE_RADIO_BUTTON, ("石榴红", "Garnet Red"), CHECKED),
+    ("skin-breeze", pyatspi.ROLE_RADIO_BUTTON, ("冰川青", "Breeze Blue"), CHECKED),
+    ("settings-ready", pyatspi.ROLE_RADIO_BUTTON, ("冰川青", "Breeze Blue"), CHECKED),
+    ("settings-ready", pyatspi.ROLE_CHECK_BOX, ("自动连接", "Connect and reconnect"), CHECKED),
+    ("device-information-expanded", pyatspi.ROLE_PUSH_BUTTON, ("设备信息", "Device information"), CHECKED),
+]
+
+
+class Node:
+    """What the test needs of one accessible object, read once."""
+    def __init__(self, acc, parent):
+        self.role = acc.getRole()
+        self.role_name = acc.getRoleName()
+        self.name = (acc.name or "").strip()
+        self.states = acc.getState()
+        self.parent = parent
+        self.text = ""
+        try:
+            t = acc.queryText()
+            self.text = t.getText(0, t.characterCount)
+        except NotImplementedError:
+            pass
+
+    def reads(self):
+        return " ".join(p for p in (self.name, self.text) if p)
+
+    def where(self):
+        return f"{self.role_name} under {self.parent.role_name} '{self.parent.name}'" if self.parent else self.role_name
+
+
+def walk(acc, out, parent=None, depth=0):
+    if acc is None or depth > 60:
+        return
+    node = Node(acc, parent)
+    out.append(node)
+    for i in range(acc.childCount):
+        walk(acc.getChildAtIndex(i), out, node, depth + 1)
+
+
+def read_tree(app, attempts=5):
+    """The whole tree; read again when an object went away while it was being read."""
+    for attempt in range(attempts):
+        app.clear_cache()  # nothing here listens to the change events that would keep it fresh
+        try:
+            nodes = []
+            walk(app, nodes)
+            return nodes
+        except Exception as e:  # GLib.GError: an object was destroyed under the reader
+            if attempt == attempts - 1:
+                raise
+            time.sleep(0.3)
+
+
+def find_app(pid, timeout=20):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            try:
+                if app is not None and app.get_process_id() == pid and app.childCount > 0:
+                    return app
+            except Exception:
+                pass
+        time.sleep(0.2)
+    return None
+
+
+def main():
+    corvane, tour_dir, lang = sys.argv[1], sys.argv[2], sys.argv[3]
+    width = sys.argv[4] if len(sys.argv) > 4 else ""
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", CORVANE_TOUR_STEPWISE="1",
+               QT_QUICK_BACKEND=os.environ.get("QT_QUICK_BACKEND", "rhi"))
+    if width:
+        env["CORVANE_TOUR_WIDTH"] = width
+    proc = subprocess.Popen([corvane, "--simulate", "--lang", lang, "--tour", tour_dir],
+                            stdin=subprocess.PIPE, stderr=subprocess.PIPE, env=env, text=True, bufsize=1)
+    which = EN if lang == "en" else ZH
+    problems, states = [], 0
+    app = None
+    for line in proc.stderr:
+        sys.stderr.write(line)
+        m = re.match(r"corvane: wrote .*/\d+-(.+)\.png$", line.strip())
+        if not m:
+            continue
+        shot = m.group(1)
+        if app is None:
+            app = find_app(proc.pid)
+            if app is None:
+                problems.append("the app never appeared on the accessibility bus")
+                break
+        nodes = read_tree(app)
+        # Visible, scrolled into view or not: a screen reader reaches both.
+        shown = [n for n in nodes if n.states.contains(pyatspi.STATE_VISIBLE)]
+        controls = [n for n in shown if n.role in CONTROL_ROLES]
+        unnamed = [n for n in controls if not n.name]
+        texts = [n.reads() for n in shown]
+        for pair in EXPECTED.get(shot, []):
+            pattern = pair[which]
+            if not any(re.search(pattern, t) for t in texts):
+                problems.append(f"{shot}: nothing shown reads /{pattern}/")
+        for state, role, names, wanted in STATES:
+            if state == shot and not any(n.role == role and n.name.startswith(names[which]) and n.states.contains(wanted)
+                                         for n in shown):
+                problems.append(f"{shot}: no {pyatspi.stateToString(wanted)} {role} '{names[which]}'")
+        for n in unnamed:
+            problems.append(f"{shot}: unnamed {n.where()}")
+        print(f"{lang} {width or 'default'} {shot}: {len(controls)} controls, {len(unnamed)} unnamed", flush=True)
+        if os.environ.get("CORVANE_A11Y_DUMP"):
+            for n in shown:
+                print(f"    {n.role_name:16} {n.reads()!r} {[pyatspi.stateToString(s) for s in n.states.getStates() if s in (pyatspi.STATE_CHECKED, pyatspi.STATE_SELECTED, pyatspi.STATE_EXPANDED, pyatspi.STATE_FOCUSED, pyatspi.STATE_MODAL)]}")
+        states += 1
+        proc.stdin.write("\n")
+        proc.stdin.flush()
+    proc.stdin.close()
+    code = proc.wait(timeout=60)
+    if code != 0:
+        problems.append(f"the tour ended with status {code}")
+    if states < 20:
+        problems.append(f"only {states} states read")
+    for p in problems:
+        print("FAIL " + p)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
