@@ -16,7 +16,11 @@ Item {
     property bool showSkinPicker: false
     property bool showFullSpecs: false
     readonly property bool ready: link.ready
-    property alias batterySheet: sheet
+    // Stays true once the device has been ready: its cards, once made, are kept.
+    property bool wasReady: ready
+    onReadyChanged: if (ready) wasReady = true
+    // The battery sheet, made with the cards (null until the device has been ready).
+    readonly property var batterySheet: readyCards.item ? readyCards.item.sheet : null
     // Keys no control took scroll the screen; the focused control is kept in view by the window.
     Keys.onPressed: (event) => event.accepted = Keyboard.scroll(scroller, event)
 
@@ -55,25 +59,36 @@ Item {
                 showSkinPicker: view.showSkinPicker
                 onToggleSkinPicker: view.showSkinPicker = !view.showSkinPicker
             }
-            BatteryCard { visible: view.ready; link: view.link; Layout.fillWidth: true }
-            CardPair {
+            // What shows once the device is ready is made when it first is: the first frame
+            // (connecting, nearby devices) does not wait for it.
+            Loader {
+                id: readyCards
+                objectName: "readyCards"
+                active: view.wasReady
                 visible: view.ready
                 Layout.fillWidth: true
-                first: TrackerCard { link: view.link }
-                second: HealthTile { link: view.link; onOpen: sheet.open() }
-            }
-            CardPair {
-                visible: view.ready
-                Layout.fillWidth: true
-                first: LockCard { link: view.link }
-                second: FindDeviceCard { link: view.link }
-            }
-            DeviceInfoCard {
-                visible: view.ready
-                link: view.link
-                Layout.fillWidth: true
-                showFullSpecs: view.showFullSpecs
-                onToggle: view.showFullSpecs = !view.showFullSpecs
+                sourceComponent: ColumnLayout {
+                    spacing: 13
+                    property alias sheet: sheet
+                    BatteryCard { link: view.link; Layout.fillWidth: true }
+                    CardPair {
+                        Layout.fillWidth: true
+                        first: TrackerCard { link: view.link }
+                        second: HealthTile { link: view.link; onOpen: sheet.open() }
+                    }
+                    CardPair {
+                        Layout.fillWidth: true
+                        first: LockCard { link: view.link }
+                        second: FindDeviceCard { link: view.link }
+                    }
+                    DeviceInfoCard {
+                        link: view.link
+                        Layout.fillWidth: true
+                        showFullSpecs: view.showFullSpecs
+                        onToggle: view.showFullSpecs = !view.showFullSpecs
+                    }
+                    BatteryHealthSheet { id: sheet; link: view.link }
+                }
             }
             ConnectionCard { visible: !view.ready; link: view.link; Layout.fillWidth: true }
             NearbyList {
@@ -85,5 +100,4 @@ Item {
         }
     }
 
-    BatteryHealthSheet { id: sheet; link: view.link }
 }

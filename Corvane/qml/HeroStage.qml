@@ -15,7 +15,15 @@ ColumnLayout {
     readonly property bool ready: link.ready
     readonly property real pictureHeight: ready ? 214 : 244
     // Blur, shadow and saturation need shaders: the software renderer draws the plain picture.
-    readonly property bool effects: GraphicsInfo.api !== GraphicsInfo.Software && GraphicsInfo.api !== GraphicsInfo.Unknown
+    // The shader effects (shadow, desaturation, mask, blur) join after the window's first frame:
+    // they are most of what it would otherwise wait for.
+    property bool afterFirstFrame: false
+    Connections {
+        target: hero.Window.window
+        enabled: !hero.afterFirstFrame
+        function onFrameSwapped() { hero.afterFirstFrame = true }
+    }
+    readonly property bool effects: afterFirstFrame && GraphicsInfo.api !== GraphicsInfo.Software && GraphicsInfo.api !== GraphicsInfo.Unknown
     // The slow float: sin(1.35 t) while ready, at most 30 frames a second; still otherwise.
     property real f: 0
     spacing: 8

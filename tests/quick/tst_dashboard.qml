@@ -41,7 +41,9 @@ TestCase {
         compare(find(view, "searchButton").enabled, data.searchEnabled)
         compare(find(view, "stopScanButton").visible, data.stop)
         compare(find(view, "refreshButton").visible, false)
-        compare(find(view, "chargerColumn").visible, false)
+        // The ready cards are not even made before the device has been ready.
+        compare(find(view, "chargerColumn"), null)
+        compare(find(view, "readyCards").visible, false)
         compare(find(view, "forgetButton").visible, false)
         compare(find(view, "devicePicture").visible, true)
     }
