@@ -24,7 +24,7 @@ ColumnLayout {
         function onFrameSwapped() { hero.afterFirstFrame = true }
     }
     readonly property bool effects: afterFirstFrame && GraphicsInfo.api !== GraphicsInfo.Software && GraphicsInfo.api !== GraphicsInfo.Unknown
-    // The slow float: sin(1.35 t) while ready, at most 30 frames a second; still otherwise.
+    // The slow float: sin(1.35 t) while ready, on the aura's tick (12 frames a second); still otherwise.
     property real f: 0
     spacing: 8
     // Timers and animations run only while this is drawn in a window that is shown. (Read on an
