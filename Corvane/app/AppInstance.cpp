@@ -89,7 +89,14 @@ bool AppInstance::replyFailure(const QDBusMessage& call, const live::Outcome& ou
   return true;
 }
 
+bool AppInstance::refuseWhileQuitting() {
+  if (!quitting_) return false;
+  sendErrorReply(kNotReady, QStringLiteral("the app is quitting"));
+  return true;
+}
+
 bool AppInstance::refuseUnlessConnected() {
+  if (refuseWhileQuitting()) return true;
   const ConnState state = link_ ? link_->state() : ConnState::idle;
   const bool coming = state == ConnState::connecting || state == ConnState::discovering || state == ConnState::ready;
   if (coming) return false;
@@ -103,10 +110,12 @@ QString AppInstance::Status(bool json) {
   setDelayedReply(true);
   const QDBusMessage call = message();
   CancelToken token = callerToken();
-  start(live::readWhole(*link_, token), [this, call, json, token](live::Outcome outcome) mutable {
+  // The link runs what it was given only while it lives: the callback may use it even after the
+  // service has let go of it (the app quitting).
+  start(live::readWhole(*link_, token), [this, call, json, token, link = link_](live::Outcome outcome) mutable {
     token.cancel();  // done: stop watching the caller
     if (replyFailure(call, outcome)) return;
-    reply(call.createReply(QString::fromStdString(json ? statusJson(*link_) + "\n" : statusText(*link_))));
+    reply(call.createReply(QString::fromStdString(json ? statusJson(*link) + "\n" : statusText(*link))));
   });
   return {};
 }
@@ -117,6 +126,7 @@ QString AppInstance::Set(const QString& word, const QString& value, QString&) {
     sendErrorReply(kBadInput, QStringLiteral("unknown setting or value: %1 %2").arg(word.left(40), value.left(40)));
     return {};
   }
+  if (refuseWhileQuitting()) return {};
   if (!link_ || link_->state() != ConnState::ready) {
     sendErrorReply(kNotReady, QStringLiteral("not connected to the device"));
     return {};
@@ -127,10 +137,10 @@ QString AppInstance::Set(const QString& word, const QString& value, QString&) {
   const QDBusMessage call = message();
   const Property property = d->property;
   start(live::act(*link_, std::string(d->labelFor(on)), link_->change(d->id, on)),
-                [this, call, property](live::Outcome outcome) {
+                [this, call, property, link = link_](live::Outcome outcome) {
                   if (replyFailure(call, outcome)) return;
                   reply(call.createReply({text(propertyName(property)),
-                                          QString::fromStdString(propertyJson(*link_, property))}));
+                                          QString::fromStdString(propertyJson(*link, property))}));
                 });
   return {};
 }
@@ -140,6 +150,7 @@ void AppInstance::Vibrate(int seconds) {
     sendErrorReply(kBadInput, QStringLiteral("a vibration lasts 1 to %1 seconds, not %2").arg(kLongestVibration).arg(seconds));
     return;
   }
+  if (refuseWhileQuitting()) return;
   if (!link_ || link_->state() != ConnState::ready) {
     sendErrorReply(kNotReady, QStringLiteral("not connected to the device"));
     return;
@@ -160,6 +171,7 @@ QStringList AppInstance::Send(const QString& hex) {
     sendErrorReply(kBadInput, QStringLiteral("Bad hex: ") + hex.left(kLongestHexText));
     return {};
   }
+  if (refuseWhileQuitting()) return {};
   if (!link_ || link_->state() != ConnState::ready) {
     sendErrorReply(kNotReady, QStringLiteral("not connected to the device"));
     return {};

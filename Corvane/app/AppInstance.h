@@ -73,6 +73,8 @@ class AppInstance final : public QObject, protected QDBusContext {
   bool replyFailure(const QDBusMessage& call, const live::Outcome& outcome);
   void reply(const QDBusMessage& answer);
   bool refuseUnlessConnected();
+  // Answers "the app is quitting" once the app has begun to quit; true then.
+  bool refuseWhileQuitting();
   void emitSignal(const QString& name, const QVariantList& args);
 
   std::function<void()> activate_;

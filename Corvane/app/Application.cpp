@@ -107,6 +107,8 @@ void Application::attachDesktop() {
                      "in /etc/bluetooth/main.conf and restart bluetooth");
     bridge_->setBatteryMenuUnavailable(true);
   });
+  // Turned on since (bluetoothd restarted with them): the note goes.
+  QObject::connect(batteryProvider_.get(), &BatteryProvider::managerFound, [this] { bridge_->setBatteryMenuUnavailable(false); });
   batteryObserver_ = link_->observe([this](Property p) {
     if (p != Property::state && p != Property::chargerBattery) return;
     const auto id = link_->savedPeripheralID();
@@ -135,7 +137,10 @@ int Application::run() {
 }
 
 void Application::shutDown() {
+  // Nothing makes or keeps the window any more: closing it as it goes is not a trip to the tray.
+  host_->setReleaseOnClose({});
 #if defined(Q_OS_LINUX)
+  instance_->setActivate({});
   if (batteryObserver_) link_->unobserve(batteryObserver_);
   // Before the link goes: what callers started ends (a vibration is stopped), and the bus
   // service lets go of the link.

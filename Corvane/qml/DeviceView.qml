@@ -17,8 +17,9 @@ Item {
     property bool showFullSpecs: false
     readonly property bool ready: link.ready
     // Stays true once the device has been ready: its cards, once made, are kept.
-    property bool wasReady: ready
+    property bool wasReady: false
     onReadyChanged: if (ready) wasReady = true
+    Component.onCompleted: if (ready) wasReady = true
     // The battery sheet, made with the cards (null until the device has been ready).
     readonly property var batterySheet: readyCards.item ? readyCards.item.sheet : null
     // Keys no control took scroll the screen; the focused control is kept in view by the window.

@@ -91,6 +91,10 @@ void BatteryProvider::update(std::optional<std::uint64_t> address, std::optional
 }
 
 void BatteryProvider::provide(const QString& devicePath, const QString& adapterPath) {
+  if (managerMissing_) {
+    managerMissing_ = false;
+    emit managerFound();
+  }
   devicePath_ = devicePath;
   adapterPath_ = adapterPath;
   object_ = QString::fromLatin1(kRootPath) + devicePath.mid(devicePath.lastIndexOf(QLatin1Char('/')));

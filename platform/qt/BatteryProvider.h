@@ -29,8 +29,9 @@ class BatteryProvider final : public QDBusVirtualObject {
   QString introspect(const QString& path) const override;
 
  signals:
-  // Once, when the manager is first found missing.
+  // When the manager is found missing, and when it is there again after that.
   void managerFoundMissing();
+  void managerFound();
 
  public:
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;

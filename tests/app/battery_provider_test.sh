@@ -52,9 +52,16 @@ with_manager=$?
   log=$(mktemp)
   "$CORVANE" >"$log" 2>&1 &
   app=$!
+  # Until the app owns its name on the bus, the tool would make a link of its own.
+  for _ in $(seq 100); do
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.NameHasOwner string:org.corvane.corvane 2>/dev/null | grep -q "boolean true" && break
+    sleep 0.1
+  done
   said=false
-  for _ in $(seq 150); do
-    if timeout 10 "$CORVANECTL" log 2>/dev/null | grep -q "battery menu needs BlueZ.s experimental interfaces"; then said=true; break; fi
+  end=$((SECONDS + 30))
+  while [ $SECONDS -lt $end ]; do
+    if timeout 5 "$CORVANECTL" log 2>/dev/null | grep -q "battery menu needs BlueZ.s experimental interfaces"; then said=true; break; fi
     sleep 0.2
   done
   provided=$(fake ProvidedBattery string:C0:A7:E0:00:00:01 | awk "/int32/ {print \$2}")

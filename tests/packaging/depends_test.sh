@@ -17,9 +17,9 @@ while read -r family; do
   [ -n "$family" ] || continue
   file=$(fc-match -f '%{file}' "$family")
   found=$(fc-match -f '%{family[0]}' "$family")
-  case "$family" in monospace|sans-serif|serif) ;; *)
-    [ "$found" = "$family" ] || { fail "no installed font provides \"$family\" (fontconfig offers \"$found\")"; continue; } ;;
-  esac
+  # A generic name is whatever font the system has for it: nothing to depend on.
+  case "$family" in monospace|sans-serif|serif) continue ;; esac
+  [ "$found" = "$family" ] || { fail "no installed font provides \"$family\" (fontconfig offers \"$found\")"; continue; }
   package=$(dpkg-query -S "$file" 2>/dev/null | sed 's/:.*//')
   [ -n "$package" ] || { fail "no package owns $file (\"$family\")"; continue; }
   in_depends "$package" || fail "font \"$family\" is in $package, which is not in the package's Depends"
