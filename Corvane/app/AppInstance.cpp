@@ -95,6 +95,13 @@ bool AppInstance::refuseWhileQuitting() {
   return true;
 }
 
+bool AppInstance::refuseUnlessReady() {
+  if (refuseWhileQuitting()) return true;
+  if (link_ && link_->state() == ConnState::ready) return false;
+  sendErrorReply(kNotReady, QStringLiteral("not connected to the device"));
+  return true;
+}
+
 bool AppInstance::refuseUnlessConnected() {
   if (refuseWhileQuitting()) return true;
   const ConnState state = link_ ? link_->state() : ConnState::idle;
@@ -126,11 +133,7 @@ QString AppInstance::Set(const QString& word, const QString& value, QString&) {
     sendErrorReply(kBadInput, QStringLiteral("unknown setting or value: %1 %2").arg(word.left(40), value.left(40)));
     return {};
   }
-  if (refuseWhileQuitting()) return {};
-  if (!link_ || link_->state() != ConnState::ready) {
-    sendErrorReply(kNotReady, QStringLiteral("not connected to the device"));
-    return {};
-  }
+  if (refuseUnlessReady()) return {};
   // Answered when the device has: the screens' path, then the property as the tool prints it.
   setDelayedReply(true);
   const bool on = value.toStdString() == d->onWord;
@@ -150,11 +153,7 @@ void AppInstance::Vibrate(int seconds) {
     sendErrorReply(kBadInput, QStringLiteral("a vibration lasts 1 to %1 seconds, not %2").arg(kLongestVibration).arg(seconds));
     return;
   }
-  if (refuseWhileQuitting()) return;
-  if (!link_ || link_->state() != ConnState::ready) {
-    sendErrorReply(kNotReady, QStringLiteral("not connected to the device"));
-    return;
-  }
+  if (refuseUnlessReady()) return;
   setDelayedReply(true);
   const QDBusMessage call = message();
   CancelToken token = callerToken();
@@ -171,11 +170,7 @@ QStringList AppInstance::Send(const QString& hex) {
     sendErrorReply(kBadInput, QStringLiteral("Bad hex: ") + hex.left(kLongestHexText));
     return {};
   }
-  if (refuseWhileQuitting()) return {};
-  if (!link_ || link_->state() != ConnState::ready) {
-    sendErrorReply(kNotReady, QStringLiteral("not connected to the device"));
-    return {};
-  }
+  if (refuseUnlessReady()) return {};
   setDelayedReply(true);
   const QDBusMessage call = message();
   CancelToken token = callerToken();

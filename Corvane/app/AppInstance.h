@@ -72,7 +72,10 @@ class AppInstance final : public QObject, protected QDBusContext {
   // Answers a delayed call with the outcome's error; false when the outcome is a success.
   bool replyFailure(const QDBusMessage& call, const live::Outcome& outcome);
   void reply(const QDBusMessage& answer);
+  // Status waits for a link on its way; the commands that act need it ready. Each answers the
+  // call with why not, and is then true.
   bool refuseUnlessConnected();
+  bool refuseUnlessReady();
   // Answers "the app is quitting" once the app has begun to quit; true then.
   bool refuseWhileQuitting();
   void emitSignal(const QString& name, const QVariantList& args);
