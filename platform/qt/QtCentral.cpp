@@ -75,6 +75,16 @@ QtCentral::QtCentral(CentralDelegate& delegate, QObject* parent) : QObject(paren
   });
   setUpAdapter();
   watchAdapters();
+#if defined(Q_OS_LINUX)
+  QObject::connect(&listener_, &BluezListener::heard, this, [this](const QBluetoothAddress& address, const QString& name) {
+    auto it = known_.find(identifierForAddress(address));
+    if (it == known_.end() || !sought_.count(it->first)) return;
+    QBluetoothDeviceInfo info(address, name, 0);
+    info.setCoreConfigurations(QBluetoothDeviceInfo::LowEnergyCoreConfiguration);
+    it->second->updateInfo(info);  // a name only replaces none
+    it->second->heard();
+  });
+#endif
   // Like every stack, the first radio state is reported after construction.
   QMetaObject::invokeMethod(this, [this] { radioChanged(); }, Qt::QueuedConnection);
 }
@@ -90,11 +100,11 @@ void QtCentral::setUpAdapter() {
   // No adapter at all: the radio counts as unsupported and nothing else is set up.
   adapterPresent_ = !QBluetoothLocalDevice::allDevices().isEmpty();
   if (adapterPresent_) {
-    local_ = std::make_unique<QBluetoothLocalDevice>();
+    local_ = std::make_unique<LocalAdapter>();
     adapterPresent_ = local_->isValid();
   }
   if (!adapterPresent_) return;
-  QObject::connect(local_.get(), &QBluetoothLocalDevice::hostModeStateChanged, this, [this] { radioChanged(); });
+  QObject::connect(local_.get(), &LocalAdapter::hostModeStateChanged, this, [this] { radioChanged(); });
   agent_ = new QBluetoothDeviceDiscoveryAgent(this);
   agent_->setLowEnergyDiscoveryTimeout(0);  // scan until stopped; the link times its scans
   QObject::connect(agent_, &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, this,
@@ -161,6 +171,9 @@ void QtCentral::adapterReplaced() {
 
 QtCentral::~QtCentral() {
   adapterCheck_.stop();
+#if defined(Q_OS_LINUX)
+  listener_.stop();
+#endif
   if (agent_) agent_->stop();
   for (auto& [id, p] : known_) p->cancel();
 }
@@ -195,11 +208,33 @@ void QtCentral::stopLookingFor(const Uuid& id) {
   if (sought_.erase(id)) updateDiscovery();
 }
 
+bool QtCentral::hearsArrivalOf(const Uuid& id) const {
+#if defined(Q_OS_LINUX)
+  return sought_.count(id) && (listener_.listening() || (scanning_ && agent_ && agent_->isActive()));
+#else
+  Q_UNUSED(id);
+  return false;
+#endif
+}
+
 void QtCentral::updateDiscovery() {
   if (!agent_) return;
-  const bool wanted = (scanning_ || !sought_.empty()) && state() == CentralState::poweredOn;
-  if (wanted && !agent_->isActive()) agent_->start(QBluetoothDeviceDiscoveryAgent::LowEnergyMethod);
+  const bool on = state() == CentralState::poweredOn;
+#if defined(Q_OS_LINUX)
+  // The link's scan hears everyone (the sought devices too); a pending connection alone only
+  // listens for its device. The one that ends goes first: both share this process's discovery.
+  const bool wanted = scanning_ && on;
+  std::set<quint64> listenFor;
+  if (on && !wanted)
+    for (const Uuid& id : sought_)
+      if (auto a = addressInIdentifier(id)) listenFor.insert(*a);
   if (!wanted && agent_->isActive()) agent_->stop();
+  listener_.listen(local_ ? local_->path() : QString(), listenFor);
+#else
+  const bool wanted = (scanning_ || !sought_.empty()) && on;
+  if (!wanted && agent_->isActive()) agent_->stop();
+#endif
+  if (wanted && !agent_->isActive()) agent_->start(QBluetoothDeviceDiscoveryAgent::LowEnergyMethod);
 }
 
 std::shared_ptr<QtPeripheral> QtCentral::peripheralFor(const QBluetoothDeviceInfo& info) {

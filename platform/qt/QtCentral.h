@@ -5,7 +5,8 @@
 // - Identifiers: on Linux devices are known by address, so each gets a UUID made from it
 //   (and turned back into the address to find a device the link has saved).
 // - A connection stays pending until the device appears or the link cancels it: while it is
-//   pending the central listens for the device and an attempt starts the moment it is heard;
+//   pending the central listens for that device alone (not woken by the others around) and an
+//   attempt starts the moment it is heard;
 //   attempts that find nobody are retried with a growing pause; a refusal is reported.
 // - Scan results are devices heard now (BlueZ also lists devices it merely remembers).
 // - The adapter may come and go (a dongle, bluetoothd restarting): the radio state follows, and
@@ -21,6 +22,10 @@
 #include <set>
 
 #include "Central.h"
+#if defined(Q_OS_LINUX)
+#include "BluezAdapter.h"
+#include "BluezListener.h"
+#endif
 
 namespace corvane {
 
@@ -51,6 +56,9 @@ class QtCentral final : public QObject, public Central {
   // once it has heard it): the central listens in the background until it is heard.
   void lookFor(const Uuid& id);
   void stopLookingFor(const Uuid& id);
+  // Whether the device's arrival is heard as it happens (its pending connection need not retry
+  // on a short timer).
+  bool hearsArrivalOf(const Uuid& id) const;
 
  private:
   std::shared_ptr<QtPeripheral> peripheralFor(const QBluetoothDeviceInfo& info);
@@ -62,7 +70,12 @@ class QtCentral final : public QObject, public Central {
   void adapterReplaced();
 
   CentralDelegate& delegate_;
-  std::unique_ptr<QBluetoothLocalDevice> local_;
+#if defined(Q_OS_LINUX)
+  using LocalAdapter = BluezAdapter;  // wakes for the adapter alone
+#else
+  using LocalAdapter = QBluetoothLocalDevice;
+#endif
+  std::unique_ptr<LocalAdapter> local_;
   mutable bool adapterPresent_ = false;  // found gone by state() too
   QBluetoothDeviceDiscoveryAgent* agent_ = nullptr;
   std::map<Uuid, std::shared_ptr<QtPeripheral>> known_;
@@ -70,6 +83,9 @@ class QtCentral final : public QObject, public Central {
   std::set<Uuid> sought_;
   CentralState reported_ = CentralState::unknown;
   QTimer adapterCheck_;
+#if defined(Q_OS_LINUX)
+  BluezListener listener_;  // for a pending connection while the link does not scan
+#endif
 
  private slots:
   void objectsChanged(const QDBusMessage& message);

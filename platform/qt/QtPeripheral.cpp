@@ -129,7 +129,10 @@ void QtPeripheral::attempt() {
 
 void QtPeripheral::retryLater() {
   if (retry_.isActive()) return;  // one attempt at a time
-  retry_.start(retryPauseMs(failures_++));
+  // Where the central hears the device arrive, an attempt in between only costs wake-ups: the
+  // longest pause is then a fallback for an arrival it could not hear.
+  const int pause = retryPauseMs(failures_++);
+  retry_.start(central_.hearsArrivalOf(id_) ? retryPauseMs(100) : pause);
 }
 
 // An attempt that ends quickly was refused by a device that is there: the link hears of it

@@ -1,0 +1,58 @@
+#include "BluezAdapter.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusObjectPath>
+
+namespace corvane {
+
+namespace {
+const QString kBluez = QStringLiteral("org.bluez");
+const QString kAdapter = QStringLiteral("org.bluez.Adapter1");
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+}  // namespace
+
+BluezAdapter::BluezAdapter(QObject* parent) : QObject(parent) {
+  auto bus = QDBusConnection::systemBus();
+  auto call = QDBusMessage::createMethodCall(kBluez, QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.ObjectManager"),
+                                             QStringLiteral("GetManagedObjects"));
+  const QDBusMessage reply = bus.call(call, QDBus::Block, 2000);
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return;
+  const auto objects = qvariant_cast<QDBusArgument>(reply.arguments().first());
+  QVariantMap adapter;
+  objects.beginMap();
+  while (!objects.atEnd()) {
+    QDBusObjectPath path;
+    QMap<QString, QVariantMap> interfaces;
+    objects.beginMapEntry();
+    objects >> path >> interfaces;
+    objects.endMapEntry();
+    if (path_.isEmpty() && interfaces.contains(kAdapter)) {
+      path_ = path.path();
+      adapter = interfaces.value(kAdapter);
+    }
+  }
+  objects.endMap();
+  if (path_.isEmpty()) return;
+  address_ = QBluetoothAddress(adapter.value(QStringLiteral("Address")).toString());
+  powered_ = adapter.value(QStringLiteral("Powered")).toBool();
+  bus.connect(kBluez, path_, kProperties, QStringLiteral("PropertiesChanged"), this, SLOT(changed(QDBusMessage)));
+}
+
+BluezAdapter::~BluezAdapter() {
+  if (!path_.isEmpty())
+    QDBusConnection::systemBus().disconnect(kBluez, path_, kProperties, QStringLiteral("PropertiesChanged"), this,
+                                            SLOT(changed(QDBusMessage)));
+}
+
+void BluezAdapter::changed(const QDBusMessage& message) {
+  const auto args = message.arguments();
+  if (args.size() < 2 || args.at(0).toString() != kAdapter) return;
+  const QVariantMap values = qdbus_cast<QVariantMap>(args.at(1));
+  const auto powered = values.find(QStringLiteral("Powered"));
+  if (powered == values.end() || powered->toBool() == powered_) return;
+  powered_ = powered->toBool();
+  emit hostModeStateChanged();
+}
+
+}  // namespace corvane
