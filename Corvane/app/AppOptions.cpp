@@ -30,7 +30,10 @@ AppOptions parseAppOptions(const QStringList& arguments) {
   const QCommandLineOption lang(QStringLiteral("lang"),
                                 QStringLiteral("Language of the screens: zh (the default) or en; otherwise the system's."),
                                 QStringLiteral("code"));
-  parser.addOptions({help, version, simulate, config, tour, lang});
+  const QCommandLineOption hidden(QStringLiteral("hidden"),
+                                  QStringLiteral("Start in the tray without opening the window (at login, say); "
+                                                 "where the desktop has no tray, the window opens."));
+  parser.addOptions({help, version, simulate, config, tour, lang, hidden});
 
   // "--simulate" alone names the default device: the parser's options either always or never
   // take a value.
@@ -67,6 +70,7 @@ AppOptions parseAppOptions(const QStringList& arguments) {
   if (parser.isSet(simulate)) o.simulate = parser.value(simulate);
   if (parser.isSet(config)) o.config = parser.value(config);
   if (parser.isSet(tour)) o.tourDir = parser.value(tour);
+  o.hidden = parser.isSet(hidden);
   if (parser.isSet(lang)) {
     o.language = parser.value(lang);
     if (!o.language->startsWith(QLatin1String("zh")) && !o.language->startsWith(QLatin1String("en")))

@@ -125,8 +125,12 @@ int Application::run() {
   makeLink();
   host_ = std::make_unique<WindowHost>(*bridge_);
   attachMeasurementHooks(*host_);
-  if (!host_->create()) return 1;
+  // Started in the tray, the screens are not even loaded: the app holds only the link, the tray,
+  // notifications and the battery menu until the window is asked for.
+  if (!options_.hidden && !host_->create()) return 1;
   attachDesktop();
+  const bool inTray = tray_ && tray_->shown();
+  if (options_.hidden && !inTray && !host_->create()) return 1;
   if (options_.tourDir) {
     tour_ = std::make_unique<Tour>(*host_->window(), *bridge_, *simCentral_, *options_.tourDir);
     tour_->start();

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTimer>
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 
 #include "WindowHost.h"
@@ -22,8 +23,9 @@ void attachMeasurementHooks(WindowHost& host) {
   auto first = std::make_shared<bool>(true);
   QObject::connect(&host, &WindowHost::windowCreated, &host, [=](QQuickWindow* w) {
     *current = w;
+    // Ends at once: what is measured is the time to the first frame, not the teardown after it.
     if (*first && quitAtFirst)
-      QObject::connect(w, &QQuickWindow::frameSwapped, w, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+      QObject::connect(w, &QQuickWindow::frameSwapped, w, [] { std::_Exit(0); }, Qt::QueuedConnection);
     if (*first && closeAtFirst)
       QObject::connect(w, &QQuickWindow::frameSwapped, w, [w] { w->close(); }, Qt::SingleShotConnection);
     if (*first && startHidden) QTimer::singleShot(0, w, [w] { w->hide(); });

@@ -1,6 +1,7 @@
 // The smallest Qt Quick window (an ApplicationWindow with a Label and a Button), started the way
 // the app is: what scripts/measure-app compares the app against, in the same run.
 #include <QAtomicInt>
+#include <cstdlib>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -29,7 +30,7 @@ int main(int argc, char* argv[]) {
   auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
   // The same measurement hooks as the app's.
   if (qEnvironmentVariableIsSet("CORVANE_QUIT_AFTER_FIRST_FRAME"))
-    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [] { std::_Exit(0); }, Qt::QueuedConnection);
   if (const QString frameLog = qEnvironmentVariable("CORVANE_FRAME_LOG"); !frameLog.isEmpty()) {
     auto* frames = new QAtomicInt(0);
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [frames] { frames->ref(); }, Qt::DirectConnection);

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The tray: where the desktop has one (a stand-in StatusNotifier host on a private session bus),
 # the app shows its icon there, with the connected device's charger level in the tooltip.
+# Started with --hidden, it makes no window until the icon is activated; with no tray to start
+# in, --hidden opens the window anyway.
 # Usage: CORVANE=<app> WITH_FAKE_BLUEZ=<script> FAKE_HELPER=<corvane-simdevice> bash tray_test.sh
 set -uo pipefail
 export TRAY_HOST="$(dirname "$0")/tray_host.py"
@@ -19,8 +21,31 @@ exec "$WITH_FAKE_BLUEZ" --helper "$FAKE_HELPER" -- dbus-run-session -- xvfb-run 
   for _ in $(seq 100); do grep -q "充电盒 [0-9]*%" "$record" && break; sleep 0.1; done
   grep -q "充电盒 [0-9]*%" "$record" || fail "the tooltip lacks the charger level: $(grep tooltip "$record" | tail -1)"
   kill -0 $app 2>/dev/null || fail "the app ended"
+  kill $app; wait $app 2>/dev/null
+
+  # In the tray from the start: no window (the frame log says none) until the icon is activated.
+  : >"$record"
+  CORVANE_FRAME_LOG="$record.frames" QT_QUICK_BACKEND=software "$CORVANE" --lang zh --hidden >"$record.app" 2>&1 &
+  app=$!
+  for _ in $(seq 100); do grep -q "\"registered\"" "$record" && grep -q "充电盒 [0-9]*%" "$record" && [ -s "$record.frames" ] && break; sleep 0.1; done
+  grep -q "充电盒 [0-9]*%" "$record" || fail "--hidden: no tray icon following the device: $(cat "$record.app")"
+  [ "$(cat "$record.frames" 2>/dev/null)" = "0 0" ] || fail "--hidden: a window before the icon was activated: $(cat "$record.frames")"
+  item=$(grep -o "\"registered\": \"[^\"]*\"" "$record" | tail -1 | cut -d\" -f4)
+  dbus-send --session --print-reply --dest="$item" /StatusNotifierItem org.kde.StatusNotifierItem.Activate int32:0 int32:0 >/dev/null \
+    || fail "--hidden: the icon could not be activated"
+  for _ in $(seq 100); do read -r frames visibility <"$record.frames"; [ "${frames:-0}" -gt 0 ] && [ "$visibility" = 2 ] && break; sleep 0.1; done
+  read -r frames visibility <"$record.frames"
+  [ "${frames:-0}" -gt 0 ] && [ "$visibility" = 2 ] || fail "--hidden: activating the icon showed no window (frames, visibility: $frames $visibility)"
   kill $app $host; wait $app $host 2>/dev/null
-  rm -f "$record" "$record.host" "$record.app"
+
+  # No tray to start in: the window opens.
+  rm -f "$record.frames"
+  CORVANE_FRAME_LOG="$record.frames" QT_QUICK_BACKEND=software "$CORVANE" --lang zh --hidden >"$record.app" 2>&1 &
+  app=$!
+  for _ in $(seq 100); do read -r frames visibility <"$record.frames" 2>/dev/null; [ "${frames:-0}" -gt 0 ] && break; sleep 0.1; done
+  [ "${frames:-0}" -gt 0 ] || fail "--hidden without a tray: no window ($(cat "$record.app"))"
+  kill $app; wait $app 2>/dev/null
+  rm -f "$record" "$record.host" "$record.app" "$record.frames"
   [ $failures -eq 0 ] || { echo "$failures tray check(s) failed"; exit 1; }
   echo "tray checks passed"
 '
