@@ -1,7 +1,8 @@
 #pragma once
 // The device's on/off settings as one table: how each is written, read back and decoded,
-// which property holds it, which models offer it, and the words the screens and the tool use.
-// The link, the tool and the screens all read this table, so a new setting is one row.
+// which property holds it, which models offer it, the tool's words, and how the settings screen
+// shows it. The link, the tool (its words, help, manual and completion) and the settings screen
+// all read this table, so a new setting is one row, its frames and its translation.
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -17,21 +18,33 @@ namespace corvane {
 enum class Setting { brightness, flexPuff, flexBattery, pauseMode, autoStart, smartGesture, locked };
 inline constexpr int kSettingCount = int(Setting::locked) + 1;
 
+// How the settings screen shows a setting: not at all (the lock has a card of its own), as a
+// choice between two named sides, or as a switch.
+enum class SettingControl { none, choice, toggle };
+
 struct SettingDescriptor {
   Setting id;
   Property property;       // the link property holding its value
   std::string_view word;   // the tool's word for it ("flexbattery")
   std::string_view onWord, offWord;  // the tool's words for true and false
   // How the screens name the action in the log; offLabel when writing false, if different.
-  std::string_view label, offLabel;
+  std::string_view label, offLabel{};
   std::vector<Bytes> (*frames)(bool value);
   // Read after each write and by the refresh; null for a setting the device never tells,
   // which then keeps the value last written.
-  const IQOSRequest* readBack;
-  std::optional<bool> (*decode)(const Bytes& answer);
+  const IQOSRequest* readBack = nullptr;
+  std::optional<bool> (*decode)(const Bytes& answer) = nullptr;
   // A read-back with no answer still counts as the written value (otherwise it fails).
-  bool trustWriteWhenUnanswered;
+  bool trustWriteWhenUnanswered = false;
+  // The models that have it: the refresh reads it and the settings screen shows it only there.
   bool (*offeredBy)(DeviceModel model);
+  // On the settings screen: the control, its place among the rows, and its texts in the
+  // screens' source language (translated in the "Settings" context): title, subtitle (may be
+  // empty) and, for a choice, the labels of its two sides, the first meaning firstValue.
+  SettingControl control = SettingControl::none;
+  int screenPosition = -1;
+  std::string_view title{}, subtitle{}, firstLabel{}, secondLabel{};
+  bool firstValue = true;
 
   std::string_view labelFor(bool value) const { return value || offLabel.empty() ? label : offLabel; }
 };

@@ -12,6 +12,7 @@
 #include "BatteryHealth.h"
 #include "DashboardLogic.h"
 #include "FoundModel.h"
+#include "SettingRows.h"
 #include "LogModel.h"
 #include "IQOSManager.h"
 #include "Tracker.h"
@@ -33,6 +34,7 @@ class LinkBridge final : public QObject {
   Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
   Q_PROPERTY(bool vibrating READ vibrating NOTIFY vibratingChanged)
   Q_PROPERTY(corvane::FoundModel* found READ found CONSTANT)
+  Q_PROPERTY(corvane::SettingRows* settingRows READ settingRows CONSTANT)
 
   // Device values
   Q_PROPERTY(QVariant deviceName READ deviceName NOTIFY deviceNameChanged)
@@ -97,6 +99,7 @@ class LinkBridge final : public QObject {
   bool busy() const { return link_.busy(); }
   bool vibrating() const { return link_.vibrating(); }
   FoundModel* found() { return &found_; }
+  SettingRows* settingRows() { return &settingRows_; }
 
   QVariant deviceName() const;
   QString model() const { return QString::fromUtf8(rawValue(link_.model()).data()); }
@@ -245,6 +248,7 @@ class LinkBridge final : public QObject {
   IQOSManager& link_;
   Preferences& prefs_;
   FoundModel found_;
+  SettingRows settingRows_{link_};
   LogModel log_;
   ChargingDetector charging_;
   BatteryAlerts alerts_;

@@ -451,23 +451,7 @@
     </message>
 </context>
 <context>
-    <name>SettingsView</name>
-    <message>
-        <source>偏好与控制</source>
-        <translation>Preferences</translation>
-    </message>
-    <message>
-        <source>机型配色皮肤</source>
-        <translation>Device colour</translation>
-    </message>
-    <message>
-        <source>连接 IQOS 后即可调整体验模式与震动提醒。</source>
-        <translation>Connect an IQOS to change its modes and vibration alerts.</translation>
-    </message>
-    <message>
-        <source>体验模式</source>
-        <translation>Modes</translation>
-    </message>
+    <name>Settings</name>
     <message>
         <source>LED 指示灯亮度</source>
         <translation>LED brightness</translation>
@@ -481,16 +465,16 @@
         <translation>Soft</translation>
     </message>
     <message>
+        <source>FlexPuff 智能延长口数</source>
+        <translation>FlexPuff</translation>
+    </message>
+    <message>
         <source>性能可连抽 · ECO 延长电池寿命</source>
         <translation>Performance: back-to-back · ECO: longer battery life</translation>
     </message>
     <message>
         <source>性能</source>
         <translation>Performance</translation>
-    </message>
-    <message>
-        <source>FlexPuff 智能延长口数</source>
-        <translation>FlexPuff</translation>
     </message>
     <message>
         <source>Pause Mode 暂停模式</source>
@@ -507,6 +491,25 @@
     <message>
         <source>仅本地记录本 App 上次写入的值</source>
         <translation>Shows the value this app last wrote</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsView</name>
+    <message>
+        <source>偏好与控制</source>
+        <translation>Preferences</translation>
+    </message>
+    <message>
+        <source>机型配色皮肤</source>
+        <translation>Device colour</translation>
+    </message>
+    <message>
+        <source>连接 IQOS 后即可调整体验模式与震动提醒。</source>
+        <translation>Connect an IQOS to change its modes and vibration alerts.</translation>
+    </message>
+    <message>
+        <source>体验模式</source>
+        <translation>Modes</translation>
     </message>
     <message>
         <source>震动与连接</source>

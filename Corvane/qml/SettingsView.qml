@@ -132,44 +132,10 @@ Item {
                 objectName: "experienceCard"
                 visible: page.ready
                 Layout.fillWidth: true
-                SegmentRow {
-                    objectName: "ledRow"
-                    title: qsTr("LED 指示灯亮度"); firstLabel: qsTr("高亮"); secondLabel: qsTr("柔光"); skin: page.skin
-                    firstSelected: page.link.brightnessHigh
-                    onChosen: (first) => page.link.changeSetting("brightness", first)
-                }
-                SegmentRow {
-                    objectName: "flexBatteryRow"
-                    visible: page.link.isIHolderOrUnknown
-                    title: "FlexBattery"; subtitle: qsTr("性能可连抽 · ECO 延长电池寿命")
-                    firstLabel: qsTr("性能"); secondLabel: "ECO"; skin: page.skin
-                    firstSelected: page.link.flexBatteryEco === undefined ? undefined : !page.link.flexBatteryEco
-                    onChosen: (first) => page.link.changeSetting("flexbattery", !first)
-                }
-                SwitchRow {
-                    objectName: "flexPuffRow"
-                    visible: page.link.isIHolderOrUnknown
-                    title: qsTr("FlexPuff 智能延长口数"); value: page.link.flexPuff; accent: page.skin.accent
-                    onMoved: (on) => page.link.changeSetting("flexpuff", on)
-                }
-                SwitchRow {
-                    objectName: "pauseModeRow"
-                    visible: page.link.isIHolderOrUnknown
-                    title: qsTr("Pause Mode 暂停模式"); value: page.link.pauseMode; accent: page.skin.accent
-                    onMoved: (on) => page.link.changeSetting("pausemode", on)
-                }
-                SwitchRow {
-                    objectName: "autoStartRow"
-                    visible: page.link.isIGenerationOrUnknown
-                    title: qsTr("AutoStart 插入自动加热"); value: page.link.autoStart; accent: page.skin.accent
-                    onMoved: (on) => page.link.changeSetting("autostart", on)
-                }
-                SwitchRow {
-                    objectName: "smartGestureRow"
-                    visible: !page.link.isIlumaOne
-                    title: qsTr("SmartGesture 抬手唤醒"); subtitle: qsTr("仅本地记录本 App 上次写入的值")
-                    value: page.link.smartGesture; accent: page.skin.accent
-                    onMoved: (on) => page.link.changeSetting("smartgesture", on)
+                // The device's settings this model offers, drawn from the settings table.
+                Repeater {
+                    model: page.link.settingRows
+                    delegate: SettingRow { link: page.link; skin: page.skin }
                 }
             }
 

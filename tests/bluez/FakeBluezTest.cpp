@@ -347,7 +347,9 @@ TEST_F(FakeBluez, EverydayEventsEndWithTheLinkReadyAgainSoon) {
     pump(e.waitMs);
     EXPECT_TRUE(runUntil([&] { return link->state() == e.meanwhile || (e.meanwhile == ConnState::connecting && link->state() == ConnState::idle); }, 10s))
         << "state " << int(link->state());
-    if (e.logLine) EXPECT_TRUE(logged(e.logLine)) << "no \"" << e.logLine << "\" line";
+    if (e.logLine) {
+      EXPECT_TRUE(logged(e.logLine)) << "no \"" << e.logLine << "\" line";
+    }
     if (e.meanwhile == ConnState::bluetoothOff) {
       // The radio's state alone: no disconnection line, and no attempt while it is off.
       for (std::size_t i = logBefore; i < link->log().size(); ++i)
@@ -381,7 +383,9 @@ TEST_F(FakeBluez, AScanListsOnlyDevicesHeardNow) {
   bool scanningSeen = false;
   for (const auto& l : link->log()) {
     if (l.text.rfind("Scanning", 0) == 0) scanningSeen = true;
-    if (l.text.rfind("Found ", 0) == 0) EXPECT_TRUE(scanningSeen) << "reported before the scan began: " << l.text;
+    if (l.text.rfind("Found ", 0) == 0) {
+      EXPECT_TRUE(scanningSeen) << "reported before the scan began: " << l.text;
+    }
   }
 }
 

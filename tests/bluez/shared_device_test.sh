@@ -20,7 +20,9 @@ if [ "${1:-}" = --inside ]; then
   linked() { fake Status | grep -A1 '"Connected"' | grep -q true; }
   ms_since() { echo $(( ($(date +%s%N) - $1) / 1000000 )); }
   expect() { if ! eval "$1"; then echo "expected: $1 ${2:+($2)}"; exit 1; fi; }
-  other=""
+  # Whatever the row started goes with it (an app outlives its buses otherwise).
+  app="" other=""
+  trap 'for p in $app $other; do kill $p 2>/dev/null; done; wait 2>/dev/null' EXIT
   start_other() {
     /usr/bin/python3 "$OTHER_CLIENT" --address "$ADDRESS" >"$WORK/other.out" 2>&1 &
     other=$!
@@ -31,7 +33,6 @@ if [ "${1:-}" = --inside ]; then
     kill -0 "$other" 2>/dev/null && ! grep -q disconnected "$WORK/other.out" &&
       [ "$(fake NotifySessions string:$COMMAND_CHAR | number)" -ge 1 ]
   }
-  app=""
   start_app() {
     "$CORVANE" >"$WORK/app.log" 2>&1 &
     app=$!

@@ -47,6 +47,13 @@ class QuickHarness : public QObject {
     return root ? root->findChild<QObject*>(name) : nullptr;
   }
   // A scratch folder for the export tests, and what a file there holds ("" if none).
+  // The words of the settings the table puts on the settings screen.
+  Q_INVOKABLE QStringList screenSettingWords() const {
+    QStringList words;
+    for (const auto& d : corvane::settingTable())
+      if (d.control != corvane::SettingControl::none) words << QString::fromUtf8(d.word.data(), qsizetype(d.word.size()));
+    return words;
+  }
   Q_INVOKABLE QString scratchFolder() const { return scratch_.path(); }
   Q_INVOKABLE QString readFile(const QString& path) const {
     QFile f(path);

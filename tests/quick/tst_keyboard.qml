@@ -160,9 +160,9 @@ TestCase {
         compare(focused(window).objectName, "skinTile_midnight")
         keyClick(Qt.Key_Space)
         tryCompare(window.link, "skin", "midnight")
-        const first = tabTo(window, "segment_" + find(window.contentItem, "ledRow").firstLabel)
+        const first = tabTo(window, "segment_" + find(window.contentItem, "setting_brightness").firstLabel)
         keyClick(Qt.Key_Right)
-        compare(focused(window).objectName, "segment_" + find(window.contentItem, "ledRow").secondLabel)
+        compare(focused(window).objectName, "segment_" + find(window.contentItem, "setting_brightness").secondLabel)
         keyClick(Qt.Key_Left)
         compare(focused(window), first)
     }

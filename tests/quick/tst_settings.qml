@@ -43,12 +43,12 @@ TestCase {
     }
 
     function test_experienceRowsPerModel_data() {
-        const all = ["ledRow", "flexBatteryRow", "flexPuffRow", "pauseModeRow", "autoStartRow", "smartGestureRow"]
+        const all = ["setting_brightness", "setting_flexbattery", "setting_flexpuff", "setting_pausemode", "setting_autostart", "setting_smartgesture"]
         return [
-            { tag: "ILUMA ONE", name: "IQOS ILUMA ONE", rows: ["ledRow"], all: all },
-            { tag: "ILUMA", name: "IQOS ILUMA", rows: ["ledRow", "smartGestureRow"], all: all },
-            { tag: "ILUMA PRIME", name: "IQOS ILUMA PRIME", rows: ["ledRow", "smartGestureRow"], all: all },
-            { tag: "ILUMA i ONE", name: "IQOS ILUMA i ONE", rows: ["ledRow", "autoStartRow", "smartGestureRow"], all: all },
+            { tag: "ILUMA ONE", name: "IQOS ILUMA ONE", rows: ["setting_brightness"], all: all },
+            { tag: "ILUMA", name: "IQOS ILUMA", rows: ["setting_brightness", "setting_smartgesture"], all: all },
+            { tag: "ILUMA PRIME", name: "IQOS ILUMA PRIME", rows: ["setting_brightness", "setting_smartgesture"], all: all },
+            { tag: "ILUMA i ONE", name: "IQOS ILUMA i ONE", rows: ["setting_brightness", "setting_autostart", "setting_smartgesture"], all: all },
             { tag: "ILUMA i", name: "IQOS ILUMA i", rows: all, all: all },
             { tag: "ILUMA i PRIME", name: "IQOS ILUMA i PRIME", rows: all, all: all },
             { tag: "unknown", name: "IQOS 3 DUO", rows: all, all: all },
@@ -61,6 +61,22 @@ TestCase {
         compare(visibleDividers(card), data.rows.length - 1)
         verify(findChild(page, "disconnectButton").visible)
         compare(findChild(page, "hintCard").visible, false)
+    }
+
+    // A model that offers everything (unknown) shows every setting the table puts on the screen,
+    // each with the texts and value the table gives it.
+    function test_everyTableSettingIsOnTheScreen() {
+        const link = ready("IQOS 3 DUO")
+        const page = open(settings, link)
+        const words = harness.screenSettingWords()
+        verify(words.length >= 6)
+        for (const word of words) {
+            const row = findChild(page, "setting_" + word)
+            verify(row && row.visible && row.item, word)
+            verify(row.title !== "", word)
+        }
+        compare(findChild(page, "setting_lock"), null)  // the lock has a card of its own
+        compare(findChild(page, "setting_flexbattery").item.firstSelected, !link.flexBatteryEco)
     }
 
     function test_notReadyShowsTheHintAndOnlyTheReconnectSwitch() {
@@ -97,7 +113,7 @@ TestCase {
     function test_switchesAreNeverOptimistic() {
         const link = ready("IQOS ILUMA i PRIME")
         const page = open(settings, link)
-        const toggle = findChild(findChild(page, "pauseModeRow"), "switch")
+        const toggle = findChild(findChild(page, "setting_pausemode"), "switch")
         compare(toggle.checked, false)
         harness.dropLink()
         tryCompare(link, "ready", false)
