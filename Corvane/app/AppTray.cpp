@@ -6,7 +6,9 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "BatteryAlerts.h"
 #include "LinkBridge.h"
+#include "Skins.h"
 #include "WindowHost.h"
 
 namespace corvane {
@@ -31,6 +33,7 @@ AppTray::AppTray(LinkBridge& bridge, WindowHost& host, QObject* parent) : QObjec
   });
   connect(&bridge_, &LinkBridge::chargerBatteryChanged, this, &AppTray::refresh);
   connect(&bridge_, &LinkBridge::stateChanged, this, &AppTray::refresh);
+  connect(&bridge_, &LinkBridge::skinChanged, this, &AppTray::refresh);
   refresh();
   icon_->show();
 
@@ -49,13 +52,16 @@ void AppTray::refresh() {
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(7, 11, 16, 220));
+    // The skin's colours, and the status colour of a low level below the level alerts use.
+    const SkinPalette& skin = skinPalette(skinOrDefault(bridge_.skin().toStdString()));
+    const auto colour = [](const SkinColour& c, double alpha = 1) { return QColor::fromRgbF(float(c.r), float(c.g), float(c.b), float(alpha)); };
+    p.setBrush(colour(skin.backgroundBase, 0.86));
     p.drawRoundedRect(QRectF(2, 34, 60, 28), 8, 8);
     QFont font = p.font();
     font.setPixelSize(22);
     font.setBold(true);
     p.setFont(font);
-    p.setPen(level.toInt() <= 20 ? QColor(240, 110, 100) : QColor(174, 238, 242));
+    p.setPen(level.toInt() <= BatteryAlerts::kLowLevel ? colour(statusPalette().statusCritical) : colour(skin.accentBright));
     p.drawText(QRectF(2, 34, 60, 28), Qt::AlignCenter, QString::number(level.toInt()));
   }
   icon_->setIcon(QIcon(pixmap));

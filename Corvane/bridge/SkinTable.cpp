@@ -42,4 +42,10 @@ QVariantMap SkinTable::skins() const {
   return out;
 }
 
+QVariantMap SkinTable::status() const {
+  const StatusPalette& p = statusPalette();
+  return {{"statusGood", colour(p.statusGood)}, {"statusWarning", colour(p.statusWarning)},
+          {"statusCritical", colour(p.statusCritical)}};
+}
+
 }  // namespace corvane

@@ -12,12 +12,15 @@ class SkinTable final : public QObject {
   QML_SINGLETON
   Q_PROPERTY(QStringList order READ order CONSTANT)
   Q_PROPERTY(QVariantMap skins READ skins CONSTANT)
+  Q_PROPERTY(QVariantMap status READ status CONSTANT)
  public:
   using QObject::QObject;
   QStringList order() const;
   // Raw value -> { name, subtitle, chineseName, englishName, image, accent, accentBright, accentDeep, auraGlow,
   // backgroundTop, backgroundBase, swatchTop, swatchBottom }.
   QVariantMap skins() const;
+  // { statusGood, statusWarning, statusCritical }: the colours all skins share.
+  QVariantMap status() const;
 };
 
 }  // namespace corvane

@@ -26,6 +26,11 @@ constexpr SkinPalette kPalettes[] = {
 
 const SkinPalette& skinPalette(DeviceSkin s) { return kPalettes[int(s)]; }
 
+const StatusPalette& statusPalette() {
+  static constexpr StatusPalette kStatus{{0.45, 0.85, 0.64}, {0.95, 0.74, 0.36}, {0.925, 0.494, 0.494}};
+  return kStatus;
+}
+
 std::string_view skinRawValue(DeviceSkin s) { return kNames[int(s)].raw; }
 std::string_view skinChineseName(DeviceSkin s) { return kNames[int(s)].chinese; }
 std::string_view skinEnglishName(DeviceSkin s) { return kNames[int(s)].english; }

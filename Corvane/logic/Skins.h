@@ -22,6 +22,11 @@ struct SkinPalette {
   SkinColour accent, accentBright, accentDeep, auraGlow, backgroundTop, backgroundBase, swatchTop, swatchBottom;
 };
 const SkinPalette& skinPalette(DeviceSkin s);
+// The colours every skin shares: the status colours (health, low battery) among them.
+struct StatusPalette {
+  SkinColour statusGood, statusWarning, statusCritical;
+};
+const StatusPalette& statusPalette();
 // Exact, case-sensitive; nullopt for anything else.
 std::optional<DeviceSkin> parseSkin(std::string_view raw);
 // What every screen uses: the stored skin, or breeze when it is not one.
