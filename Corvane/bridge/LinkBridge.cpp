@@ -21,8 +21,6 @@ namespace corvane {
 
 namespace {
 const std::string kSkinKey = "selectedDeviceSkin";
-const std::string kLastPuffKey = "lastPuffTimestamp";
-const std::string kLastCountKey = "lastRecordedPuffCount";
 const std::string kBatteryNotificationsKey = "batteryNotifications";
 const std::string kKeepRunningInTrayKey = "keepRunningInTray";
 
@@ -38,11 +36,24 @@ QString logicText(const std::string& source) { return QCoreApplication::translat
 }  // namespace
 
 LinkBridge::LinkBridge(IQOSManager& link, Preferences& preferences, QObject* parent)
-    : QObject(parent), link_(link), prefs_(preferences), found_(link, this), log_(link, this) {
-  lastCharger_ = link_.chargerBattery();
-  lastPuffCount_ = link_.puffCount();
-  wasReady_ = ready();
+    : QObject(parent),
+      link_(link),
+      prefs_(preferences),
+      found_(link, this),
+      log_(link, this),
+      companion_(link, preferences, nowSeconds,
+                 {.chargingChanged = [this] { emit chargerRisingChanged(); },
+                  .batteryAlert = [this](BatteryAlerts::Alert a, int level) { onBatteryAlert(a, level); },
+                  .trackerChanged = [this] { emit trackerChanged(); }}) {
   observer_ = link_.observe([this](Property p) { onChange(p); });
+}
+
+void LinkBridge::onBatteryAlert(BatteryAlerts::Alert alert, int level) {
+  if (!batteryNotifications()) return;
+  if (alert == BatteryAlerts::Alert::low)
+    emit batteryAlert(QStringLiteral("low"), tr("充电盒电量低"), tr("充电盒电量为 %1%，请及时充电。").arg(level));
+  else
+    emit batteryAlert(QStringLiteral("full"), tr("充电盒已充满"), tr("充电盒电量已达 100%。"));
 }
 
 LinkBridge::~LinkBridge() { link_.unobserve(observer_); }
@@ -86,34 +97,6 @@ void LinkBridge::onChange(Property p) {
   switch (p) {
     case Property::found: found_.linkChanged(); return;
     case Property::log: log_.linkChanged(link_.logChange()); return;
-    case Property::state:
-      if (ready() != wasReady_) {
-        wasReady_ = ready();
-        charging_.readyChanged(wasReady_);
-        emit chargerRisingChanged();
-      }
-      break;
-    case Property::chargerBattery: {
-      const auto now = link_.chargerBattery();
-      charging_.chargerBatteryChanged(lastCharger_, now, ready());
-      lastCharger_ = now;
-      const auto alert = alerts_.levelChanged(now, charging_.chargerRising());
-      if (alert != BatteryAlerts::Alert::none && batteryNotifications()) {
-        if (alert == BatteryAlerts::Alert::low)
-          emit batteryAlert(QStringLiteral("low"), tr("充电盒电量低"), tr("充电盒电量为 %1%，请及时充电。").arg(*now));
-        else
-          emit batteryAlert(QStringLiteral("full"), tr("充电盒已充满"), tr("充电盒电量已达 100%。"));
-      }
-      break;
-    }
-    case Property::puffCount: {
-      const auto now = link_.puffCount();
-      if (now != lastPuffCount_) {
-        lastPuffCount_ = now;
-        storeTracker(recordAutomatically(tracker(), now, nowSeconds()));
-      }
-      break;
-    }
     default: break;
   }
   if (Signal own = kOwn[std::size_t(p)]) emit(this->*own)();
@@ -142,7 +125,7 @@ void LinkBridge::onChange(Property p) {
 QString LinkBridge::state() const { return QString::fromUtf8(toString(link_.state()).data()); }
 
 QString LinkBridge::statusText() const {
-  return logicText(corvane::statusText(link_.state(), charging_.chargerRising(), hasSavedDevice(), link_.autoReconnect()));
+  return logicText(corvane::statusText(link_.state(), companion_.chargerRising(), hasSavedDevice(), link_.autoReconnect()));
 }
 
 QVariant LinkBridge::deviceName() const { return text(link_.deviceName()); }
@@ -290,25 +273,10 @@ void LinkBridge::setKeepRunningInTray(bool on) {
   emit keepRunningInTrayChanged();
 }
 
-TrackerRecord LinkBridge::tracker() const {
-  TrackerRecord r;
-  r.lastPuffTimestamp = prefs_.doubleValue(kLastPuffKey).value_or(0);
-  r.lastRecordedPuffCount = prefs_.intValue(kLastCountKey).value_or(-1);
-  return r;
-}
-
-void LinkBridge::storeTracker(const TrackerRecord& r) {
-  const TrackerRecord before = tracker();
-  if (r.lastPuffTimestamp != before.lastPuffTimestamp) prefs_.setValue(kLastPuffKey, r.lastPuffTimestamp);
-  if (r.lastRecordedPuffCount != before.lastRecordedPuffCount)
-    prefs_.setValue(kLastCountKey, std::int64_t(r.lastRecordedPuffCount));
-  if (!(r == before)) emit trackerChanged();
-}
-
-void LinkBridge::recordStick() { storeTracker(recordManually(tracker(), link_.puffCount(), nowSeconds())); }
+void LinkBridge::recordStick() { companion_.recordStick(); }
 
 QString LinkBridge::timeAgo() const {
-  const TimeAgo t = corvane::timeAgo(tracker().lastPuffTimestamp, nowSeconds());
+  const TimeAgo t = corvane::timeAgo(companion_.tracker().lastPuffTimestamp, nowSeconds());
   switch (t.kind) {
     case TimeAgo::Kind::none: return tr("暂无记录");
     case TimeAgo::Kind::longAgo: return tr("很久以前");

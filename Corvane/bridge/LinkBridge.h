@@ -8,9 +8,8 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
-#include "BatteryAlerts.h"
 #include "BatteryHealth.h"
-#include "DashboardLogic.h"
+#include "Companion.h"
 #include "FoundModel.h"
 #include "SettingRows.h"
 #include "LogModel.h"
@@ -131,13 +130,13 @@ class LinkBridge final : public QObject {
   bool hasHolderOrUnknown() const { return corvane::hasHolderOrUnknown(link_.model()); }
   LogModel* log() { return &log_; }
 
-  bool chargerRising() const { return charging_.chargerRising(); }
+  bool chargerRising() const { return companion_.chargerRising(); }
   bool showsPrimeArt() const { return corvane::showsPrimeArt(link_.state(), link_.model()); }
   QString heroTitle() const;
   QVariantMap health() const;
   QString skin() const;  // always a valid skin name
   void setSkin(const QString& raw);
-  double lastPuffTimestamp() const { return tracker().lastPuffTimestamp; }
+  double lastPuffTimestamp() const { return companion_.tracker().lastPuffTimestamp; }
   bool batteryNotifications() const;
   void setBatteryNotifications(bool on);
   bool batteryMenuUnavailable() const { return batteryMenuUnavailable_; }
@@ -242,21 +241,17 @@ class LinkBridge final : public QObject {
 
  private:
   void onChange(Property p);
-  TrackerRecord tracker() const;
-  void storeTracker(const TrackerRecord& r);
+  void onBatteryAlert(BatteryAlerts::Alert alert, int level);
 
   IQOSManager& link_;
   Preferences& prefs_;
   FoundModel found_;
   SettingRows settingRows_{link_};
   LogModel log_;
-  ChargingDetector charging_;
-  BatteryAlerts alerts_;
+  // Observes the link before this does: what it derives is current when the screens hear of a change.
+  Companion companion_;
   bool trayAvailable_ = false;
   bool batteryMenuUnavailable_ = false;
-  std::optional<int> lastCharger_;
-  std::optional<long long> lastPuffCount_;
-  bool wasReady_ = false;
   int observer_ = 0;
 };
 
