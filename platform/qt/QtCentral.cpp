@@ -90,6 +90,10 @@ QtCentral::QtCentral(CentralDelegate& delegate, QObject* parent) : QObject(paren
 }
 
 void QtCentral::setUpAdapter() {
+#if defined(Q_OS_LINUX)
+  // A restarted bluetoothd (same adapter path) has forgotten this process's discovery: listen anew.
+  listener_.stop();
+#endif
   if (agent_) {
     agent_->disconnect(this);
     agent_->stop();
