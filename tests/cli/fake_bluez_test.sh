@@ -59,8 +59,8 @@ grep -q "^C0A7E000-0000-4000-8000-C0A7E0000001  IQOS ILUMA i PRIME  -[0-9]* dBm 
   fail "scan text lacks the address: $(head -3 "$work/out")"
 grep -q '"deviceName":"IQOS ILUMA i PRIME"' "$work/out" || fail "status by address: $(tail -1 "$work/out")"
 
-# watch streams the connection, lives through a lost link (reconnecting by itself) and ends
-# with 0 on SIGTERM
+# watch streams the connection, lives through a lost link (reconnecting by itself), ends with 0
+# on SIGTERM, and keeps the last-stick record as the app does
 "$W" --helper "$H" -- bash -c '
   "$0" watch --json >"$1" 2>"$1.err" &
   pid=$!
@@ -68,9 +68,13 @@ grep -q '"deviceName":"IQOS ILUMA i PRIME"' "$work/out" || fail "status by addre
   dbus-send --system --print-reply --dest=org.bluez /org/corvane/fake org.corvane.FakeBluez1.DropLink >/dev/null
   for _ in $(seq 150); do [ "$(grep -c "\"value\":\"ready\"" "$1")" -ge 1 ] && break; sleep 0.1; done
   kill -TERM $pid
-  wait $pid' "$C" "$work/watch.jsonl"
+  wait $pid; code=$?
+  cat "$XDG_CONFIG_HOME"/Corvane/*.conf >"$1.prefs" 2>&1
+  exit $code' "$C" "$work/watch.jsonl"
 code=$?
 [ $code -eq 0 ] || { fail "watch exit $code"; cat "$work/watch.jsonl.err"; }
+# Like the app, it keeps the stick counter's baseline for the last-stick record.
+grep -q "^lastRecordedPuffCount=1234$" "$work/watch.jsonl.prefs" || fail "watch kept no last-stick baseline: $(cat "$work/watch.jsonl.prefs")"
 /usr/bin/python3 - "$work/watch.jsonl" <<'EOF' || fail "watch --json stream: $(head -c 600 "$work/watch.jsonl")"
 import json, sys
 events = [json.loads(line) for line in open(sys.argv[1])]

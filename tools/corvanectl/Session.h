@@ -38,6 +38,7 @@ class Session {
   ~Session();
 
   corvane::IQOSManager& link() { return *link_; }
+  corvane::Preferences& preferences() { return prefs_; }
   corvane::Duration now();
   bool interrupted() const;
 

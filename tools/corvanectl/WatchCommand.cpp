@@ -1,10 +1,12 @@
 // `watch`: the whole state, then every change and log line as it comes, from the tool's own
 // link or from the running app's, until interrupted.
+#include <chrono>
 #include <iostream>
 
 #ifdef CORVANECTL_APP_LINK
 #include "AppLink.h"
 #endif
+#include "Companion.h"
 #include "Json.h"
 #include "Session.h"
 #include "StatusFormat.h"
@@ -70,6 +72,10 @@ int watchCommand(const GlobalOptions& g, const Args& a) {
   }
 #endif
   Session s(g);
+  // Like the app while it runs: the last stick is recorded where the app shows it.
+  Companion companion(s.link(), s.preferences(), [] {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  }, {});
   s.connectAndRefresh(g);
   auto& link = s.link();
 
