@@ -2,14 +2,8 @@
 
 #include <array>
 
-#include <QClipboard>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
-#include <QGuiApplication>
-#include <QSaveFile>
-#include <QStandardPaths>
 #include <QUrl>
 
 #include "BatteryHealth.h"
@@ -40,7 +34,7 @@ LinkBridge::LinkBridge(IQOSManager& link, Preferences& preferences, QObject* par
       link_(link),
       prefs_(preferences),
       found_(link, this),
-      log_(link, this),
+      console_(link, this),
       companion_(link, preferences, nowSeconds,
                  {.chargingChanged = [this] { emit chargerRisingChanged(); },
                   .batteryAlert = [this](BatteryAlerts::Alert a, int level) { onBatteryAlert(a, level); },
@@ -96,7 +90,7 @@ void LinkBridge::onChange(Property p) {
 
   switch (p) {
     case Property::found: found_.linkChanged(); return;
-    case Property::log: log_.linkChanged(link_.logChange()); return;
+    case Property::log: return;  // the console's
     default: break;
   }
   if (Signal own = kOwn[std::size_t(p)]) emit(this->*own)();
@@ -187,41 +181,6 @@ void LinkBridge::setAlert(const QString& name, bool on) {
     if (name == QLatin1String(text))
       return link_.run("vibration", link_.setVibration(vibrationRecordFor(link_.vibration(), which, on)));
   qWarning("corvane: the screens asked to change an unknown alert '%s'", qPrintable(name));  // a fault in the QML
-}
-
-void LinkBridge::copyLog() const {
-  if (auto* clipboard = QGuiApplication::clipboard()) clipboard->setText(logText());
-}
-
-QString LinkBridge::documentsFolder() const {
-  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  return QFileInfo(documents).isDir() ? documents : QDir::homePath();
-}
-
-QString LinkBridge::suggestedLogName() const {
-  return QStringLiteral("Corvane-log-%1.txt").arg(QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss"));
-}
-
-QVariantMap LinkBridge::saveLogAs(const QString& folder, const QString& name, bool replace) const {
-  const auto error = [](const QString& message) {
-    return QVariantMap{{"result", "error"}, {"message", message}};
-  };
-  const QString fileName = name.trimmed();
-  if (fileName.isEmpty()) return error(tr("请输入文件名"));
-  if (fileName.contains('/') || fileName == "." || fileName == "..")
-    return error(tr("文件名不能包含 “/”"));
-  const QString dir = QDir::cleanPath(QDir(QDir::homePath()).absoluteFilePath(folder.trimmed()));
-  if (!QFileInfo(dir).isDir()) return error(tr("文件夹不存在：%1").arg(dir));
-  const QString path = QDir(dir).filePath(fileName);
-  const QFileInfo target(path);
-  if (target.exists() && !target.isFile()) return error(tr("不能覆盖：%1 不是普通文件").arg(path));
-  if (target.exists() && !replace) return {{"result", "exists"}, {"path", path}};
-  // Written whole or not at all, and through a symlink to the file it names.
-  QSaveFile out(target.isSymLink() ? target.canonicalFilePath() : path);
-  const QByteArray text = logText().toUtf8();
-  if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
-    return error(tr("保存失败：%1").arg(out.errorString()));
-  return {{"result", "saved"}, {"path", path}};
 }
 
 QString LinkBridge::heroTitle() const {

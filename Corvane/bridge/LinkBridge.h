@@ -12,7 +12,7 @@
 #include "Companion.h"
 #include "FoundModel.h"
 #include "SettingRows.h"
-#include "LogModel.h"
+#include "Console.h"
 #include "IQOSManager.h"
 #include "Tracker.h"
 
@@ -64,7 +64,7 @@ class LinkBridge final : public QObject {
   Q_PROPERTY(bool isIGenerationOrUnknown READ isIGenerationOrUnknown NOTIFY modelChanged)
   Q_PROPERTY(bool isIlumaOne READ isIlumaOne NOTIFY modelChanged)
   Q_PROPERTY(bool hasHolderOrUnknown READ hasHolderOrUnknown NOTIFY modelChanged)
-  Q_PROPERTY(corvane::LogModel* log READ log CONSTANT)
+  Q_PROPERTY(corvane::Console* console READ console CONSTANT)
 
   // The dashboard's own
   Q_PROPERTY(bool chargerRising READ chargerRising NOTIFY chargerRisingChanged)
@@ -128,7 +128,7 @@ class LinkBridge final : public QObject {
   bool isIGenerationOrUnknown() const { return isIGeneration(link_.model()) || link_.model() == DeviceModel::unknown; }
   bool isIlumaOne() const { return link_.model() == DeviceModel::ilumaOne; }
   bool hasHolderOrUnknown() const { return corvane::hasHolderOrUnknown(link_.model()); }
-  LogModel* log() { return &log_; }
+  Console* console() { return &console_; }
 
   bool chargerRising() const { return companion_.chargerRising(); }
   bool showsPrimeArt() const { return corvane::showsPrimeArt(link_.state(), link_.model()); }
@@ -172,18 +172,6 @@ class LinkBridge final : public QObject {
   // switchName: heatingStart, startingToUse, puffEnd, manuallyTerminated or chargeStart.
   Q_INVOKABLE void setAlert(const QString& switchName, bool on);
   // The console.
-  Q_INVOKABLE void sendHex(const QString& text) { link_.sendHex(text.toStdString()); }
-  Q_INVOKABLE void clearLog() { link_.clearLog(); }
-  Q_INVOKABLE QString logText() const { return QString::fromStdString(link_.logText()); }
-  Q_INVOKABLE void copyLog() const;
-  // Writes the export to a local file (a URL from a file dialog); "" on success, else why not.
-  // Export on the desktop: the user's documents folder and a dated file name to start from,
-  // then the log written whole into folder/name. The result's "result" is "saved" (with
-  // "path"), "exists" (nothing written: ask, then call again with replace) or "error" (with a
-  // "message" to show).
-  Q_INVOKABLE QString documentsFolder() const;
-  Q_INVOKABLE QString suggestedLogName() const;
-  Q_INVOKABLE QVariantMap saveLogAs(const QString& folder, const QString& name, bool replace) const;
   // "暂无记录", "刚刚", … for the stored time, as of now.
   Q_INVOKABLE QString timeAgo() const;
   Q_INVOKABLE QString voltageText(const QVariant& volts) const;  // "3.987 V" or "待读取"
@@ -247,7 +235,7 @@ class LinkBridge final : public QObject {
   Preferences& prefs_;
   FoundModel found_;
   SettingRows settingRows_{link_};
-  LogModel log_;
+  Console console_;
   // Observes the link before this does: what it derives is current when the screens hear of a change.
   Companion companion_;
   bool trayAvailable_ = false;

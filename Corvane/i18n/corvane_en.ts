@@ -673,7 +673,7 @@
     </message>
 </context>
 <context>
-    <name>corvane::LinkBridge</name>
+    <name>corvane::Console</name>
     <message>
         <source>请输入文件名</source>
         <translation>Enter a file name</translation>
@@ -694,6 +694,9 @@
         <source>保存失败：%1</source>
         <translation>Could not save: %1</translation>
     </message>
+</context>
+<context>
+    <name>corvane::LinkBridge</name>
     <message>
         <source>暂无记录</source>
         <translation>No record yet</translation>

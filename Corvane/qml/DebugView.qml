@@ -53,7 +53,7 @@ Item {
                 focusRadius: 16
                 Accessible.name: qsTr("导出日志")
                 implicitWidth: 32; implicitHeight: 32
-                onClicked: { page.link.copyLog(); exportSheet.open() }
+                onClicked: { page.link.console.copyLog(); exportSheet.open() }
                 contentItem: Icon { name: "square.and.arrow.up"; size: 16; color: page.skin.accent }
             },
             PlainButton {
@@ -61,7 +61,7 @@ Item {
                 focusRadius: 16
                 Accessible.name: qsTr("清空日志")
                 implicitWidth: 32; implicitHeight: 32
-                onClicked: page.link.clearLog()
+                onClicked: page.link.console.clearLog()
                 contentItem: Icon { name: "trash"; size: 16; color: page.skin.accent }
             }
         ]
@@ -84,7 +84,7 @@ Item {
         anchors.bottom: divider.top
         width: parent.width
         clip: true
-        model: page.link.log
+        model: page.link.console.log
         // Reached by Tab, so the arrows and pages scroll it; each line is read as it is shown.
         activeFocusOnTab: true
         Accessible.role: Accessible.List
@@ -175,7 +175,7 @@ Item {
                 FocusRing { cornerRadius: 2 }
                 text: qsTr("发送")
                 enabled: page.link.ready && input.text.length > 0
-                onClicked: page.link.sendHex(input.text)
+                onClicked: page.link.console.sendHex(input.text)
                 font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold
                 palette.button: page.skin.accent
                 palette.buttonText: Qt.rgba(0.03, 0.05, 0.07, 1)

@@ -21,8 +21,8 @@ Sheet {
     property string existingPath: ""   // set while asking whether to replace
 
     onAboutToShow: {
-        folderField.text = link.documentsFolder()
-        nameField.text = link.suggestedLogName()
+        folderField.text = link.console.documentsFolder()
+        nameField.text = link.console.suggestedLogName()
         error = ""; existingPath = ""
     }
     onOpened: {
@@ -30,7 +30,7 @@ Sheet {
         nameField.select(0, Math.max(0, nameField.text.lastIndexOf(".")))
     }
     function save(replace) {
-        const r = link.saveLogAs(folderField.text, nameField.text, replace)
+        const r = link.console.saveLogAs(folderField.text, nameField.text, replace)
         if (r.result === "saved") { sheet.close(); sheet.saved(r.path) }
         else if (r.result === "exists") { existingPath = r.path; error = "" }
         else { error = r.message; existingPath = "" }

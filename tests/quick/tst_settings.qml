@@ -38,7 +38,7 @@ TestCase {
         return n
     }
     function lastLogLines(link, n) {
-        const lines = link.logText().split("\n")
+        const lines = link.console.logText().split("\n")
         return lines.slice(-n).map(l => l.substring(16))  // drop "HH:mm:ss.SSS XX "
     }
 
@@ -187,18 +187,18 @@ TestCase {
     function test_consoleFollowsNewLinesButNotAtTheCap() {
         const link = harness.start("IQOS ILUMA i PRIME")
         tryCompare(link, "state", "idle")
-        link.clearLog()
-        for (let i = 0; i < 120; ++i) link.sendHex("Z" + i)
+        link.console.clearLog()
+        for (let i = 0; i < 120; ++i) link.console.sendHex("Z" + i)
         const page = open(debug, link)
         const list = findChild(page, "logList")
         compare(list.contentY, list.originY)          // opening does not scroll
-        link.sendHex("Z-new")
+        link.console.sendHex("Z-new")
         tryVerify(() => list.atYEnd)                  // a new line does
-        for (let i = 0; i < 500; ++i) link.sendHex("Y" + i)
+        for (let i = 0; i < 500; ++i) link.console.sendHex("Y" + i)
         wait(50)
         list.positionViewAtBeginning()
         const top = list.contentY
-        link.sendHex("Y-capped")                      // 500 lines stay 500: no scrolling
+        link.console.sendHex("Y-capped")                      // 500 lines stay 500: no scrolling
         wait(50)
         compare(list.count, 500)
         compare(list.contentY, top)
@@ -253,10 +253,10 @@ TestCase {
     function test_theLogModelFollowsAppendsTheCapAndClearing() {
         const link = harness.start("IQOS ILUMA i PRIME")
         tryCompare(link, "state", "idle")
-        link.clearLog()
-        const log = link.log
+        link.console.clearLog()
+        const log = link.console.log
         const inserted = spyOn(log, "rowsInserted"), removed = spyOn(log, "rowsRemoved"), reset = spyOn(log, "modelReset")
-        for (let i = 0; i < 501; ++i) link.sendHex("Z" + i)
+        for (let i = 0; i < 501; ++i) link.console.sendHex("Z" + i)
         compare(log.count, 500)
         compare(log.rowCount(), 500)
         compare(inserted.count, 501)                  // one "Bad hex" line each, inserted at the end
@@ -265,7 +265,7 @@ TestCase {
         compare(log.data(log.index(0, 0), textRole), "Bad hex: Z1")
         compare(log.data(log.index(499, 0), textRole), "Bad hex: Z500")
         compare(reset.count, 0)
-        link.clearLog()
+        link.console.clearLog()
         compare(log.count, 0)
         compare(reset.count, 1)
     }
@@ -282,10 +282,10 @@ TestCase {
         tryVerify(() => lastLogLines(link, 1)[0] === "Bad hex:    ", 3000)
         page.hex = "00 C0 02 23 C3"
         mouseClick(send)
-        tryVerify(() => link.logText().indexOf("RX 00 C0 86 23 64") >= 0, 3000)
+        tryVerify(() => link.console.logText().indexOf("RX 00 C0 86 23 64") >= 0, 3000)
         mouseClick(findChild(page, "clearButton"))
         compare(list.count, 0)
-        link.sendHex("0")
+        link.console.sendHex("0")
         tryCompare(list, "count", 1)
         harness.dropLink()
         tryCompare(link, "ready", false)
@@ -310,7 +310,7 @@ TestCase {
         for (const ch of data.typed) keyClick(ch)
         compare(input.text, data.shown)
         mouseClick(findChild(page, "sendButton"))
-        tryVerify(() => link.logText().indexOf(data.logged) >= 0, 3000)
+        tryVerify(() => link.console.logText().indexOf(data.logged) >= 0, 3000)
     }
 
     // Export: a typed name is written into the chosen folder, an existing file is replaced only
@@ -333,7 +333,7 @@ TestCase {
         startExport("console.txt")
         mouseClick(field("exportSave"))
         tryCompare(sheet, "visible", false)
-        compare(harness.readFile(folder + "/console.txt"), link.logText())
+        compare(harness.readFile(folder + "/console.txt"), link.console.logText())
         verify(findChild(page, "exportNotice").visible)
 
         harness.writeFile(folder + "/keep.txt", "mine")
@@ -344,7 +344,7 @@ TestCase {
         compare(field("exportSave").text, "替换")
         mouseClick(field("exportSave"))
         tryCompare(sheet, "visible", false)
-        compare(harness.readFile(folder + "/keep.txt"), link.logText())
+        compare(harness.readFile(folder + "/keep.txt"), link.console.logText())
 
         const errors = [[folder + "/missing", "a.txt", "文件夹不存在"], [folder, "a/b.txt", "文件名不能包含"], [folder, "  ", "请输入文件名"]]
         for (const [dir, name, text] of errors) {

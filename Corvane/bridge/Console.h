@@ -1,0 +1,41 @@
+#pragma once
+// The developer console's view of the link: the event log as a list model, a hand-typed frame
+// sent, the log cleared, copied and exported to a file.
+#include <QObject>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include "IQOSManager.h"
+#include "LogModel.h"
+
+namespace corvane {
+
+class Console final : public QObject {
+  Q_OBJECT
+  QML_ANONYMOUS
+  Q_PROPERTY(corvane::LogModel* log READ log CONSTANT)
+ public:
+  explicit Console(IQOSManager& link, QObject* parent = nullptr);
+  ~Console() override;
+
+  LogModel* log() { return &log_; }
+  Q_INVOKABLE void sendHex(const QString& text) { link_.sendHex(text.toStdString()); }
+  Q_INVOKABLE void clearLog() { link_.clearLog(); }
+  // The whole log as its export reads.
+  Q_INVOKABLE QString logText() const { return QString::fromStdString(link_.logText()); }
+  Q_INVOKABLE void copyLog() const;
+  // Export on the desktop: the user's documents folder and a dated file name to start from,
+  // then the log written whole into folder/name. The result's "result" is "saved" (with
+  // "path"), "exists" (nothing written: ask, then call again with replace) or "error" (with a
+  // "message" to show).
+  Q_INVOKABLE QString documentsFolder() const;
+  Q_INVOKABLE QString suggestedLogName() const;
+  Q_INVOKABLE QVariantMap saveLogAs(const QString& folder, const QString& name, bool replace) const;
+
+ private:
+  IQOSManager& link_;
+  LogModel log_;
+  int observer_ = 0;
+};
+
+}  // namespace corvane
