@@ -22,7 +22,7 @@ constexpr int kLongestHexText = 1024;
 QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 }  // namespace
 
-AppInstance::Claim AppInstance::claim() {
+AppInstance::Claim AppInstance::claim(bool bringForward) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return Claim::mine;
   const QString name = QString::fromLatin1(kServiceName);
@@ -32,9 +32,12 @@ AppInstance::Claim AppInstance::claim() {
   }
   // Taken: the first instance shows itself. One that does not answer is stuck or going away;
   // starting a second link beside it would be worse than saying so.
-  const QDBusMessage reply = bus.call(
-      QDBusMessage::createMethodCall(name, QString::fromLatin1(kObjectPath), kInterface, QStringLiteral("Activate")),
-      QDBus::Block, 3000);
+  // Started for the tray (at login, say) beside a running app: it only needs to answer.
+  const QDBusMessage call =
+      bringForward ? QDBusMessage::createMethodCall(name, QString::fromLatin1(kObjectPath), kInterface, QStringLiteral("Activate"))
+                   : QDBusMessage::createMethodCall(name, QString::fromLatin1(kObjectPath),
+                                                    QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
+  const QDBusMessage reply = bus.call(call, QDBus::Block, 3000);
   return reply.type() == QDBusMessage::ReplyMessage ? Claim::forwarded : Claim::stuck;
 }
 

@@ -33,11 +33,13 @@ class AppInstance final : public QObject, protected QDBusContext {
 
   enum class Claim {
     mine,       // this process owns the name now (or there is no session bus): go on
-    forwarded,  // another instance runs and has brought its window forward: end
+    forwarded,  // another instance runs (and, if asked, has brought its window forward): end
     stuck,      // another instance holds the name but did not answer: end, and say so
   };
   using QObject::QObject;
-  Claim claim();
+  // Takes the session's name, or asks the instance that has it to show its window (or, for a
+  // start in the tray, only whether it answers).
+  Claim claim(bool bringForward = true);
   // How Activate brings the window forward (making it again if it was released to the tray).
   void setActivate(std::function<void()> activate) { activate_ = std::move(activate); }
   // The link the tool's commands use; its changes and log lines go out as the signals. Setting

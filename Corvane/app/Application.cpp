@@ -43,10 +43,11 @@ bool Application::claimSession(int& status) {
   // A simulated device belongs to its own run; the real one to the session's one app.
   instance_ = std::make_unique<AppInstance>();
   if (options_.simulate) return true;
-  switch (instance_->claim()) {
+  switch (instance_->claim(!options_.hidden)) {
     case AppInstance::Claim::mine: return true;
     case AppInstance::Claim::forwarded:
-      std::fprintf(stderr, "corvane: already running; its window was brought forward\n");
+      std::fprintf(stderr, options_.hidden ? "corvane: already running\n"
+                                           : "corvane: already running; its window was brought forward\n");
       status = 0;
       return false;
     case AppInstance::Claim::stuck:

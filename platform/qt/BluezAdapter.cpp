@@ -27,7 +27,8 @@ BluezAdapter::BluezAdapter(QObject* parent) : QObject(parent) {
     objects.beginMapEntry();
     objects >> path >> interfaces;
     objects.endMapEntry();
-    if (path_.isEmpty() && interfaces.contains(kAdapter)) {
+    // The first by path, as Qt picks the adapter its connections use.
+    if (interfaces.contains(kAdapter) && (path_.isEmpty() || path.path() < path_)) {
       path_ = path.path();
       adapter = interfaces.value(kAdapter);
     }

@@ -14,7 +14,8 @@ namespace corvane {
 class BluezAdapter final : public QObject {
   Q_OBJECT
  public:
-  // The first adapter BlueZ lists now; none at all leaves it invalid.
+  // The adapter there is now (the first by object path, as Qt's default); none at all leaves it
+  // invalid.
   explicit BluezAdapter(QObject* parent = nullptr);
   ~BluezAdapter() override;
 

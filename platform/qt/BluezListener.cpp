@@ -3,6 +3,7 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
 
 namespace corvane {
@@ -14,16 +15,24 @@ const QString kDevice = QStringLiteral("org.bluez.Device1");
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kObjectManager = QStringLiteral("org.freedesktop.DBus.ObjectManager");
 
-QDBusConnection bus() { return QDBusConnection::systemBus(); }
+// A connection of its own: BlueZ keeps one discovery session per client, and Qt's discovery
+// agent (the link's own scans) has the shared connection.
+QDBusConnection bus() { return QDBusConnection::connectToBus(QDBusConnection::SystemBus, QStringLiteral("corvane-listener")); }
 
-void callAdapter(const QString& adapterPath, const QString& method, const QVariantList& arguments = {}) {
+QDBusPendingCall callAdapter(const QString& adapterPath, const QString& method, const QVariantList& arguments = {}) {
   auto call = QDBusMessage::createMethodCall(kBluez, adapterPath, kAdapter, method);
   call.setArguments(arguments);
-  bus().asyncCall(call);  // an answer changes nothing: errors show as a device never heard
+  return bus().asyncCall(call);
 }
 }  // namespace
 
-BluezListener::BluezListener(QObject* parent) : QObject(parent) {}
+BluezListener::BluezListener(QObject* parent) : QObject(parent) {
+  retry_.setSingleShot(true);
+  retry_.setInterval(1000);
+  connect(&retry_, &QTimer::timeout, this, [this] {
+    if (!adapterPath_.isEmpty()) startDiscovery();
+  });
+}
 
 BluezListener::~BluezListener() { stop(); }
 
@@ -41,6 +50,9 @@ void BluezListener::listen(const QString& adapterPath, const std::set<quint64>& 
                        SLOT(objectAdded(QDBusMessage)));
       callAdapter(adapterPath_, QStringLiteral("StopDiscovery"));
     }
+    ++epoch_;  // what the old session still answers is stale
+    started_ = false;
+    retry_.stop();
     adapterPath_ = path;
     if (adapterPath_.isEmpty()) return;
     // A device BlueZ has not met before appears as a new object when it is first heard.
@@ -58,7 +70,14 @@ void BluezListener::startDiscovery() {
   // Low energy only, and an advertisement repeated unchanged is no news.
   QVariantMap filter{{QStringLiteral("Transport"), QStringLiteral("le")}, {QStringLiteral("DuplicateData"), false}};
   callAdapter(adapterPath_, QStringLiteral("SetDiscoveryFilter"), {filter});
-  callAdapter(adapterPath_, QStringLiteral("StartDiscovery"));
+  auto* watcher = new QDBusPendingCallWatcher(callAdapter(adapterPath_, QStringLiteral("StartDiscovery")), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, epoch = epoch_] {
+    watcher->deleteLater();
+    if (epoch != epoch_) return;
+    started_ = !watcher->isError();
+    // Refused (the adapter not ready yet, or our last session still stopping): again shortly.
+    if (!started_) retry_.start();
+  });
 }
 
 void BluezListener::follow(quint64 address) {
@@ -88,9 +107,10 @@ void BluezListener::askHeard(quint64 address) {
   });
 }
 
-// Heard now: a device object with an RSSI, on a path asked for.
+// Heard now: a device object with an RSSI, on a path asked for; or one that another program
+// has just connected (it stops advertising then).
 void BluezListener::report(const QString& path, const QVariantMap& device) {
-  if (!device.contains(QStringLiteral("RSSI"))) return;
+  if (!device.contains(QStringLiteral("RSSI")) && !device.value(QStringLiteral("Connected")).toBool()) return;
   for (quint64 a : sought_)
     if (devicePath(a) == path) return emit heard(QBluetoothAddress(a), device.value(QStringLiteral("Name")).toString());
 }

@@ -8,6 +8,7 @@
 #include <QDBusMessage>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <set>
 
 namespace corvane {
@@ -22,7 +23,8 @@ class BluezListener final : public QObject {
   // adapter: not listening.
   void listen(const QString& adapterPath, const std::set<quint64>& devices);
   void stop() { listen({}, {}); }
-  bool listening() const { return !adapterPath_.isEmpty(); }
+  // Whether BlueZ has started this listener's discovery (the device would be heard now).
+  bool listening() const { return started_; }
 
  signals:
   // With the name it advertises, when BlueZ has one.
@@ -42,6 +44,9 @@ class BluezListener final : public QObject {
 
   QString adapterPath_;
   std::set<quint64> sought_;
+  bool started_ = false;
+  int epoch_ = 0;  // which listening session an answer belongs to
+  QTimer retry_;
 };
 
 }  // namespace corvane

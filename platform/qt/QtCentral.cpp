@@ -175,6 +175,9 @@ void QtCentral::adapterReplaced() {
 
 QtCentral::~QtCentral() {
   adapterCheck_.stop();
+  // Nothing is wanted any more: cancelling the connections below must not start listening again.
+  scanning_ = false;
+  sought_.clear();
 #if defined(Q_OS_LINUX)
   listener_.stop();
 #endif

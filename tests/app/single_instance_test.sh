@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # One app per session for the real device: on a private session bus, a second launch brings the
-# first forward and ends with 0 within 5 s while the first stays; a simulated run stays separate.
+# first forward and ends with 0 within 5 s while the first stays (one started for the tray ends
+# without bringing it forward); a simulated run stays separate.
 # Usage: CORVANE=<app> bash single_instance_test.sh
 set -uo pipefail
 work=$(mktemp -d)
@@ -28,6 +29,11 @@ exec dbus-run-session -- bash -c '
   grep -q "already running" "$CORVANE_TEST_WORK/second.log" || fail "second launch said: $(cat "$CORVANE_TEST_WORK/second.log")"
   kill -0 $first 2>/dev/null || fail "the first app is gone"
   echo "second launch handed over in $ms ms"
+  # Started for the tray beside it (a login item, say): it ends and brings nothing forward.
+  timeout 10 "$CORVANE" --hidden --config "$CORVANE_TEST_WORK/third.conf" >"$CORVANE_TEST_WORK/third.log" 2>&1
+  code=$?
+  [ $code -eq 0 ] && grep -qx "corvane: already running" "$CORVANE_TEST_WORK/third.log" ||
+    fail "a --hidden launch beside the app: exit $code, $(cat "$CORVANE_TEST_WORK/third.log")"
 
   # A simulated run is not the session'"'"'s app: it runs beside the first.
   "$CORVANE" --simulate --config "$CORVANE_TEST_WORK/sim.conf" >"$CORVANE_TEST_WORK/sim.log" 2>&1 &

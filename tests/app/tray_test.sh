@@ -33,8 +33,8 @@ exec "$WITH_FAKE_BLUEZ" --helper "$FAKE_HELPER" -- dbus-run-session -- xvfb-run 
   item=$(grep -o "\"registered\": \"[^\"]*\"" "$record" | tail -1 | cut -d\" -f4)
   dbus-send --session --print-reply --dest="$item" /StatusNotifierItem org.kde.StatusNotifierItem.Activate int32:0 int32:0 >/dev/null \
     || fail "--hidden: the icon could not be activated"
+  frames=0 visibility=0
   for _ in $(seq 100); do read -r frames visibility <"$record.frames"; [ "${frames:-0}" -gt 0 ] && [ "$visibility" = 2 ] && break; sleep 0.1; done
-  read -r frames visibility <"$record.frames"
   [ "${frames:-0}" -gt 0 ] && [ "$visibility" = 2 ] || fail "--hidden: activating the icon showed no window (frames, visibility: $frames $visibility)"
   kill $app $host; wait $app $host 2>/dev/null
 
@@ -42,7 +42,8 @@ exec "$WITH_FAKE_BLUEZ" --helper "$FAKE_HELPER" -- dbus-run-session -- xvfb-run 
   rm -f "$record.frames"
   CORVANE_FRAME_LOG="$record.frames" QT_QUICK_BACKEND=software "$CORVANE" --lang zh --hidden >"$record.app" 2>&1 &
   app=$!
-  for _ in $(seq 100); do read -r frames visibility <"$record.frames" 2>/dev/null; [ "${frames:-0}" -gt 0 ] && break; sleep 0.1; done
+  frames=0
+  for _ in $(seq 100); do read -r frames visibility <"$record.frames" 2>/dev/null || frames=0; [ "${frames:-0}" -gt 0 ] && break; sleep 0.1; done
   [ "${frames:-0}" -gt 0 ] || fail "--hidden without a tray: no window ($(cat "$record.app"))"
   kill $app; wait $app 2>/dev/null
   rm -f "$record" "$record.host" "$record.app" "$record.frames"

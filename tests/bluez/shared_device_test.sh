@@ -22,7 +22,7 @@ if [ "${1:-}" = --inside ]; then
   expect() { if ! eval "$1"; then echo "expected: $1 ${2:+($2)}"; exit 1; fi; }
   # Whatever the row started goes with it (an app outlives its buses otherwise).
   app="" other=""
-  trap 'for p in $app $other; do kill $p 2>/dev/null; done; wait 2>/dev/null' EXIT
+  trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null' EXIT
   start_other() {
     /usr/bin/python3 "$OTHER_CLIENT" --address "$ADDRESS" >"$WORK/other.out" 2>&1 &
     other=$!
