@@ -12,9 +12,9 @@ RowLayout {
     spacing: 10
     Rectangle {
         width: 36; height: 36; radius: 11
-        color: body.highlighted ? body.skin.accent : Qt.rgba(body.skin.accent.r, body.skin.accent.g, body.skin.accent.b, 0.12)
+        color: body.highlighted ? body.skin.accent : Theme.alpha(body.skin.accent, 0.12)
         border.width: body.highlighted ? 0 : 0.8
-        border.color: Qt.rgba(body.skin.accent.r, body.skin.accent.g, body.skin.accent.b, 0.2)
+        border.color: Theme.alpha(body.skin.accent, 0.2)
         Icon {
             anchors.centerIn: parent
             name: body.icon; size: 15

@@ -157,9 +157,9 @@ Sheet {
                         anchors.verticalCenter: parent.verticalCenter
                         gradient: Gradient {
                             orientation: Gradient.Horizontal
-                            GradientStop { position: 0; color: Qt.rgba(Theme.statusCritical.r, Theme.statusCritical.g, Theme.statusCritical.b, 0.65) }
-                            GradientStop { position: 0.5; color: Qt.rgba(Theme.statusWarning.r, Theme.statusWarning.g, Theme.statusWarning.b, 0.75) }
-                            GradientStop { position: 1; color: Qt.rgba(Theme.statusGood.r, Theme.statusGood.g, Theme.statusGood.b, 0.85) }
+                            GradientStop { position: 0; color: Theme.alpha(Theme.statusCritical, 0.65) }
+                            GradientStop { position: 0.5; color: Theme.alpha(Theme.statusWarning, 0.75) }
+                            GradientStop { position: 1; color: Theme.alpha(Theme.statusGood, 0.85) }
                         }
                     }
                     Rectangle {

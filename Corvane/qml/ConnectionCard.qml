@@ -83,9 +83,9 @@ GlassCard {
             onClicked: card.link.stopScan()
             background: Rectangle {
                 radius: 15
-                color: Qt.rgba(card.skin.accent.r, card.skin.accent.g, card.skin.accent.b, 0.14)
+                color: Theme.alpha(card.skin.accent, 0.14)
                 border.width: 0.8
-                border.color: Qt.rgba(card.skin.accent.r, card.skin.accent.g, card.skin.accent.b, 0.32)
+                border.color: Theme.alpha(card.skin.accent, 0.32)
             }
             contentItem: Item {
                 RowLayout {

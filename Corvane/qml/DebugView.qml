@@ -37,7 +37,7 @@ Item {
                 implicitWidth: allText.implicitWidth + 16; implicitHeight: 28
                 background: Rectangle {
                     radius: 8
-                    color: page.link.showAllDevices ? Qt.rgba(page.skin.accent.r, page.skin.accent.g, page.skin.accent.b, 0.22) : "transparent"
+                    color: page.link.showAllDevices ? Theme.alpha(page.skin.accent, 0.22) : "transparent"
                 }
                 contentItem: Text {
                     id: allText

@@ -35,7 +35,7 @@ GlassCard {
             objectName: "specValue"
             text: card.shown(spec.value)
             font.pixelSize: Theme.caption2; font.weight: Font.Medium
-            color: Qt.rgba(Theme.textPrimary.r, Theme.textPrimary.g, Theme.textPrimary.b, 0.9)
+            color: Theme.alpha(Theme.textPrimary, 0.9)
             fontSizeMode: Text.HorizontalFit; minimumPixelSize: Math.round(Theme.caption2 * 0.8)
             horizontalAlignment: spec.oneLine ? Text.AlignRight : Text.AlignLeft
             Layout.fillWidth: true

@@ -25,7 +25,7 @@ Item {
         anchors.fill: parent
         radius: Math.min(card.cornerRadius, width / 2, height / 2)
         lineWidth: 0.8
-        topColor: Qt.rgba(card.tint.r, card.tint.g, card.tint.b, 0.14)
+        topColor: Theme.alpha(card.tint, 0.14)
         bottomColor: Qt.rgba(1, 1, 1, 0.04)
     }
 }

@@ -30,7 +30,7 @@ RowLayout {
                     visible: header.link.ready
                     anchors.centerIn: parent
                     width: 16; height: 16
-                    color: Qt.rgba(header.skin.accent.r, header.skin.accent.g, header.skin.accent.b, 0.75)
+                    color: Theme.alpha(header.skin.accent, 0.75)
                     core: 0.35
                     z: -1
                 }

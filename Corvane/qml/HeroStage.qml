@@ -97,9 +97,9 @@ ColumnLayout {
             Rectangle {
                 anchors.centerIn: parent
                 width: 116; height: 116; radius: 58
-                color: Qt.rgba(hero.skin.accent.r, hero.skin.accent.g, hero.skin.accent.b, 0.1)
+                color: Theme.alpha(hero.skin.accent, 0.1)
                 border.width: 1
-                border.color: Qt.rgba(hero.skin.accent.r, hero.skin.accent.g, hero.skin.accent.b, 0.24)
+                border.color: Theme.alpha(hero.skin.accent, 0.24)
                 Icon { anchors.centerIn: parent; name: "dot.radiowaves.left.and.right"; size: 40; color: hero.skin.accent }
             }
         }
@@ -114,7 +114,7 @@ ColumnLayout {
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
                     GradientStop { position: 0; color: "transparent" }
-                    GradientStop { position: 0.5; color: Qt.rgba(hero.skin.accent.r, hero.skin.accent.g, hero.skin.accent.b, hero.ready ? 0.24 : 0.08) }
+                    GradientStop { position: 0.5; color: Theme.alpha(hero.skin.accent, hero.ready ? 0.24 : 0.08) }
                     GradientStop { position: 1; color: "transparent" }
                 }
             }
@@ -123,7 +123,7 @@ ColumnLayout {
                 anchors.horizontalCenter: parent.horizontalCenter
                 y: -4 - 14
                 core: 0.5
-                color: Qt.rgba(hero.skin.accent.r, hero.skin.accent.g, hero.skin.accent.b, hero.ready ? 0.09 : 0.03)
+                color: Theme.alpha(hero.skin.accent, hero.ready ? 0.09 : 0.03)
             }
             SoftGlow {  // the contact shadow: a 132 × 8 ellipse blurred by 5, 3 up
                 width: 132 + 10; height: 8 + 10
@@ -187,23 +187,23 @@ ColumnLayout {
         implicitHeight: skinRow.implicitHeight + 11
         background: Rectangle {
             radius: height / 2
-            color: Qt.rgba(hero.skin.accent.r, hero.skin.accent.g, hero.skin.accent.b, 0.1)
+            color: Theme.alpha(hero.skin.accent, 0.1)
             border.width: 0.8
-            border.color: Qt.rgba(hero.skin.accent.r, hero.skin.accent.g, hero.skin.accent.b, 0.22)
+            border.color: Theme.alpha(hero.skin.accent, 0.22)
         }
         contentItem: Item {
             RowLayout {
                 id: skinRow
                 anchors.centerIn: parent
                 spacing: 6
-                Swatch { skinName: hero.link.skin; size: 7.5; outline: Qt.rgba(hero.skin.accent.r, hero.skin.accent.g, hero.skin.accent.b, 0.55) }
+                Swatch { skinName: hero.link.skin; size: 7.5; outline: Theme.alpha(hero.skin.accent, 0.55) }
                 Text {
                     objectName: "heroTitle"
                     text: hero.link.heroTitle
                     font.pixelSize: Theme.caption
                     font.weight: Font.Medium
                     font.letterSpacing: 0.3
-                    color: Qt.rgba(Theme.textPrimary.r, Theme.textPrimary.g, Theme.textPrimary.b, 0.92)
+                    color: Theme.alpha(Theme.textPrimary, 0.92)
                 }
                 Icon { name: hero.showSkinPicker ? "chevron.up" : "paintpalette"; size: 9.5; color: hero.skin.accent; opacity: 0.85 }
             }
@@ -244,9 +244,9 @@ ColumnLayout {
                 onClicked: hero.link.skin = modelData
                 background: Rectangle {
                     radius: height / 2
-                    color: chip.current ? Qt.rgba(chip.chipSkin.accent.r, chip.chipSkin.accent.g, chip.chipSkin.accent.b, 0.18) : Qt.rgba(1, 1, 1, 0.04)
+                    color: chip.current ? Theme.alpha(chip.chipSkin.accent, 0.18) : Qt.rgba(1, 1, 1, 0.04)
                     border.width: 0.8
-                    border.color: chip.current ? Qt.rgba(chip.chipSkin.accent.r, chip.chipSkin.accent.g, chip.chipSkin.accent.b, 0.45) : Qt.rgba(1, 1, 1, 0.07)
+                    border.color: chip.current ? Theme.alpha(chip.chipSkin.accent, 0.45) : Qt.rgba(1, 1, 1, 0.07)
                 }
                 contentItem: Item {
                     RowLayout {

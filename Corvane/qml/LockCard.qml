@@ -61,7 +61,7 @@ PlainButton {
         Keys.onEnterPressed: clicked()
         background: Rectangle {
             radius: 9
-            color: item.highlighted || item.pressed ? Qt.rgba(card.skin.accent.r, card.skin.accent.g, card.skin.accent.b, 0.16) : "transparent"
+            color: item.highlighted || item.pressed ? Theme.alpha(card.skin.accent, 0.16) : "transparent"
         }
         contentItem: Row {
             spacing: 10

@@ -33,7 +33,7 @@ PlainButton {
                     Rectangle {
                         visible: row.badge !== ""
                         radius: 5
-                        color: Qt.rgba(row.skin.accent.r, row.skin.accent.g, row.skin.accent.b, 0.14)
+                        color: Theme.alpha(row.skin.accent, 0.14)
                         implicitWidth: badgeText.implicitWidth + 12; implicitHeight: badgeText.implicitHeight + 3
                         Text { id: badgeText; anchors.centerIn: parent; text: row.badge; font.pixelSize: 10; font.weight: Font.DemiBold; color: row.skin.accent }
                     }

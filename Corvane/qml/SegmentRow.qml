@@ -32,7 +32,7 @@ Item {
         implicitHeight: segments.implicitHeight + 6
         width: implicitWidth; height: implicitHeight
         radius: 10
-        color: Qt.rgba(Theme.segmentTrack.r, Theme.segmentTrack.g, Theme.segmentTrack.b, 0.85)
+        color: Theme.alpha(Theme.segmentTrack, 0.85)
         Row {
             id: segments
             anchors.centerIn: parent
@@ -61,7 +61,7 @@ Item {
                     onClicked: row.chosen(index === 0)
                     background: Rectangle {
                         radius: 8
-                        color: segment.highlighted ? Qt.rgba(row.skin.accent.r, row.skin.accent.g, row.skin.accent.b, 0.22) : "transparent"
+                        color: segment.highlighted ? Theme.alpha(row.skin.accent, 0.22) : "transparent"
                     }
                     contentItem: Text {
                         id: label

@@ -85,7 +85,7 @@ Item {
                                 anchors.fill: parent
                                 radius: 15; color: "transparent"
                                 border.width: 1.2
-                                border.color: tile.selected ? Qt.rgba(tile.tileSkin.accent.r, tile.tileSkin.accent.g, tile.tileSkin.accent.b, 0.6) : "transparent"
+                                border.color: tile.selected ? Theme.alpha(tile.tileSkin.accent, 0.6) : "transparent"
                             }
                         }
                         contentItem: Item {
@@ -219,9 +219,9 @@ Item {
                 onClicked: { page.link.disconnectDevice(); page.close() }
                 background: Rectangle {
                     radius: 15
-                    color: Qt.rgba(Theme.statusCritical.r, Theme.statusCritical.g, Theme.statusCritical.b, 0.1)
+                    color: Theme.alpha(Theme.statusCritical, 0.1)
                     border.width: 0.8
-                    border.color: Qt.rgba(Theme.statusCritical.r, Theme.statusCritical.g, Theme.statusCritical.b, 0.22)
+                    border.color: Theme.alpha(Theme.statusCritical, 0.22)
                 }
                 contentItem: Text {
                     text: disconnectButton.text

@@ -17,7 +17,7 @@ Shape {
             focalX: centerX; focalY: centerY
             GradientStop { position: 0; color: glow.color }
             GradientStop { position: glow.core; color: glow.color }
-            GradientStop { position: glow.core + (1 - glow.core) * 0.5; color: Qt.rgba(glow.color.r, glow.color.g, glow.color.b, glow.color.a * 0.3) }
+            GradientStop { position: glow.core + (1 - glow.core) * 0.5; color: Theme.alpha(glow.color, glow.color.a * 0.3) }
             GradientStop { position: 1; color: "transparent" }
         }
         // Drawn as a circle as wide as the item, then squeezed to the item's height.

@@ -23,7 +23,7 @@ Item {
         rotation: spinner.step * 30
         antialiasing: true
         ShapePath {
-            strokeColor: Qt.rgba(spinner.color.r, spinner.color.g, spinner.color.b, 0.22)
+            strokeColor: Theme.alpha(spinner.color, 0.22)
             strokeWidth: Math.max(1.5, spinner.size / 9)
             fillColor: "transparent"
             PathAngleArc {

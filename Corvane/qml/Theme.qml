@@ -20,6 +20,8 @@ QtObject {
     readonly property color panelFill: Qt.rgba(0.043, 0.055, 0.067, 0.76)
     readonly property color cardTop: Qt.rgba(0.114, 0.133, 0.153, 0.82)
     readonly property color cardBottom: Qt.rgba(0.071, 0.086, 0.102, 0.92)
+    // A colour at another opacity (its own alpha replaced).
+    function alpha(c, a) { return Qt.rgba(c.r, c.g, c.b, a) }
     function statusColor(name) {
         return name === "statusGood" ? statusGood : name === "statusWarning" ? statusWarning
              : name === "statusCritical" ? statusCritical : textSecondary

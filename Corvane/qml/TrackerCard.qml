@@ -42,7 +42,7 @@ GlassCard {
                 onClicked: card.link.recordStick()
                 implicitWidth: recordText.implicitWidth + 14
                 implicitHeight: recordText.implicitHeight + 6
-                background: Rectangle { radius: height / 2; color: Qt.rgba(card.skin.accent.r, card.skin.accent.g, card.skin.accent.b, 0.14) }
+                background: Rectangle { radius: height / 2; color: Theme.alpha(card.skin.accent, 0.14) }
                 contentItem: Text {
                     id: recordText
                     text: recordButton.text
