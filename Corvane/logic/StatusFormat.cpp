@@ -5,6 +5,9 @@
 namespace corvane {
 
 std::string propertyJson(const IQOSManager& l, Property p) {
+  // The device's on/off settings, by their table.
+  for (const auto& d : settingTable())
+    if (d.property == p) return json::optional(l.setting(d.id));
   switch (p) {
     case Property::state: return json::string(toString(l.state()));
     case Property::deviceName: return json::optional(l.deviceName());
@@ -26,18 +29,18 @@ std::string propertyJson(const IQOSManager& l, Property p) {
     case Property::daysUsed: return json::optional(l.daysUsed());
     case Property::counters: return json::counters(l.counters());
     case Property::timestampRaw: return json::optional(l.timestampRaw());
-    case Property::brightnessHigh: return json::optional(l.brightnessHigh());
     case Property::vibration: return json::optional(l.vibration(), json::vibration);
-    case Property::flexPuff: return json::optional(l.flexPuff());
-    case Property::flexBatteryEco: return json::optional(l.flexBatteryEco());
-    case Property::pauseMode: return json::optional(l.pauseMode());
-    case Property::autoStart: return json::optional(l.autoStart());
-    case Property::smartGesture: return json::optional(l.smartGesture());
-    case Property::locked: return json::optional(l.locked());
     case Property::vibrating: return json::boolean(l.vibrating());
     case Property::busy: return json::boolean(l.busy());
     case Property::showAllDevices: return json::boolean(l.showAllDevices());
     case Property::autoReconnect: return json::boolean(l.autoReconnect());
+    case Property::brightnessHigh:  // the settings: printed by their table, above
+    case Property::flexPuff:
+    case Property::flexBatteryEco:
+    case Property::pauseMode:
+    case Property::autoStart:
+    case Property::smartGesture:
+    case Property::locked:
     case Property::log:
     case Property::count:
     case Property::found: break;
