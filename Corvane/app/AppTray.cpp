@@ -38,8 +38,8 @@ AppTray::AppTray(LinkBridge& bridge, WindowHost& host, QObject* parent) : QObjec
   icon_->show();
 
   // Closing the window hides it; the tray's "quit" ends the app (unless the preference says no).
-  auto follow = [this] { QGuiApplication::setQuitOnLastWindowClosed(!bridge_.keepRunningInTray()); };
-  connect(&bridge_, &LinkBridge::keepRunningInTrayChanged, this, follow);
+  auto follow = [this] { QGuiApplication::setQuitOnLastWindowClosed(!bridge_.desktop()->keepRunningInTray()); };
+  connect(bridge_.desktop(), &DesktopChoices::keepRunningInTrayChanged, this, follow);
   follow();
 }
 

@@ -92,8 +92,8 @@ void Application::attachDesktop() {
   // and its engine are released until shown again.
   if (!options_.tourDir) {
     tray_ = std::make_unique<AppTray>(*bridge_, *host_);
-    bridge_->setTrayAvailable(tray_->shown());
-    host_->setReleaseOnClose([this] { return tray_->shown() && bridge_->keepRunningInTray(); });
+    bridge_->desktop()->setTrayAvailable(tray_->shown());
+    host_->setReleaseOnClose([this] { return tray_->shown() && bridge_->desktop()->keepRunningInTray(); });
   }
   if (!options_.simulate) instance_->setLink(link_.get());
   // Battery notifications on the desktop.
@@ -106,10 +106,10 @@ void Application::attachDesktop() {
     link_->appendLog(LogLine::Kind::info,
                      "The desktop's battery menu needs BlueZ's experimental interfaces: set Experimental = true "
                      "in /etc/bluetooth/main.conf and restart bluetooth");
-    bridge_->setBatteryMenuUnavailable(true);
+    bridge_->desktop()->setBatteryMenuUnavailable(true);
   });
   // Turned on since (bluetoothd restarted with them): the note goes.
-  QObject::connect(batteryProvider_.get(), &BatteryProvider::managerFound, [this] { bridge_->setBatteryMenuUnavailable(false); });
+  QObject::connect(batteryProvider_.get(), &BatteryProvider::managerFound, [this] { bridge_->desktop()->setBatteryMenuUnavailable(false); });
   batteryObserver_ = link_->observe([this](Property p) {
     if (p != Property::state && p != Property::chargerBattery) return;
     const auto id = link_->savedPeripheralID();

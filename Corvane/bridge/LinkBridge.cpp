@@ -15,8 +15,6 @@ namespace corvane {
 
 namespace {
 const std::string kSkinKey = "selectedDeviceSkin";
-const std::string kBatteryNotificationsKey = "batteryNotifications";
-const std::string kKeepRunningInTrayKey = "keepRunningInTray";
 
 QVariant text(const std::optional<std::string>& v) { return v ? QVariant(QString::fromStdString(*v)) : QVariant(); }
 template <typename T>
@@ -43,7 +41,7 @@ LinkBridge::LinkBridge(IQOSManager& link, Preferences& preferences, QObject* par
 }
 
 void LinkBridge::onBatteryAlert(BatteryAlerts::Alert alert, int level) {
-  if (!batteryNotifications()) return;
+  if (!desktop_.batteryNotifications()) return;
   if (alert == BatteryAlerts::Alert::low)
     emit batteryAlert(QStringLiteral("low"), tr("充电盒电量低"), tr("充电盒电量为 %1%，请及时充电。").arg(level));
   else
@@ -216,21 +214,6 @@ void LinkBridge::setSkin(const QString& raw) {
   }
 }
 
-bool LinkBridge::batteryNotifications() const { return prefs_.boolValue(kBatteryNotificationsKey).value_or(true); }
-
-void LinkBridge::setBatteryNotifications(bool on) {
-  if (on == batteryNotifications()) return;
-  prefs_.setValue(kBatteryNotificationsKey, on);
-  emit batteryNotificationsChanged();
-}
-
-bool LinkBridge::keepRunningInTray() const { return prefs_.boolValue(kKeepRunningInTrayKey).value_or(true); }
-
-void LinkBridge::setKeepRunningInTray(bool on) {
-  if (on == keepRunningInTray()) return;
-  prefs_.setValue(kKeepRunningInTrayKey, on);
-  emit keepRunningInTrayChanged();
-}
 
 void LinkBridge::recordStick() { companion_.recordStick(); }
 

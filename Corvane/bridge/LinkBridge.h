@@ -13,6 +13,7 @@
 #include "FoundModel.h"
 #include "SettingRows.h"
 #include "Console.h"
+#include "DesktopChoices.h"
 #include "IQOSManager.h"
 #include "Tracker.h"
 
@@ -65,6 +66,7 @@ class LinkBridge final : public QObject {
   Q_PROPERTY(bool isIlumaOne READ isIlumaOne NOTIFY modelChanged)
   Q_PROPERTY(bool hasHolderOrUnknown READ hasHolderOrUnknown NOTIFY modelChanged)
   Q_PROPERTY(corvane::Console* console READ console CONSTANT)
+  Q_PROPERTY(corvane::DesktopChoices* desktop READ desktop CONSTANT)
 
   // The dashboard's own
   Q_PROPERTY(bool chargerRising READ chargerRising NOTIFY chargerRisingChanged)
@@ -74,14 +76,10 @@ class LinkBridge final : public QObject {
   Q_PROPERTY(QString skin READ skin WRITE setSkin NOTIFY skinChanged)
   Q_PROPERTY(double lastPuffTimestamp READ lastPuffTimestamp NOTIFY trackerChanged)
   // The desktop's own: battery notifications on or off (a preference, on by default).
-  Q_PROPERTY(bool batteryNotifications READ batteryNotifications WRITE setBatteryNotifications NOTIFY batteryNotificationsChanged)
   // Whether the desktop shows our tray icon (set by the app), and whether closing the window
   // leaves the app running there (a preference, on by default).
-  Q_PROPERTY(bool trayAvailable READ trayAvailable NOTIFY trayAvailableChanged)
   // Whether the desktop's battery menu cannot be reached (BlueZ without its battery provider
   // manager); the settings screen then says how to turn it on.
-  Q_PROPERTY(bool batteryMenuUnavailable READ batteryMenuUnavailable NOTIFY batteryMenuUnavailableChanged)
-  Q_PROPERTY(bool keepRunningInTray READ keepRunningInTray WRITE setKeepRunningInTray NOTIFY keepRunningInTrayChanged)
 
  public:
   LinkBridge(IQOSManager& link, Preferences& preferences, QObject* parent = nullptr);
@@ -137,22 +135,7 @@ class LinkBridge final : public QObject {
   QString skin() const;  // always a valid skin name
   void setSkin(const QString& raw);
   double lastPuffTimestamp() const { return companion_.tracker().lastPuffTimestamp; }
-  bool batteryNotifications() const;
-  void setBatteryNotifications(bool on);
-  bool batteryMenuUnavailable() const { return batteryMenuUnavailable_; }
-  void setBatteryMenuUnavailable(bool on) {
-    if (on == batteryMenuUnavailable_) return;
-    batteryMenuUnavailable_ = on;
-    emit batteryMenuUnavailableChanged();
-  }
-  bool trayAvailable() const { return trayAvailable_; }
-  void setTrayAvailable(bool on) {
-    if (on == trayAvailable_) return;
-    trayAvailable_ = on;
-    emit trayAvailableChanged();
-  }
-  bool keepRunningInTray() const;
-  void setKeepRunningInTray(bool on);
+  DesktopChoices* desktop() { return &desktop_; }
 
   // Operations
   Q_INVOKABLE void startScan() { link_.startScan(); }
@@ -186,10 +169,6 @@ class LinkBridge final : public QObject {
   // The charger fell to 20 % or below ("low") or is full while charging ("full"), worded for a
   // desktop notification; raised only while notifications are on.
   void batteryAlert(const QString& kind, const QString& summary, const QString& body);
-  void batteryNotificationsChanged();
-  void trayAvailableChanged();
-  void batteryMenuUnavailableChanged();
-  void keepRunningInTrayChanged();
   // One per property (several derived properties share their source's), raised only when it
   // changed, so a binding is re-evaluated only for what it reads.
   void stateChanged();
@@ -236,10 +215,9 @@ class LinkBridge final : public QObject {
   FoundModel found_;
   SettingRows settingRows_{link_};
   Console console_;
+  DesktopChoices desktop_{prefs_};
   // Observes the link before this does: what it derives is current when the screens hear of a change.
   Companion companion_;
-  bool trayAvailable_ = false;
-  bool batteryMenuUnavailable_ = false;
   int observer_ = 0;
 };
 

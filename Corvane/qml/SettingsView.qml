@@ -158,22 +158,22 @@ Item {
                 SwitchRow {
                     objectName: "batteryNotificationsRow"
                     title: qsTr("电量通知"); subtitle: qsTr("电量低于 20% 或充满时提醒")
-                    value: page.link.batteryNotifications; accent: page.skin.accent
-                    onMoved: (on) => page.link.batteryNotifications = on
+                    value: page.link.desktop.batteryNotifications; accent: page.skin.accent
+                    onMoved: (on) => page.link.desktop.batteryNotifications = on
                 }
                 SwitchRow {
                     objectName: "keepRunningInTrayRow"
-                    visible: page.link.trayAvailable
+                    visible: page.link.desktop.trayAvailable
                     title: qsTr("关闭窗口后在托盘中运行"); subtitle: qsTr("继续监测电量并发送通知")
-                    value: page.link.keepRunningInTray; accent: page.skin.accent
-                    onMoved: (on) => page.link.keepRunningInTray = on
+                    value: page.link.desktop.keepRunningInTray; accent: page.skin.accent
+                    onMoved: (on) => page.link.desktop.keepRunningInTray = on
                 }
             }
 
             // BlueZ offers the desktop's battery menu only with its experimental interfaces on.
             GlassCard {
                 objectName: "batteryMenuCard"
-                visible: page.link.batteryMenuUnavailable
+                visible: page.link.desktop.batteryMenuUnavailable
                 Layout.fillWidth: true
                 cornerRadius: 16
                 implicitHeight: batteryMenuRow.implicitHeight + 28

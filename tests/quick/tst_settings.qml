@@ -242,7 +242,7 @@ TestCase {
         const row = findChild(page, "batteryNotificationsRow")
         verify(row && row.visible)
         mouseClick(findChild(row, "switch") || row)
-        tryCompare(link, "batteryNotifications", false)
+        tryCompare(link.desktop, "batteryNotifications", false)
         for (const level of [60, 10]) {
             harness.setChargerLevel(level, false)
             tryCompare(link, "chargerBattery", level)
