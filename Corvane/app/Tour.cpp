@@ -91,7 +91,9 @@ Tour::Tour(QQuickWindow& window, LinkBridge& bridge, sim::SimCentral& central, Q
       {"skin-midnight", skin("midnight"), [] { return true; }, 1000},
       {"skin-violet", skin("violet"), [] { return true; }, 1000},
       {"skin-breeze", skin("breeze"), [] { return true; }, 1000},
-      {"", [&link, dash] { dash("showSkinPicker", false)(); link.disconnect(); }, [&link] { return link.state() == ConnState::idle; }, 300},
+      // Every row of the settings table (a model that offers them all), before the one-row ILUMA ONE.
+      {"settings-every-row", [open, dash] { dash("showSkinPicker", false)(); open("settings")(); }, [] { return true; }, 900},
+      {"", [&link, back] { back(); link.disconnect(); }, [&link] { return link.state() == ConnState::idle; }, 300},
       {"ready-iluma-one",
        [this, &link] {
          const int row = findRow("IQOS ILUMA ONE");

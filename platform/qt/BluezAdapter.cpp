@@ -12,14 +12,13 @@ const QString kAdapter = QStringLiteral("org.bluez.Adapter1");
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 }  // namespace
 
-BluezAdapter::BluezAdapter(QObject* parent) : QObject(parent) {
-  auto bus = QDBusConnection::systemBus();
+BluezObjects bluezObjects() {
   auto call = QDBusMessage::createMethodCall(kBluez, QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.ObjectManager"),
                                              QStringLiteral("GetManagedObjects"));
-  const QDBusMessage reply = bus.call(call, QDBus::Block, 2000);
-  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return;
+  const QDBusMessage reply = QDBusConnection::systemBus().call(call, QDBus::Block, 2000);
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
   const auto objects = qvariant_cast<QDBusArgument>(reply.arguments().first());
-  QVariantMap adapter;
+  BluezObjects found;
   objects.beginMap();
   while (!objects.atEnd()) {
     QDBusObjectPath path;
@@ -27,17 +26,25 @@ BluezAdapter::BluezAdapter(QObject* parent) : QObject(parent) {
     objects.beginMapEntry();
     objects >> path >> interfaces;
     objects.endMapEntry();
-    // The first by path, as Qt picks the adapter its connections use.
-    if (interfaces.contains(kAdapter) && (path_.isEmpty() || path.path() < path_)) {
-      path_ = path.path();
-      adapter = interfaces.value(kAdapter);
-    }
+    found.insert(path.path(), interfaces);
   }
   objects.endMap();
-  if (path_.isEmpty()) return;
-  address_ = QBluetoothAddress(adapter.value(QStringLiteral("Address")).toString());
-  powered_ = adapter.value(QStringLiteral("Powered")).toBool();
-  bus.connect(kBluez, path_, kProperties, QStringLiteral("PropertiesChanged"), this, SLOT(changed(QDBusMessage)));
+  return found;
+}
+
+BluezAdapter::BluezAdapter(QObject* parent) : QObject(parent) {
+  // The first adapter by path, as Qt picks the adapter its connections use.
+  const BluezObjects objects = bluezObjects();
+  for (auto it = objects.begin(); it != objects.end(); ++it) {
+    if (!it->contains(kAdapter)) continue;
+    path_ = it.key();
+    const QVariantMap adapter = it->value(kAdapter);
+    address_ = QBluetoothAddress(adapter.value(QStringLiteral("Address")).toString());
+    powered_ = adapter.value(QStringLiteral("Powered")).toBool();
+    QDBusConnection::systemBus().connect(kBluez, path_, kProperties, QStringLiteral("PropertiesChanged"), this,
+                                         SLOT(changed(QDBusMessage)));
+    return;
+  }
 }
 
 BluezAdapter::~BluezAdapter() {

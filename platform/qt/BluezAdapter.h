@@ -6,10 +6,17 @@
 #include <QBluetoothAddress>
 #include <QBluetoothLocalDevice>
 #include <QDBusMessage>
+#include <QMap>
+#include <QVariantMap>
 #include <QObject>
 #include <QString>
 
 namespace corvane {
+
+// What BlueZ's object manager lists now: object path -> interface -> properties, by path
+// (empty when BlueZ does not answer within 2 s).
+using BluezObjects = QMap<QString, QMap<QString, QVariantMap>>;
+BluezObjects bluezObjects();
 
 class BluezAdapter final : public QObject {
   Q_OBJECT

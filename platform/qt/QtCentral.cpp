@@ -7,7 +7,6 @@
 #include <QDBusMessage>
 
 #if defined(Q_OS_LINUX)
-#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -20,29 +19,14 @@ namespace {
 // What BlueZ knows of a device (its Device1 properties), empty when it knows nothing.
 QVariantMap deviceProperties(const QBluetoothAddress& address) {
 #if defined(Q_OS_LINUX)
-  auto call = QDBusMessage::createMethodCall(QStringLiteral("org.bluez"), QStringLiteral("/"),
-                                             QStringLiteral("org.freedesktop.DBus.ObjectManager"),
-                                             QStringLiteral("GetManagedObjects"));
-  const QDBusMessage reply = QDBusConnection::systemBus().call(call, QDBus::Block, 2000);
-  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
-  const auto objects = qvariant_cast<QDBusArgument>(reply.arguments().first());
-  QVariantMap found;
-  objects.beginMap();
-  while (!objects.atEnd()) {
-    QDBusObjectPath path;
-    QMap<QString, QVariantMap> interfaces;
-    objects.beginMapEntry();
-    objects >> path >> interfaces;
-    objects.endMapEntry();
+  for (const auto& interfaces : bluezObjects()) {
     const QVariantMap device = interfaces.value(QStringLiteral("org.bluez.Device1"));
-    if (QBluetoothAddress(device.value(QStringLiteral("Address")).toString()) == address) found = device;
+    if (QBluetoothAddress(device.value(QStringLiteral("Address")).toString()) == address) return device;
   }
-  objects.endMap();
-  return found;
 #else
   Q_UNUSED(address);
-  return {};
 #endif
+  return {};
 }
 
 // The name BlueZ remembers for a device it has met before, so that a saved device keeps its

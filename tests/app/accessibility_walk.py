@@ -46,6 +46,10 @@ EXPECTED = {
                       (r"\d\.\d{3} V", r"\d\.\d{3} V")],
     "raw-counters": [(r"0x8E", r"0x8E"), (r"累计加热根数.*\d+", r"Sticks heated.*\d+")],
     "console": [(r"00 C0 02 23 C3", r"00 C0 02 23 C3")],
+    # Every row of the settings table, as the table words it.
+    "settings-every-row": [(r"LED 指示灯亮度", r"LED brightness"), (r"FlexBattery", r"FlexBattery"),
+                           (r"FlexPuff", r"FlexPuff"), (r"Pause Mode", r"Pause Mode"),
+                           (r"AutoStart", r"AutoStart"), (r"SmartGesture", r"SmartGesture")],
 }
 
 # Controls whose state a screen reader must hear: (state, role, name per language, state wanted).
@@ -56,6 +60,7 @@ STATES = [
     ("skin-breeze", pyatspi.ROLE_RADIO_BUTTON, ("冰川青", "Breeze Blue"), CHECKED),
     ("settings-ready", pyatspi.ROLE_RADIO_BUTTON, ("冰川青", "Breeze Blue"), CHECKED),
     ("settings-ready", pyatspi.ROLE_CHECK_BOX, ("自动连接", "Connect and reconnect"), CHECKED),
+    ("settings-every-row", pyatspi.ROLE_CHECK_BOX, ("FlexPuff", "FlexPuff"), CHECKED),
     ("device-information-expanded", pyatspi.ROLE_PUSH_BUTTON, ("设备信息", "Device information"), CHECKED),
 ]
 
