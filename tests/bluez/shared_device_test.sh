@@ -81,10 +81,16 @@ if [ "${1:-}" = --inside ]; then
     expect 'grep -q "deviceName: IQOS ILUMA i PRIME\\\\u009b" "$WORK/out"' "$(grep deviceName "$WORK/out")" ;;
   # --- the tool alone, no session bus: its own link, and no bus daemon started for it
   no-session-bus)
-    before=$(pgrep -c -x dbus-daemon)
+    # Other suites start and end bus daemons meanwhile: only one that inherited this run's
+    # environment would be the tool's.
+    tool_bus_daemons() {
+      for pid in $(pgrep -x dbus-daemon); do
+        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "XDG_RUNTIME_DIR=$WORK/none" && echo "$pid"
+      done
+    }
     env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$WORK/none" DISPLAY=:99 "$CORVANECTL" status >"$WORK/out" 2>&1; code=$?
     expect '[ $code -eq 0 ]' "exit $code: $(tail -2 "$WORK/out")"
-    expect '[ "$(pgrep -c -x dbus-daemon)" = "$before" ]' "a bus daemon was left behind" ;;
+    expect '[ -z "$(tool_bus_daemons)" ]' "a bus daemon was left behind" ;;
   # --- through the app
   app:device-and-config)
     start_app
