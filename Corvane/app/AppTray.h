@@ -11,13 +11,13 @@
 
 namespace corvane {
 
-class LinkBridge;
+class ViewModels;
 class WindowHost;
 
 class AppTray final : public QObject {
   Q_OBJECT
  public:
-  AppTray(LinkBridge& bridge, WindowHost& host, QObject* parent = nullptr);
+  AppTray(ViewModels& screens, WindowHost& host, QObject* parent = nullptr);
   // False where the desktop has no tray: then nothing is shown and closing the window quits.
   bool shown() const { return icon_ != nullptr; }
 
@@ -25,7 +25,7 @@ class AppTray final : public QObject {
   void refresh();
   void showWindow();
 
-  LinkBridge& bridge_;
+  ViewModels& screens_;
   WindowHost& host_;
   std::unique_ptr<QMenu> menu_;
   std::unique_ptr<QSystemTrayIcon> icon_;

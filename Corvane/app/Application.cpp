@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "LinkBridge.h"
+#include "ViewModels.h"
 #include "MeasurementHooks.h"
 #include "QtCentral.h"
 #include "SimCentral.h"
@@ -82,7 +82,7 @@ void Application::makeLink() {
                 }});
   // Also where a desktop user sees it: the console's log.
   if (!prefs_->problem().isEmpty()) link_->appendLog(LogLine::Kind::error, prefs_->problem().toStdString());
-  bridge_ = std::make_unique<LinkBridge>(*link_, *prefs_);
+  screens_ = std::make_unique<ViewModels>(*link_, *prefs_);
 }
 
 void Application::attachDesktop() {
@@ -91,14 +91,14 @@ void Application::attachDesktop() {
   // The tray, where the desktop has one (not for a tour's pictures). Closed to it, the window
   // and its engine are released until shown again.
   if (!options_.tourDir) {
-    tray_ = std::make_unique<AppTray>(*bridge_, *host_);
-    bridge_->desktop()->setTrayAvailable(tray_->shown());
-    host_->setReleaseOnClose([this] { return tray_->shown() && bridge_->desktop()->keepRunningInTray(); });
+    tray_ = std::make_unique<AppTray>(*screens_, *host_);
+    screens_->desktop().setTrayAvailable(tray_->shown());
+    host_->setReleaseOnClose([this] { return tray_->shown() && screens_->desktop().keepRunningInTray(); });
   }
   if (!options_.simulate) instance_->setLink(link_.get());
   // Battery notifications on the desktop.
   notifier_ = std::make_unique<DesktopNotifier>();
-  QObject::connect(bridge_.get(), &LinkBridge::batteryAlert, notifier_.get(), &DesktopNotifier::notify);
+  QObject::connect(&screens_->tracker(), &TrackerView::batteryAlert, notifier_.get(), &DesktopNotifier::notify);
   // The real device's charger level in the desktop's battery menu, while it is connected.
   if (options_.simulate) return;
   batteryProvider_ = std::make_unique<BatteryProvider>();
@@ -106,10 +106,10 @@ void Application::attachDesktop() {
     link_->appendLog(LogLine::Kind::info,
                      "The desktop's battery menu needs BlueZ's experimental interfaces: set Experimental = true "
                      "in /etc/bluetooth/main.conf and restart bluetooth");
-    bridge_->desktop()->setBatteryMenuUnavailable(true);
+    screens_->desktop().setBatteryMenuUnavailable(true);
   });
   // Turned on since (bluetoothd restarted with them): the note goes.
-  QObject::connect(batteryProvider_.get(), &BatteryProvider::managerFound, [this] { bridge_->desktop()->setBatteryMenuUnavailable(false); });
+  QObject::connect(batteryProvider_.get(), &BatteryProvider::managerFound, [this] { screens_->desktop().setBatteryMenuUnavailable(false); });
   batteryObserver_ = link_->observe([this](Property p) {
     if (p != Property::state && p != Property::chargerBattery) return;
     const auto id = link_->savedPeripheralID();
@@ -124,7 +124,7 @@ int Application::run() {
   int status = 0;
   if (!claimSession(status)) return status;
   makeLink();
-  host_ = std::make_unique<WindowHost>(*bridge_);
+  host_ = std::make_unique<WindowHost>(*screens_);
   attachMeasurementHooks(*host_);
   // Started in the tray, the screens are not even loaded: the app holds only the link, the tray,
   // notifications and the battery menu until the window is asked for.
@@ -133,7 +133,7 @@ int Application::run() {
   const bool inTray = tray_ && tray_->shown();
   if (options_.hidden && !inTray && !host_->create()) return 1;
   if (options_.tourDir) {
-    tour_ = std::make_unique<Tour>(*host_->window(), *bridge_, *simCentral_, *options_.tourDir);
+    tour_ = std::make_unique<Tour>(*host_->window(), *screens_, *simCentral_, *options_.tourDir);
     tour_->start();
   }
   status = QGuiApplication::exec();

@@ -17,7 +17,7 @@ class AppInstance;
 class AppTray;
 class BatteryProvider;
 class DesktopNotifier;
-class LinkBridge;
+class ViewModels;
 class Tour;
 class WindowHost;
 namespace sim {
@@ -49,7 +49,7 @@ class Application {
   sim::SimCentral* simCentral_ = nullptr;
   std::unique_ptr<AppInstance> instance_;
   std::unique_ptr<IQOSManager> link_;
-  std::unique_ptr<LinkBridge> bridge_;
+  std::unique_ptr<ViewModels> screens_;
   std::unique_ptr<WindowHost> host_;
   std::unique_ptr<AppTray> tray_;
   std::unique_ptr<DesktopNotifier> notifier_;

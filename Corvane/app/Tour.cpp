@@ -13,15 +13,15 @@
 
 namespace corvane {
 
-Tour::Tour(QQuickWindow& window, LinkBridge& bridge, sim::SimCentral& central, QString dir)
-    : window_(window), bridge_(bridge), sim_(central), dir_(std::move(dir)) {
-  auto& link = bridge_.link();
+Tour::Tour(QQuickWindow& window, ViewModels& screens, sim::SimCentral& central, QString dir)
+    : window_(window), screens_(screens), sim_(central), dir_(std::move(dir)) {
+  auto& link = screens_.link();
   auto dash = [this](const char* property, QVariant value) {
     return [this, property, value] {
       if (auto* d = dashboard()) d->setProperty(property, value);
     };
   };
-  auto skin = [this](const char* name) { return [this, name] { bridge_.setSkin(name); }; };
+  auto skin = [this](const char* name) { return [this, name] { screens_.preferences().setSkin(name); }; };
   auto readyAndRefreshed = [&link] { return link.state() == ConnState::ready && !link.busy(); };
   auto open = [this](const char* screen) {
     return [this, screen] { QMetaObject::invokeMethod(&window_, "openScreen", Q_ARG(QVariant, QString(screen))); };
@@ -47,12 +47,12 @@ Tour::Tour(QQuickWindow& window, LinkBridge& bridge, sim::SimCentral& central, Q
            sim_.pushBattery();
          }
        },
-       [this] { return bridge_.chargerRising(); }, 1000},
+       [this] { return screens_.tracker().chargerRising(); }, 1000},
       {"lock-menu-open", [this] { invokeOn("lockMenu", "open"); }, [] { return true; }, 500},
       {"refreshing-spinner",
        [this, &link] {
          invokeOn("lockMenu", "close");
-         bridge_.refresh();
+         screens_.connection().refresh();
        },
        [&link] { return link.busy(); }, 250},
       {"narrow-window-320",
@@ -159,7 +159,7 @@ void Tour::invokeOn(const char* objectName, const char* method) {
 }
 
 int Tour::findRow(const QString& name) const {
-  const auto& found = bridge_.link().found();
+  const auto& found = screens_.link().found();
   for (std::size_t i = 0; i < found.size(); ++i)
     if (QString::fromStdString(found[i].name) == name) return int(i);
   return -1;

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "LinkBridge.h"
+#include "ViewModels.h"
 #include "SimCentral.h"
 
 namespace corvane {
@@ -21,7 +21,7 @@ namespace corvane {
 class Tour final : public QObject {
   Q_OBJECT
  public:
-  Tour(QQuickWindow& window, LinkBridge& bridge, sim::SimCentral& central, QString dir);
+  Tour(QQuickWindow& window, ViewModels& screens, sim::SimCentral& central, QString dir);
   void start();
 
  private:
@@ -41,7 +41,7 @@ class Tour final : public QObject {
   void invokeOn(const char* objectName, const char* method);
 
   QQuickWindow& window_;
-  LinkBridge& bridge_;
+  ViewModels& screens_;
   sim::SimCentral& sim_;
   QString dir_;
   std::vector<Step> steps_;

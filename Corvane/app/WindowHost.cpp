@@ -7,18 +7,18 @@
 #include <malloc.h>
 #endif
 
-#include "LinkBridge.h"
+#include "ViewModels.h"
 
 namespace corvane {
 
-WindowHost::WindowHost(LinkBridge& bridge, QObject* parent) : QObject(parent), bridge_(bridge) {}
+WindowHost::WindowHost(ViewModels& screens, QObject* parent) : QObject(parent), screens_(screens) {}
 
 WindowHost::~WindowHost() = default;
 
 bool WindowHost::create() {
   if (window_) return true;
   engine_ = std::make_unique<QQmlApplicationEngine>();
-  engine_->setInitialProperties({{"link", QVariant::fromValue(&bridge_)}});
+  engine_->setInitialProperties(screens_.initialProperties());
   engine_->load(QUrl(QStringLiteral("qrc:/Corvane/Main.qml")));
   if (engine_->rootObjects().isEmpty()) {
     engine_.reset();

@@ -1,6 +1,6 @@
 #pragma once
 // The window and the QML engine behind it, made when they are to be shown. Closed to the tray,
-// both are released (the screens' state lives in the link and the bridge, not in QML), so an app
+// both are released (the screens' state lives in the link and the view models, not in QML), so an app
 // that runs all day in the tray holds only the link, the tray, notifications and the battery
 // provider; showing it again builds them anew.
 #include <QObject>
@@ -13,12 +13,12 @@ class QQmlApplicationEngine;
 
 namespace corvane {
 
-class LinkBridge;
+class ViewModels;
 
 class WindowHost final : public QObject {
   Q_OBJECT
  public:
-  explicit WindowHost(LinkBridge& bridge, QObject* parent = nullptr);
+  explicit WindowHost(ViewModels& screens, QObject* parent = nullptr);
   ~WindowHost() override;
 
   // Makes the window if there is none (false when the screens could not be loaded).
@@ -36,7 +36,7 @@ class WindowHost final : public QObject {
  private:
   void release();
 
-  LinkBridge& bridge_;
+  ViewModels& screens_;
   std::unique_ptr<QQmlApplicationEngine> engine_;
   QPointer<QQuickWindow> window_;
   std::function<bool()> releaseOnClose_;

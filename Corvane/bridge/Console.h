@@ -12,7 +12,8 @@ namespace corvane {
 
 class Console final : public QObject {
   Q_OBJECT
-  QML_ANONYMOUS
+  QML_ELEMENT
+  QML_UNCREATABLE("The app makes the screens' view models")
   Q_PROPERTY(corvane::LogModel* log READ log CONSTANT)
  public:
   explicit Console(IQOSManager& link, QObject* parent = nullptr);

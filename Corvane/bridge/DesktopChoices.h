@@ -11,7 +11,8 @@ namespace corvane {
 
 class DesktopChoices final : public QObject {
   Q_OBJECT
-  QML_ANONYMOUS
+  QML_ELEMENT
+  QML_UNCREATABLE("The app makes the screens' view models")
   Q_PROPERTY(bool batteryNotifications READ batteryNotifications WRITE setBatteryNotifications NOTIFY batteryNotificationsChanged)
   Q_PROPERTY(bool keepRunningInTray READ keepRunningInTray WRITE setKeepRunningInTray NOTIFY keepRunningInTrayChanged)
   Q_PROPERTY(bool trayAvailable READ trayAvailable NOTIFY trayAvailableChanged)

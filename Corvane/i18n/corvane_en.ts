@@ -696,7 +696,14 @@
     </message>
 </context>
 <context>
-    <name>corvane::LinkBridge</name>
+    <name>corvane::DeviceValues</name>
+    <message>
+        <source>待读取</source>
+        <translation>Not read yet</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::TrackerView</name>
     <message>
         <source>暂无记录</source>
         <translation>No record yet</translation>
@@ -728,10 +735,6 @@
     <message>
         <source>%1 天 %2 小时</source>
         <translation>%1 d %2 h</translation>
-    </message>
-    <message>
-        <source>待读取</source>
-        <translation>Not read yet</translation>
     </message>
     <message>
         <source>充电盒电量低</source>

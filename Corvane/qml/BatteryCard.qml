@@ -5,13 +5,14 @@ import Corvane
 // Charger, holder (models with a holder) and usage, side by side.
 GlassCard {
     id: card
-    required property LinkBridge link
-    readonly property var skin: Theme.skin(link.skin)
+    required property DeviceValues device
+    required property TrackerView tracker
+    readonly property var skin: Theme.current
     cornerRadius: 20
     tint: skin.accent
     implicitHeight: row.implicitHeight + 28
     // Each column's width: the row less the dividers and the columns' own margins, shared out.
-    readonly property int columnCount: link.hasHolder ? 3 : 2
+    readonly property int columnCount: device.hasHolder ? 3 : 2
     readonly property real columnShare: Math.max(0, (row.width - (columnCount - 1) - columnCount * 16) / columnCount)
 
     component Divider: Rectangle {
@@ -106,21 +107,21 @@ GlassCard {
         spacing: 0
         Column {
             objectName: "chargerColumn"
-            icon: card.link.chargerRising ? "bolt.badge.automatic.fill" : "bolt.fill"
-            label: qsTr("充电盒"); value: card.link.chargerBattery; unit: "%"
-            bar: true; shimmer: card.link.chargerRising
+            icon: card.tracker.chargerRising ? "bolt.badge.automatic.fill" : "bolt.fill"
+            label: qsTr("充电盒"); value: card.device.chargerBattery; unit: "%"
+            bar: true; shimmer: card.tracker.chargerRising
         }
-        Divider { visible: card.link.hasHolder }
+        Divider { visible: card.device.hasHolder }
         Column {
             objectName: "holderColumn"
-            visible: card.link.hasHolder
-            icon: "battery.75percent"; label: qsTr("烟杆"); value: card.link.holderBattery; unit: "%"; bar: true
+            visible: card.device.hasHolder
+            icon: "battery.75percent"; label: qsTr("烟杆"); value: card.device.holderBattery; unit: "%"; bar: true
         }
         Divider {}
         Column {
             objectName: "usageColumn"
-            icon: "waveform.path"; label: qsTr("累计"); value: card.link.puffCount; unit: qsTr("根"); iconAccent: false
-            footer: card.link.voltageText(card.link.chargerVoltage)
+            icon: "waveform.path"; label: qsTr("累计"); value: card.device.puffCount; unit: qsTr("根"); iconAccent: false
+            footer: card.device.voltageText(card.device.chargerVoltage)
         }
     }
 }

@@ -8,9 +8,9 @@ import Corvane
 // window is too short for it.
 Sheet {
     id: sheet
-    required property LinkBridge link
-    readonly property var skin: Theme.skin(link.skin)
-    readonly property var report: link.health
+    required property DeviceValues device
+    readonly property var skin: Theme.current
+    readonly property var report: device.health
     readonly property color statusColor: Theme.statusColor(report.statusColor)
     objectName: "batterySheet"
     title: qsTr("电池健康监测")
@@ -167,7 +167,7 @@ Sheet {
                         visible: sheet.report.voltage !== undefined
                         width: 12; height: 12; radius: 6
                         color: "white"
-                        x: visible ? sheet.link.voltageKnobOffset(sheet.report.voltage, voltageBar.width) : 0
+                        x: visible ? sheet.device.voltageKnobOffset(sheet.report.voltage, voltageBar.width) : 0
                     }
                 }
                 RowLayout {
@@ -192,12 +192,12 @@ Sheet {
             SheetTile {
                 objectName: "sheetCharger"
                 title: qsTr("充电盒电量")
-                value: sheet.link.chargerBattery !== undefined ? sheet.link.chargerBattery + "%" : "—"
+                value: sheet.device.chargerBattery !== undefined ? sheet.device.chargerBattery + "%" : "—"
             }
             SheetTile {
                 objectName: "sheetHolder"
                 title: qsTr("烟杆电量")
-                value: sheet.link.holderBattery !== undefined ? sheet.link.holderBattery + "%" : "—"
+                value: sheet.device.holderBattery !== undefined ? sheet.device.holderBattery + "%" : "—"
             }
         }
         GlassCard {

@@ -6,16 +6,16 @@ import Corvane
 // What to do while the link is not ready, and the one action that fits its state.
 GlassCard {
     id: card
-    required property LinkBridge link
-    readonly property var skin: Theme.skin(link.skin)
-    readonly property string state: link.state
+    required property ConnectionView connection
+    readonly property var skin: Theme.current
+    readonly property int linkState: connection.state
     // Waiting a while for a device that is not there: the card stands still (the app goes on
     // listening) until the link moves on.
     property bool waitedLong: false
-    onStateChanged: waitedLong = false
+    onLinkStateChanged: waitedLong = false
     Timer {
         interval: 8000
-        running: card.state === "connecting" && !card.waitedLong
+        running: card.linkState === ConnectionView.Connecting && !card.waitedLong
         onTriggered: card.waitedLong = true
     }
     cornerRadius: 22
@@ -31,7 +31,7 @@ GlassCard {
             objectName: "connectionHint"
             Layout.fillWidth: true
             // The desktop's own words: there is no phone "Settings" app and no Bluetooth permission here.
-            text: card.state === "bluetoothOff" ? qsTr("请先在系统设置的蓝牙面板中开启蓝牙，并确认电脑已接入蓝牙适配器。")
+            text: card.linkState === ConnectionView.BluetoothOff ? qsTr("请先在系统设置的蓝牙面板中开启蓝牙，并确认电脑已接入蓝牙适配器。")
                                                 : qsTr("打开充电盒盖或轻按盒身按键唤醒设备，系统将自动重连已保存的 IQOS。")
             font.pixelSize: Theme.footnote
             color: Theme.textSecondary
@@ -44,7 +44,7 @@ GlassCard {
         }
         Rectangle {  // connecting or discovering
             objectName: "connectingRow"
-            visible: card.state === "connecting" || card.state === "discovering"
+            visible: card.linkState === ConnectionView.Connecting || card.linkState === ConnectionView.Discovering
             Layout.fillWidth: true
             implicitHeight: 48
             radius: 15
@@ -59,7 +59,7 @@ GlassCard {
                     objectName: "connectingText"
                     Layout.fillWidth: true
                     wrapMode: Text.Wrap
-                    text: card.state !== "connecting" ? qsTr("正在读取设备数据…")
+                    text: card.linkState !== ConnectionView.Connecting ? qsTr("正在读取设备数据…")
                           : card.waitedLong ? qsTr("设备不在附近，正在等待它出现…") : qsTr("正在连接设备…")
                     font.pixelSize: Theme.subheadline; font.weight: Font.Medium; color: Theme.textPrimary
                 }
@@ -67,7 +67,7 @@ GlassCard {
                     id: cancelButton
                     objectName: "cancelButton"
                     text: qsTr("取消")
-                    onClicked: card.link.disconnectDevice()
+                    onClicked: card.connection.disconnectDevice()
                     contentItem: Text { text: cancelButton.text; font.pixelSize: Theme.caption; font.weight: Font.DemiBold; color: Theme.textSecondary; padding: 4 }
                 }
             }
@@ -77,10 +77,10 @@ GlassCard {
             objectName: "stopScanButton"
             text: qsTr("停止搜索")
             focusRadius: 15
-            visible: card.state === "scanning"
+            visible: card.linkState === ConnectionView.Scanning
             Layout.fillWidth: true
             implicitHeight: 48
-            onClicked: card.link.stopScan()
+            onClicked: card.connection.stopScan()
             background: Rectangle {
                 radius: 15
                 color: Theme.alpha(card.skin.accent, 0.14)
@@ -101,12 +101,12 @@ GlassCard {
             objectName: "searchButton"
             text: qsTr("搜索附近 IQOS")
             focusRadius: 15
-            visible: card.state === "bluetoothOff" || card.state === "idle" || card.state === "ready"
-            enabled: card.state !== "bluetoothOff"
+            visible: card.linkState === ConnectionView.BluetoothOff || card.linkState === ConnectionView.Idle || card.linkState === ConnectionView.Ready
+            enabled: card.linkState !== ConnectionView.BluetoothOff
             opacity: enabled ? 1 : 0.45
             Layout.fillWidth: true
             implicitHeight: 48
-            onClicked: card.link.startScan()
+            onClicked: card.connection.startScan()
             background: Rectangle {
                 radius: 15
                 gradient: Gradient {
@@ -127,10 +127,10 @@ GlassCard {
             id: forgetButton
             objectName: "forgetButton"
             text: qsTr("忘记已保存设备")
-            visible: card.link.hasSavedDevice
+            visible: card.connection.hasSavedDevice
             Layout.alignment: Qt.AlignHCenter
             implicitHeight: 32
-            onClicked: card.link.forget()
+            onClicked: card.connection.forget()
             contentItem: Text {
                 text: forgetButton.text
                 leftPadding: 6; rightPadding: 6

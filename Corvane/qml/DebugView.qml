@@ -6,12 +6,14 @@ import Corvane
 // The developer console: the live event log, a hand-typed frame, export and clear.
 Item {
     id: page
-    required property LinkBridge link
+    required property ConnectionView connection
+    required property ScreenPreferences preferences
+    required property Console devConsole
     signal close()
     objectName: "debugView"
     // Keys no control took scroll the log (PageUp and PageDown even while typing a frame).
     Keys.onPressed: (event) => event.accepted = Keyboard.scroll(list, event)
-    readonly property var skin: Theme.skin(link.skin)
+    readonly property var skin: Theme.current
     property alias hex: input.text
     property string exportNotice: ""   // what the last export did, shown over the input bar
     property bool exportFailed: false
@@ -32,17 +34,17 @@ Item {
                 objectName: "allDevicesToggle"
                 text: qsTr("全部设备")
                 checkable: true
-                checked: page.link.showAllDevices
-                onClicked: page.link.showAllDevices = !page.link.showAllDevices
+                checked: page.preferences.showAllDevices
+                onClicked: page.preferences.showAllDevices = !page.preferences.showAllDevices
                 implicitWidth: allText.implicitWidth + 16; implicitHeight: 28
                 background: Rectangle {
                     radius: 8
-                    color: page.link.showAllDevices ? Theme.alpha(page.skin.accent, 0.22) : "transparent"
+                    color: page.preferences.showAllDevices ? Theme.alpha(page.skin.accent, 0.22) : "transparent"
                 }
                 contentItem: Text {
                     id: allText
                     text: allDevices.text; font.pixelSize: Theme.caption
-                    color: page.link.showAllDevices ? page.skin.accentBright : page.skin.accent
+                    color: page.preferences.showAllDevices ? page.skin.accentBright : page.skin.accent
                     horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter
                 }
             }
@@ -53,7 +55,7 @@ Item {
                 focusRadius: 16
                 Accessible.name: qsTr("导出日志")
                 implicitWidth: 32; implicitHeight: 32
-                onClicked: { page.link.console.copyLog(); exportSheet.open() }
+                onClicked: { page.devConsole.copyLog(); exportSheet.open() }
                 contentItem: Icon { name: "square.and.arrow.up"; size: 16; color: page.skin.accent }
             },
             PlainButton {
@@ -61,7 +63,7 @@ Item {
                 focusRadius: 16
                 Accessible.name: qsTr("清空日志")
                 implicitWidth: 32; implicitHeight: 32
-                onClicked: page.link.console.clearLog()
+                onClicked: page.devConsole.clearLog()
                 contentItem: Icon { name: "trash"; size: 16; color: page.skin.accent }
             }
         ]
@@ -71,7 +73,7 @@ Item {
     // file in the user's documents folder, asking before an existing file is replaced.
     ExportSheet {
         id: exportSheet
-        link: page.link
+        devConsole: page.devConsole
         skin: page.skin
         onSaved: (path) => { page.exportFailed = false; page.exportNotice = qsTr("已保存到 %1").arg(path); noticeTimer.restart() }
     }
@@ -84,7 +86,7 @@ Item {
         anchors.bottom: divider.top
         width: parent.width
         clip: true
-        model: page.link.console.log
+        model: page.devConsole.log
         // Reached by Tab, so the arrows and pages scroll it; each line is read as it is shown.
         activeFocusOnTab: true
         Accessible.role: Accessible.List
@@ -174,8 +176,8 @@ Item {
                 Keys.onEnterPressed: clicked()
                 FocusRing { cornerRadius: 2 }
                 text: qsTr("发送")
-                enabled: page.link.ready && input.text.length > 0
-                onClicked: page.link.console.sendHex(input.text)
+                enabled: page.connection.ready && input.text.length > 0
+                onClicked: page.devConsole.sendHex(input.text)
                 font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold
                 palette.button: page.skin.accent
                 palette.buttonText: Qt.rgba(0.03, 0.05, 0.07, 1)

@@ -6,7 +6,7 @@ import Corvane
 // Firmware, model and revision, and on demand the serial and product numbers.
 GlassCard {
     id: card
-    required property LinkBridge link
+    required property DeviceValues device
     property bool showFullSpecs: false
     signal toggle()
     cornerRadius: 18
@@ -98,12 +98,12 @@ GlassCard {
             columns: 2
             columnSpacing: 12
             rowSpacing: 9
-            Spec { title: qsTr("充电盒电压"); value: card.link.chargerVoltage === undefined ? undefined : card.link.voltageText(card.link.chargerVoltage) }
-            Spec { title: qsTr("型号"); value: card.link.model }
-            Spec { title: qsTr("烟杆固件"); value: card.link.stickFirmware }
-            Spec { objectName: "chargerFirmwareSpec"; visible: card.link.hasHolder; title: qsTr("充电盒固件"); value: card.link.holderFirmware }
-            Spec { title: "Model No."; value: card.link.modelNumber }
-            Spec { title: qsTr("软件版本"); value: card.link.softwareRevision }
+            Spec { title: qsTr("充电盒电压"); value: card.device.chargerVoltage === undefined ? undefined : card.device.voltageText(card.device.chargerVoltage) }
+            Spec { title: qsTr("型号"); value: card.device.model }
+            Spec { title: qsTr("烟杆固件"); value: card.device.stickFirmware }
+            Spec { objectName: "chargerFirmwareSpec"; visible: card.device.hasHolder; title: qsTr("充电盒固件"); value: card.device.holderFirmware }
+            Spec { title: "Model No."; value: card.device.modelNumber }
+            Spec { title: qsTr("软件版本"); value: card.device.softwareRevision }
         }
         Line { visible: card.showFullSpecs }
         ColumnLayout {
@@ -111,9 +111,9 @@ GlassCard {
             visible: card.showFullSpecs
             Layout.fillWidth: true
             spacing: 8
-            InfoRow { title: qsTr("序列号"); value: card.link.serialNumber }
-            InfoRow { title: qsTr("烟杆产品号"); value: card.link.stickProduct }
-            InfoRow { objectName: "chargerProductRow"; visible: card.link.hasHolder; title: qsTr("充电盒产品号"); value: card.link.holderProduct }
+            InfoRow { title: qsTr("序列号"); value: card.device.serialNumber }
+            InfoRow { title: qsTr("烟杆产品号"); value: card.device.stickProduct }
+            InfoRow { objectName: "chargerProductRow"; visible: card.device.hasHolder; title: qsTr("充电盒产品号"); value: card.device.holderProduct }
         }
     }
 }

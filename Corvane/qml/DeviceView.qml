@@ -10,12 +10,15 @@ Item {
     id: view
     objectName: "dashboard"
     focus: true  // the screen's keys (scrolling) work before Tab has picked a control
-    required property LinkBridge link
+    required property ConnectionView connection
+    required property DeviceValues device
+    required property TrackerView tracker
+    required property ScreenPreferences preferences
     signal openSettings()
-    readonly property var skin: Theme.skin(link.skin)
+    readonly property var skin: Theme.current
     property bool showSkinPicker: false
     property bool showFullSpecs: false
-    readonly property bool ready: link.ready
+    readonly property bool ready: connection.ready
     // Stays true once the device has been ready: its cards, once made, are kept.
     property bool wasReady: false
     onReadyChanged: if (ready) wasReady = true
@@ -29,9 +32,9 @@ Item {
         objectName: "stageAura"
         onTicked: hero.tick()
         anchors.fill: parent
-        skinName: view.link.skin
+        skinName: view.preferences.skin
         active: view.ready
-        charging: view.link.chargerRising
+        charging: view.tracker.chargerRising
     }
 
     Flickable {
@@ -43,7 +46,7 @@ Item {
         boundsBehavior: Flickable.DragOverBounds
         ScrollBar.vertical: null
         // Pull to refresh: released far enough below the top while ready.
-        onDragEnded: if (contentY < -70 && view.ready) view.link.refresh()
+        onDragEnded: if (contentY < -70 && view.ready) view.connection.refresh()
 
         ColumnLayout {
             id: column
@@ -52,10 +55,10 @@ Item {
             width: Math.min(scroller.width - 36, 520)
             spacing: 13
 
-            Header { link: view.link; Layout.fillWidth: true; onOpenSettings: view.openSettings() }
+            Header { connection: view.connection; Layout.fillWidth: true; onOpenSettings: view.openSettings() }
             HeroStage {
                 id: hero
-                link: view.link
+                connection: view.connection; device: view.device; preferences: view.preferences
                 Layout.fillWidth: true
                 showSkinPicker: view.showSkinPicker
                 onToggleSkinPicker: view.showSkinPicker = !view.showSkinPicker
@@ -71,30 +74,30 @@ Item {
                 sourceComponent: ColumnLayout {
                     spacing: 13
                     property alias sheet: sheet
-                    BatteryCard { link: view.link; Layout.fillWidth: true }
+                    BatteryCard { device: view.device; tracker: view.tracker; Layout.fillWidth: true }
                     CardPair {
                         Layout.fillWidth: true
-                        first: TrackerCard { link: view.link }
-                        second: HealthTile { link: view.link; onOpen: sheet.open() }
+                        first: TrackerCard { tracker: view.tracker }
+                        second: HealthTile { device: view.device; onOpen: sheet.open() }
                     }
                     CardPair {
                         Layout.fillWidth: true
-                        first: LockCard { link: view.link }
-                        second: FindDeviceCard { link: view.link }
+                        first: LockCard { device: view.device }
+                        second: FindDeviceCard { connection: view.connection }
                     }
                     DeviceInfoCard {
-                        link: view.link
+                        device: view.device
                         Layout.fillWidth: true
                         showFullSpecs: view.showFullSpecs
                         onToggle: view.showFullSpecs = !view.showFullSpecs
                     }
-                    BatteryHealthSheet { id: sheet; link: view.link }
+                    BatteryHealthSheet { id: sheet; device: view.device }
                 }
             }
-            ConnectionCard { visible: !view.ready; link: view.link; Layout.fillWidth: true }
+            ConnectionCard { visible: !view.ready; connection: view.connection; Layout.fillWidth: true }
             NearbyList {
-                visible: !view.ready && (view.link.state === "scanning" || view.link.found.count > 0)
-                link: view.link
+                visible: !view.ready && (view.connection.state === ConnectionView.Scanning || view.connection.found.count > 0)
+                connection: view.connection
                 Layout.fillWidth: true
             }
             Item { Layout.preferredHeight: 20 }

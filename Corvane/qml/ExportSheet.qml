@@ -8,7 +8,7 @@ import Corvane
 // sheet until the user changes something or cancels.
 Sheet {
     id: sheet
-    required property LinkBridge link
+    required property Console devConsole
     required property var skin
     signal saved(string path)
     objectName: "exportSheet"
@@ -21,8 +21,8 @@ Sheet {
     property string existingPath: ""   // set while asking whether to replace
 
     onAboutToShow: {
-        folderField.text = link.console.documentsFolder()
-        nameField.text = link.console.suggestedLogName()
+        folderField.text = devConsole.documentsFolder()
+        nameField.text = devConsole.suggestedLogName()
         error = ""; existingPath = ""
     }
     onOpened: {
@@ -30,7 +30,7 @@ Sheet {
         nameField.select(0, Math.max(0, nameField.text.lastIndexOf(".")))
     }
     function save(replace) {
-        const r = link.console.saveLogAs(folderField.text, nameField.text, replace)
+        const r = devConsole.saveLogAs(folderField.text, nameField.text, replace)
         if (r.result === "saved") { sheet.close(); sheet.saved(r.path) }
         else if (r.result === "exists") { existingPath = r.path; error = "" }
         else { error = r.message; existingPath = "" }

@@ -5,9 +5,9 @@ import Corvane
 
 RowLayout {
     id: header
-    required property LinkBridge link
+    required property ConnectionView connection
     signal openSettings()
-    readonly property var skin: Theme.skin(link.skin)
+    readonly property var skin: Theme.current
     spacing: 12
 
     ColumnLayout {
@@ -25,9 +25,9 @@ RowLayout {
             spacing: 6
             Rectangle {
                 width: 6; height: 6; radius: 3
-                color: header.link.ready ? header.skin.accent : Theme.textTertiary
+                color: header.connection.ready ? header.skin.accent : Theme.textTertiary
                 SoftGlow {  // the glow: accent at 0.75 fading out over 4 points around the dot
-                    visible: header.link.ready
+                    visible: header.connection.ready
                     anchors.centerIn: parent
                     width: 16; height: 16
                     color: Theme.alpha(header.skin.accent, 0.75)
@@ -37,10 +37,10 @@ RowLayout {
             }
             Text {
                 objectName: "statusText"
-                text: header.link.statusText
+                text: header.connection.statusText
                 font.pixelSize: Theme.caption
                 font.weight: Font.Medium
-                color: header.link.ready ? header.skin.accent : Theme.textSecondary
+                color: header.connection.ready ? header.skin.accent : Theme.textSecondary
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
@@ -52,13 +52,13 @@ RowLayout {
         Layout.rightMargin: 2
         RoundButton36 {
             objectName: "refreshButton"
-            visible: header.link.ready
+            visible: header.connection.ready
             symbol: "arrow.clockwise"
             iconSize: 14
-            spinning: header.link.busy
+            spinning: header.connection.busy
             accent: header.skin.accent
             Accessible.name: qsTr("刷新设备数据")
-            onClicked: header.link.refresh()
+            onClicked: header.connection.refresh()
         }
         RoundButton36 {
             objectName: "settingsButton"

@@ -6,9 +6,9 @@ import Corvane
 // The battery-health summary; a tap opens the sheet.
 PlainButton {
     id: tile
-    required property LinkBridge link
+    required property DeviceValues device
     signal open()
-    readonly property var report: link.health
+    readonly property var report: device.health
     readonly property color statusColor: Theme.statusColor(report.statusColor)
     objectName: "healthTile"
     implicitWidth: 170

@@ -8,11 +8,13 @@ import Corvane
 ColumnLayout {
     id: hero
     objectName: "hero"
-    required property LinkBridge link
+    required property ConnectionView connection
+    required property DeviceValues device
+    required property ScreenPreferences preferences
     property bool showSkinPicker: false
     signal toggleSkinPicker()
-    readonly property var skin: Theme.skin(link.skin)
-    readonly property bool ready: link.ready
+    readonly property var skin: Theme.current
+    readonly property bool ready: connection.ready
     readonly property real pictureHeight: ready ? 214 : 244
     // Blur, shadow and saturation need shaders: the software renderer draws the plain picture.
     // The shader effects (shadow, desaturation, mask, blur) join after the window's first frame:
@@ -50,11 +52,11 @@ ColumnLayout {
     Item {  // the stage: picture and floor
         Layout.fillWidth: true
         Layout.topMargin: hero.ready ? 4 : 16
-        implicitHeight: (hero.link.showsPrimeArt ? hero.pictureHeight : 160) + (hero.link.showsPrimeArt ? 36 : 16)
+        implicitHeight: (hero.device.showsPrimeArt ? hero.pictureHeight : 160) + (hero.device.showsPrimeArt ? 36 : 16)
 
         Item {  // the picture with its shadow (black 0.45, radius 14, 8 down), floating
             id: pictureFrame
-            visible: hero.link.showsPrimeArt
+            visible: hero.device.showsPrimeArt
             width: parent.width; height: hero.pictureHeight
             y: -3 * hero.f
             // Effects are drawn once into a cached layer (with room for the shadow); the float
@@ -91,7 +93,7 @@ ColumnLayout {
             }
         }
         Item {  // a model that is not a PRIME: the radio-waves badge
-            visible: !hero.link.showsPrimeArt
+            visible: !hero.device.showsPrimeArt
             width: parent.width; height: 160
             y: -3 * hero.f
             Rectangle {
@@ -106,8 +108,8 @@ ColumnLayout {
         Item {  // the floor: line, blurred glow, contact shadow, reflection
             objectName: "floor"
             width: parent.width
-            height: hero.link.showsPrimeArt ? 36 : 16
-            y: hero.link.showsPrimeArt ? hero.pictureHeight : 160
+            height: hero.device.showsPrimeArt ? 36 : 16
+            y: hero.device.showsPrimeArt ? hero.pictureHeight : 160
             readonly property color accent: hero.skin.accent
             Rectangle {
                 width: parent.width; height: 0.8
@@ -134,7 +136,7 @@ ColumnLayout {
             }
             Item {  // the reflection: only its top 36 points, fading out downwards
                 objectName: "reflection"
-                visible: hero.link.showsPrimeArt
+                visible: hero.device.showsPrimeArt
                 width: parent.width; height: 36
                 clip: true
                 // The blur and the fade are drawn once per picture; the float only moves the result
@@ -180,7 +182,7 @@ ColumnLayout {
         focusRadius: height / 2
         Layout.alignment: Qt.AlignHCenter
         Layout.bottomMargin: 2
-        Accessible.name: qsTr("切换机身配色，当前为%1").arg(hero.link.heroTitle)
+        Accessible.name: qsTr("切换机身配色，当前为%1").arg(hero.device.heroTitle)
         onClicked: hero.toggleSkinPicker()
         padding: 0
         implicitWidth: skinRow.implicitWidth + 26
@@ -196,10 +198,10 @@ ColumnLayout {
                 id: skinRow
                 anchors.centerIn: parent
                 spacing: 6
-                Swatch { skinName: hero.link.skin; size: 7.5; outline: Theme.alpha(hero.skin.accent, 0.55) }
+                Swatch { skinName: hero.preferences.skin; size: 7.5; outline: Theme.alpha(hero.skin.accent, 0.55) }
                 Text {
                     objectName: "heroTitle"
-                    text: hero.link.heroTitle
+                    text: hero.device.heroTitle
                     font.pixelSize: Theme.caption
                     font.weight: Font.Medium
                     font.letterSpacing: 0.3
@@ -231,7 +233,7 @@ ColumnLayout {
                 required property string modelData
                 required property int index
                 readonly property var chipSkin: Theme.skin(modelData)
-                current: hero.link.skin === modelData
+                current: hero.preferences.skin === modelData
                 objectName: "skinChip_" + modelData
                 // One choice of four, checked while it is the current skin; the arrow keys move
                 // between the chips.
@@ -241,7 +243,7 @@ ColumnLayout {
                 Keys.onRightPressed: chipRepeater.itemAt((index + 1) % chipRepeater.count).forceActiveFocus(Qt.TabFocusReason)
                 implicitWidth: chipRow.implicitWidth + 20
                 implicitHeight: chipRow.implicitHeight + 12
-                onClicked: hero.link.skin = modelData
+                onClicked: hero.preferences.skin = modelData
                 background: Rectangle {
                     radius: height / 2
                     color: chip.current ? Theme.alpha(chip.chipSkin.accent, 0.18) : Qt.rgba(1, 1, 1, 0.04)

@@ -5,9 +5,9 @@ import Corvane
 // The device lock: a menu with "上锁" and "解锁". Its state is what this app last wrote.
 PlainButton {
     id: card
-    required property LinkBridge link
-    readonly property var skin: Theme.skin(link.skin)
-    readonly property var locked: link.locked
+    required property DeviceValues device
+    readonly property var skin: Theme.current
+    readonly property var locked: device.locked
     objectName: "lockCard"
     implicitWidth: body.implicitWidth + 24
     implicitHeight: Math.max(58, body.implicitHeight + 22)
@@ -47,8 +47,8 @@ PlainButton {
             border.width: 0.8
             border.color: Qt.rgba(1, 1, 1, 0.1)
         }
-        LockMenuItem { objectName: "lockItem"; text: qsTr("上锁"); symbol: "lock.fill"; onTriggered: card.link.changeSetting("lock", true) }
-        LockMenuItem { objectName: "unlockItem"; text: qsTr("解锁"); symbol: "lock.open.fill"; onTriggered: card.link.changeSetting("lock", false) }
+        LockMenuItem { objectName: "lockItem"; text: qsTr("上锁"); symbol: "lock.fill"; onTriggered: card.device.changeSetting("lock", true) }
+        LockMenuItem { objectName: "unlockItem"; text: qsTr("解锁"); symbol: "lock.open.fill"; onTriggered: card.device.changeSetting("lock", false) }
     }
 
     // The app is always dark: the menu's rows are drawn here rather than by the light default.

@@ -5,7 +5,12 @@ import Corvane
 // The root: one window, a navigation stack with the dashboard at its root, always dark.
 ApplicationWindow {
     id: window
-    required property LinkBridge link
+    required property ConnectionView connection
+    required property DeviceValues device
+    required property TrackerView tracker
+    required property ScreenPreferences preferences
+    required property Console devConsole
+    required property DesktopChoices desktop
     // The phone-like column, but never taller than the screen's free area (a 768-pixel screen
     // has about 700): the screens scroll.
     width: Math.min(420, Screen.desktopAvailableWidth > 0 ? Screen.desktopAvailableWidth : 420)
@@ -14,19 +19,21 @@ ApplicationWindow {
     minimumHeight: 480
     visible: true
     title: "Corvane"
-    color: Theme.skin(link.skin).backgroundBase
-    palette.highlight: Theme.skin(link.skin).accent
+    color: Theme.current.backgroundBase
+    palette.highlight: Theme.current.accent
     palette.windowText: Theme.textPrimary
     palette.text: Theme.textPrimary
     palette.buttonText: Theme.textPrimary
     font.family: Theme.fontFamily
+    // Every screen's colours follow the skin through the theme.
+    Binding { target: Theme; property: "skinName"; value: window.preferences.skin }
 
     StackView {
         id: stack
         anchors.fill: parent
         initialItem: DeviceView {
-            link: window.link
-            onOpenSettings: stack.push(settingsPage, { link: window.link })
+            connection: window.connection; device: window.device; tracker: window.tracker; preferences: window.preferences
+            onOpenSettings: stack.push(settingsPage)
         }
         // Going back from the keyboard (Escape, Alt+Left, Backspace when not typing) and with the
         // mouse's back button.
@@ -37,24 +44,30 @@ ApplicationWindow {
     // The focus follows the screens, and whatever the keyboard focuses is scrolled into view.
     StackFocus { stack: stack }
     onActiveFocusItemChanged: Keyboard.reveal(activeFocusItem)
+    // The pushed screens, each with the view models it shows.
     Component {
         id: settingsPage
         SettingsView {
+            connection: window.connection; device: window.device; preferences: window.preferences; desktop: window.desktop
             onClose: stack.pop()
-            onOpenVibration: stack.push(vibrationPage, { link: window.link })
-            onOpenCounters: stack.push(countersPage, { link: window.link })
-            onOpenDebug: stack.push(debugPage, { link: window.link })
+            onOpenVibration: stack.push(vibrationPage)
+            onOpenCounters: stack.push(countersPage)
+            onOpenDebug: stack.push(debugPage)
         }
     }
-    Component { id: vibrationPage; VibrationSettingsView { onClose: stack.pop() } }
-    Component { id: countersPage; RawCountersView { onClose: stack.pop() } }
-    Component { id: debugPage; DebugView { onClose: stack.pop() } }
+    Component { id: vibrationPage; VibrationSettingsView { device: window.device; onClose: stack.pop() } }
+    Component { id: countersPage; RawCountersView { connection: window.connection; device: window.device; onClose: stack.pop() } }
+    Component {
+        id: debugPage
+        DebugView { connection: window.connection; preferences: window.preferences; devConsole: window.devConsole; onClose: stack.pop() }
+    }
     property alias stack: stack
 
     // Opens a screen by name ("settings", "vibration", "counters", "debug"); used by the tour.
     function openScreen(name) {
         const pages = { settings: settingsPage, vibration: vibrationPage, counters: countersPage, debug: debugPage }
-        stack.push(pages[name], { link: window.link })
+        if (pages[name] === undefined) console.warn("corvane: no screen is named", name)
+        else stack.push(pages[name])
     }
     function back() { if (stack.depth > 1) stack.pop() }
 }

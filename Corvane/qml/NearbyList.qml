@@ -6,8 +6,8 @@ import Corvane
 // The devices found by the latest scan; a tap connects.
 ColumnLayout {
     id: list
-    required property LinkBridge link
-    readonly property var skin: Theme.skin(link.skin)
+    required property ConnectionView connection
+    readonly property var skin: Theme.current
     spacing: 8
     Text {
         text: qsTr("附近设备")
@@ -19,7 +19,7 @@ ColumnLayout {
     }
     GlassCard {
         objectName: "searchingCard"
-        visible: list.link.found.count === 0
+        visible: list.connection.found.count === 0
         Layout.fillWidth: true
         implicitHeight: Math.max(50, searchingRow.implicitHeight + 28)
         cornerRadius: 16
@@ -37,7 +37,7 @@ ColumnLayout {
         }
     }
     Repeater {
-        model: list.link.found
+        model: list.connection.found
         delegate: PlainButton {
             id: row
             required property int index
@@ -46,7 +46,7 @@ ColumnLayout {
             objectName: "nearbyRow_" + index
             Layout.fillWidth: true
             implicitHeight: rowContent.implicitHeight + 28
-            onClicked: list.link.connectDevice(index)
+            onClicked: list.connection.connectDevice(index)
             focusRadius: 16
             Accessible.name: Theme.spoken([name, rssi + " dBm"])
             background: GlassCard { cornerRadius: 16 }

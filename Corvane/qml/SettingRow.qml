@@ -15,7 +15,7 @@ Loader {
     required property string secondLabel
     required property bool firstValue
     required property var value  // true, false or undefined while unknown
-    property LinkBridge link
+    property DeviceValues device
     property var skin
     objectName: "setting_" + word
     readonly property bool cardRow: true
@@ -28,14 +28,14 @@ Loader {
             title: row.title; subtitle: row.subtitle; skin: row.skin
             firstLabel: row.firstLabel; secondLabel: row.secondLabel
             firstSelected: row.value === undefined || row.value === null ? undefined : row.value === row.firstValue
-            onChosen: (first) => row.link.changeSetting(row.word, first ? row.firstValue : !row.firstValue)
+            onChosen: (first) => row.device.changeSetting(row.word, first ? row.firstValue : !row.firstValue)
         }
     }
     Component {
         id: toggle
         SwitchRow {
             title: row.title; subtitle: row.subtitle; value: row.value; accent: row.skin.accent
-            onMoved: (on) => row.link.changeSetting(row.word, on)
+            onMoved: (on) => row.device.changeSetting(row.word, on)
         }
     }
 }

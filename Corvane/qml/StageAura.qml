@@ -2,7 +2,7 @@ import QtQuick
 import Corvane
 
 // The dashboard background: three glows over a vertical gradient. Each frame is computed by
-// the link bridge's pure aura function; the timeline runs at 12 frames a second (the glows breathe
+// the screen logic's pure aura function (AuraGlows); the timeline runs at 12 frames a second (the glows breathe
 // over seconds and the picture floats by at most 4 points a second: a third of a point a frame),
 // only while the window is shown and the device is there (ready or charging): without it the
 // glows stand still, so an app that waits for an absent device draws nothing. Every frame

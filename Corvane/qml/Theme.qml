@@ -8,6 +8,9 @@ QtObject {
     readonly property var skinOrder: SkinTable.order
     readonly property var skins: SkinTable.skins
     function skin(name) { return skins[name] !== undefined ? skins[name] : skins["breeze"] }
+    // The skin the user picked, bound once by the window; every screen reads its colours here.
+    property string skinName: "breeze"
+    readonly property var current: skin(skinName)
 
     readonly property color textPrimary: Qt.rgba(0.953, 0.969, 0.976, 1)
     readonly property color textSecondary: Qt.rgba(0.565, 0.624, 0.663, 1)

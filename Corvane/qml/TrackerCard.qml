@@ -6,9 +6,9 @@ import Corvane
 // Time since the last stick, re-evaluated every 30 seconds, with the "记一次" button.
 GlassCard {
     id: card
-    required property LinkBridge link
-    readonly property var skin: Theme.skin(link.skin)
-    property string elapsed: link.timeAgo()
+    required property TrackerView tracker
+    readonly property var skin: Theme.current
+    property string elapsed: tracker.timeAgo()
     cornerRadius: 18
     tint: skin.accent
     implicitWidth: 170
@@ -18,8 +18,8 @@ GlassCard {
     // item: inside a Timer or Animation the attached Window is the object's own, always Hidden.)
     readonly property bool onScreen: visible && Window.visibility !== Window.Hidden && Window.visibility !== Window.Minimized
 
-    function update() { elapsed = link.timeAgo() }
-    Connections { target: card.link; function onTrackerChanged() { card.update() } }
+    function update() { elapsed = tracker.timeAgo() }
+    Connections { target: card.tracker; function onTrackerChanged() { card.update() } }
     Timer { interval: 30000; repeat: true; running: card.onScreen; onTriggered: card.update() }
     // Shown again after a while hidden or minimised: the clock stood still, say the time now.
     onOnScreenChanged: if (onScreen) update()
@@ -39,7 +39,7 @@ GlassCard {
                 objectName: "recordStickButton"
                 text: qsTr("记一次")
                 focusRadius: height / 2
-                onClicked: card.link.recordStick()
+                onClicked: card.tracker.recordStick()
                 implicitWidth: recordText.implicitWidth + 14
                 implicitHeight: recordText.implicitHeight + 6
                 background: Rectangle { radius: height / 2; color: Theme.alpha(card.skin.accent, 0.14) }
@@ -67,7 +67,7 @@ GlassCard {
         Text {
             id: hint
             objectName: "trackerHint"
-            text: card.link.lastPuffTimestamp > 0 ? qsTr("根数增加自动更新") : qsTr("点右上角或抽完自动记")
+            text: card.tracker.lastPuffTimestamp > 0 ? qsTr("根数增加自动更新") : qsTr("点右上角或抽完自动记")
             font.pixelSize: 10
             color: Theme.textTertiary
             wrapMode: Text.Wrap

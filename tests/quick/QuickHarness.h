@@ -1,6 +1,6 @@
 #pragma once
-// Gives the Quick tests a bridge over a fresh link on the simulated device (real time, short
-// latency), and the handles to move it through its states.
+// Gives the Quick tests the screens' view models over a fresh link on the simulated device (real
+// time, short latency), and the handles to move it through its states.
 #include <QFile>
 #include <QObject>
 #include <QTemporaryDir>
@@ -8,19 +8,31 @@
 #include <memory>
 
 #include "IQOSManager.h"
-#include "LinkBridge.h"
+#include "ViewModels.h"
 #include "QtScheduler.h"
 #include "SimCentral.h"
 
 class QuickHarness : public QObject {
   Q_OBJECT
-  Q_PROPERTY(corvane::LinkBridge* bridge READ bridge NOTIFY bridgeChanged)
+  // The view models of the current link, as the screens take them.
+  Q_PROPERTY(corvane::ConnectionView* connection READ connection NOTIFY screensChanged)
+  Q_PROPERTY(corvane::DeviceValues* device READ device NOTIFY screensChanged)
+  Q_PROPERTY(corvane::TrackerView* tracker READ tracker NOTIFY screensChanged)
+  Q_PROPERTY(corvane::ScreenPreferences* preferences READ preferences NOTIFY screensChanged)
+  Q_PROPERTY(corvane::Console* devConsole READ devConsole NOTIFY screensChanged)
+  Q_PROPERTY(corvane::DesktopChoices* desktop READ desktop NOTIFY screensChanged)
  public:
-  corvane::LinkBridge* bridge() const { return bridge_.get(); }
+  corvane::ConnectionView* connection() const { return screens_ ? &screens_->connection() : nullptr; }
+  corvane::DeviceValues* device() const { return screens_ ? &screens_->device() : nullptr; }
+  corvane::TrackerView* tracker() const { return screens_ ? &screens_->tracker() : nullptr; }
+  corvane::ScreenPreferences* preferences() const { return screens_ ? &screens_->preferences() : nullptr; }
+  corvane::Console* devConsole() const { return screens_ ? &screens_->console() : nullptr; }
+  corvane::DesktopChoices* desktop() const { return screens_ ? &screens_->desktop() : nullptr; }
 
-  // A new link on a simulated device of this name, radio on or off; nothing saved.
-  Q_INVOKABLE corvane::LinkBridge* start(const QString& name, bool radioOn = true) {
-    bridge_.reset();
+  // A new link on a simulated device of this name, radio on or off; nothing saved. Returns the
+  // harness, whose properties are now that link's view models.
+  Q_INVOKABLE QObject* start(const QString& name, bool radioOn = true) {
+    screens_.reset();
     link_.reset();
     prefs_ = std::make_unique<corvane::MemoryPreferences>();
     corvane::sim::SimOptions options;
@@ -34,10 +46,10 @@ class QuickHarness : public QObject {
           sim_ = c.get();
           return c;
         }});
-    bridge_ = std::make_unique<corvane::LinkBridge>(*link_, *prefs_);
-    QQmlEngine::setObjectOwnership(bridge_.get(), QQmlEngine::CppOwnership);  // ours, not the garbage collector's
-    emit bridgeChanged();
-    return bridge_.get();
+    screens_ = std::make_unique<corvane::ViewModels>(*link_, *prefs_);
+    emit screensChanged();
+    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);  // returned to QML, still ours
+    return this;
   }
   Q_INVOKABLE void connectSimulated() { link_->connect(link_->knownPeripheral(sim_->deviceId())); }
   Q_INVOKABLE void holdConnectionPending() { sim_->faults.outOfRange = true; }
@@ -86,7 +98,7 @@ class QuickHarness : public QObject {
   Q_INVOKABLE void storeSkin(const QString& raw) { prefs_->setValue("selectedDeviceSkin", raw.toStdString()); }
 
  signals:
-  void bridgeChanged();
+  void screensChanged();
 
  private:
   corvane::QtScheduler scheduler_;
@@ -94,6 +106,6 @@ class QuickHarness : public QObject {
   std::unique_ptr<corvane::MemoryPreferences> prefs_;
   corvane::sim::SimCentral* sim_ = nullptr;
   std::unique_ptr<corvane::IQOSManager> link_;
-  std::unique_ptr<corvane::LinkBridge> bridge_;
+  std::unique_ptr<corvane::ViewModels> screens_;
   QTemporaryDir scratch_;
 };

@@ -10,20 +10,20 @@ TestCase {
     name: "AppWindow"
     when: windowShown
 
-    Component { id: appWindow; Main {} }
+    Component { id: appWindow; Main { connection: harness.connection; device: harness.device; tracker: harness.tracker; preferences: harness.preferences; devConsole: harness.devConsole; desktop: harness.desktop } }
 
     function find(item, name) { return findChild(item, name) }
     function openApp() {
-        const link = harness.start("IQOS ILUMA i PRIME")
-        const window = createTemporaryObject(appWindow, null, { link: link, width: 420, height: 760 })
+        harness.start("IQOS ILUMA i PRIME")
+        const window = createTemporaryObject(appWindow, null, { width: 420, height: 760 })
         verify(window)
         tryVerify(() => window.visible && window.active !== undefined)
         return window
     }
     function connect(window) {
-        tryCompare(window.link, "state", "idle")
+        tryCompare(window.connection, "state", ConnectionView.Idle)
         harness.connectSimulated()
-        tryVerify(() => window.link.ready && !window.link.busy, 5000)
+        tryVerify(() => window.connection.ready && !window.connection.busy, 5000)
     }
     function dashboard(window) { return find(window.contentItem, "dashboard") }
 
@@ -45,11 +45,11 @@ TestCase {
         view.batterySheet.open()
         tryCompare(view.batterySheet, "opened", true)
         shake(30, 71)
-        compare(find(view.batterySheet.contentItem, "sheetCharger").value, window.link.chargerBattery + "%")
+        compare(find(view.batterySheet.contentItem, "sheetCharger").value, window.device.chargerBattery + "%")
         view.batterySheet.close()
         tryCompare(view.batterySheet, "visible", false)
         shake(10, 13)
-        verify(window.link.ready)
+        verify(window.connection.ready)
     }
 
     // In a narrow window every device-information value stays inside its own column, and the
@@ -100,7 +100,7 @@ TestCase {
         const aura = find(view, "stageAura")
         const hero = find(view, "hero")
         const bar = find(find(view, "chargerColumn"), "levelBar")
-        tryVerify(() => window.link.chargerRising, 3000)
+        tryVerify(() => window.tracker.chargerRising, 3000)
         const moving = [[aura, "frame", a => JSON.stringify(a)], [hero, "f", f => f], [bar, "shimmerPhase", p => p]]
         const sample = () => moving.map(([item, prop, key]) => key(item[prop]))
 
@@ -175,7 +175,7 @@ TestCase {
         // Still alive and coherent: back to the dashboard, the link settles, the screen shows it.
         while (window.stack.depth > 1) window.back()
         for (let i = 0; i < 10; ++i) keyClick(Qt.Key_Escape)
-        tryVerify(() => window.link.ready || window.link.state === "idle" || window.link.state === "connecting" || window.link.state === "scanning", 10000)
+        tryVerify(() => window.connection.ready || window.connection.state === ConnectionView.Idle || window.connection.state === ConnectionView.Connecting || window.connection.state === ConnectionView.Scanning, 10000)
         verify(find(dashboard(window), "statusText").text.length > 0)
     }
 }

@@ -10,32 +10,32 @@ TestCase {
     visible: true
     when: windowShown
 
-    Component { id: dashboard; DeviceView {} }
+    Component { id: dashboard; DeviceView { connection: harness.connection; device: harness.device; tracker: harness.tracker; preferences: harness.preferences } }
 
     function find(item, name) { return findChild(item, name) }
     function makeView(deviceName, radioOn) {
-        const link = harness.start(deviceName, radioOn === undefined ? true : radioOn)
-        const view = createTemporaryObject(dashboard, testCase, { link: link, width: 420, height: 900 })
+        harness.start(deviceName, radioOn === undefined ? true : radioOn)
+        const view = createTemporaryObject(dashboard, testCase, { width: 420, height: 900 })
         verify(view)
         return view
     }
     function makeReady(deviceName) {
         const view = makeView(deviceName)
-        tryCompare(view.link, "state", "idle")
+        tryCompare(view.connection, "state", ConnectionView.Idle)
         harness.connectSimulated()
-        tryVerify(() => view.link.ready && !view.link.busy, 5000)
+        tryVerify(() => view.connection.ready && !view.connection.busy, 5000)
         return view
     }
 
     function test_notReadyStates_data() {
         return [
-            { tag: "radio off", radioOn: false, state: "bluetoothOff", status: "蓝牙未开启", search: true, searchEnabled: false, stop: false },
-            { tag: "idle", radioOn: true, state: "idle", status: "未连接", search: true, searchEnabled: true, stop: false },
+            { tag: "radio off", radioOn: false, state: ConnectionView.BluetoothOff, status: "蓝牙未开启", search: true, searchEnabled: false, stop: false },
+            { tag: "idle", radioOn: true, state: ConnectionView.Idle, status: "未连接", search: true, searchEnabled: true, stop: false },
         ]
     }
     function test_notReadyStates(data) {
         const view = makeView("IQOS ILUMA i PRIME", data.radioOn)
-        tryCompare(view.link, "state", data.state)
+        tryCompare(view.connection, "state", data.state)
         compare(find(view, "statusText").text, data.status)
         compare(find(view, "searchButton").visible, data.search)
         compare(find(view, "searchButton").enabled, data.searchEnabled)
@@ -50,16 +50,16 @@ TestCase {
 
     function test_scanListsDevicesAndARowConnects() {
         const view = makeView("IQOS ILUMA i PRIME")
-        tryCompare(view.link, "state", "idle")
+        tryCompare(view.connection, "state", ConnectionView.Idle)
         mouseClick(find(view, "searchButton"))
-        compare(view.link.state, "scanning")
+        compare(view.connection.state, ConnectionView.Scanning)
         verify(find(view, "stopScanButton").visible)
         tryVerify(() => find(view, "nearbyRow_0") !== null, 3000)
         compare(find(view, "statusText").text, "搜索附近设备")
         // A new row is placed by its layout at the next polish: click where it is drawn.
         waitForRendering(view)
         mouseClick(find(view, "nearbyRow_0"))
-        tryVerify(() => view.link.ready, 3000)
+        tryVerify(() => view.connection.ready, 3000)
         verify(find(view, "chargerColumn").visible)
         verify(find(view, "forgetButton") === null || !find(view, "forgetButton").visible)
     }
@@ -68,15 +68,15 @@ TestCase {
         const view = makeReady("IQOS ILUMA i PRIME")
         harness.holdConnectionPending()
         harness.dropLink()
-        tryCompare(view.link, "state", "connecting")
+        tryCompare(view.connection, "state", ConnectionView.Connecting)
         verify(find(view, "connectingRow").visible)
         verify(find(view, "forgetButton").visible)
         mouseClick(find(view, "cancelButton"))
-        tryCompare(view.link, "state", "idle")
-        verify(view.link.hasSavedDevice)
+        tryCompare(view.connection, "state", ConnectionView.Idle)
+        verify(view.connection.hasSavedDevice)
         compare(find(view, "statusText").text, "等待唤醒连接")
         mouseClick(find(view, "forgetButton"))
-        compare(view.link.hasSavedDevice, false)
+        compare(view.connection.hasSavedDevice, false)
         compare(find(view, "statusText").text, "未连接")
     }
 
@@ -99,7 +99,7 @@ TestCase {
         compare(find(view, "heroTitle").text, data.title)
         verify(find(view, "refreshButton").visible)
         compare(find(view, "connectionHint").visible, false)
-        compare(find(view, "value_充电盒").text, String(view.link.chargerBattery))
+        compare(find(view, "value_充电盒").text, String(view.device.chargerBattery))
         compare(find(view, "value_累计").text, "1234")
     }
 
@@ -149,7 +149,7 @@ TestCase {
     function test_skinPickerStoresTheChoice() {
         const view = makeView("IQOS ILUMA i PRIME")
         harness.storeSkin("Breeze")  // wrong case: not a skin, shown as breeze
-        compare(view.link.skin, "breeze")
+        compare(view.preferences.skin, "breeze")
         compare(find(view, "skinPicker").visible, false)
         mouseClick(find(view, "skinButton"))
         verify(find(view, "skinPicker").visible)

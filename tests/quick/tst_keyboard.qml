@@ -10,18 +10,18 @@ TestCase {
     name: "Keyboard"
     when: windowShown
 
-    Component { id: appWindow; Main {} }
+    Component { id: appWindow; Main { connection: harness.connection; device: harness.device; tracker: harness.tracker; preferences: harness.preferences; devConsole: harness.devConsole; desktop: harness.desktop } }
 
     function find(item, name) { return findChild(item, name) }
     function openConnected(width, height) {
-        const link = harness.start("IQOS ILUMA i PRIME")
-        const window = createTemporaryObject(appWindow, null, { link: link, width: width, height: height || 640 })
+        harness.start("IQOS ILUMA i PRIME")
+        const window = createTemporaryObject(appWindow, null, { width: width, height: height || 640 })
         verify(window)
         window.requestActivate()
         tryVerify(() => window.active)
-        tryCompare(window.link, "state", "idle")
+        tryCompare(window.connection, "state", ConnectionView.Idle)
         harness.connectSimulated()
-        tryVerify(() => window.link.ready && !window.link.busy, 5000)
+        tryVerify(() => window.connection.ready && !window.connection.busy, 5000)
         waitForRendering(window.contentItem)
         return window
     }
@@ -95,7 +95,7 @@ TestCase {
         const disconnect = tabTo(window, "disconnectButton")
         tryVerify(() => disconnect.mapToItem(window.contentItem, 0, 0).y + disconnect.height <= window.height)
         keyClick(Qt.Key_Return)
-        tryVerify(() => !window.link.ready, 5000)
+        tryVerify(() => !window.connection.ready, 5000)
     }
 
     // Sheets and menus open from the keyboard, keep it inside while open, close with Escape and
@@ -144,7 +144,7 @@ TestCase {
         keyClick(Qt.Key_Right)
         compare(focused(window).objectName, "skinChip_garnet")
         keyClick(Qt.Key_Return)
-        tryCompare(window.link, "skin", "garnet")
+        tryCompare(window.preferences, "skin", "garnet")
         verify(focused(window).checked)
         verify(!breeze.checked)
         keyClick(Qt.Key_Left)
@@ -159,7 +159,7 @@ TestCase {
         keyClick(Qt.Key_Down)
         compare(focused(window).objectName, "skinTile_midnight")
         keyClick(Qt.Key_Space)
-        tryCompare(window.link, "skin", "midnight")
+        tryCompare(window.preferences, "skin", "midnight")
         const first = tabTo(window, "segment_" + find(window.contentItem, "setting_brightness").firstLabel)
         keyClick(Qt.Key_Right)
         compare(focused(window).objectName, "segment_" + find(window.contentItem, "setting_brightness").secondLabel)

@@ -10,20 +10,20 @@ TestCase {
     visible: true
     when: windowShown
 
-    Component { id: settings; SettingsView {} }
-    Component { id: vibration; VibrationSettingsView {} }
-    Component { id: counters; RawCountersView {} }
-    Component { id: debug; DebugView {} }
+    Component { id: settings; SettingsView { connection: harness.connection; device: harness.device; preferences: harness.preferences; desktop: harness.desktop } }
+    Component { id: vibration; VibrationSettingsView { device: harness.device } }
+    Component { id: counters; RawCountersView { connection: harness.connection; device: harness.device } }
+    Component { id: debug; DebugView { connection: harness.connection; preferences: harness.preferences; devConsole: harness.devConsole } }
 
     function ready(deviceName) {
-        const link = harness.start(deviceName)
-        tryCompare(link, "state", "idle")
+        const screens = harness.start(deviceName)
+        tryCompare(screens.connection, "state", ConnectionView.Idle)
         harness.connectSimulated()
-        tryVerify(() => link.ready && !link.busy, 5000)
-        return link
+        tryVerify(() => screens.connection.ready && !screens.connection.busy, 5000)
+        return screens
     }
-    function open(component, link) {
-        const page = createTemporaryObject(component, testCase, { link: link, width: 420, height: 1000 })
+    function open(component) {
+        const page = createTemporaryObject(component, testCase, { width: 420, height: 1000 })
         verify(page)
         return page
     }
@@ -37,8 +37,8 @@ TestCase {
         }
         return n
     }
-    function lastLogLines(link, n) {
-        const lines = link.console.logText().split("\n")
+    function lastLogLines(screens, n) {
+        const lines = screens.devConsole.logText().split("\n")
         return lines.slice(-n).map(l => l.substring(16))  // drop "HH:mm:ss.SSS XX "
     }
 
@@ -66,8 +66,8 @@ TestCase {
     // A model that offers everything (unknown) shows every setting the table puts on the screen,
     // each with the texts and value the table gives it.
     function test_everyTableSettingIsOnTheScreen() {
-        const link = ready("IQOS 3 DUO")
-        const page = open(settings, link)
+        const screens = ready("IQOS 3 DUO")
+        const page = open(settings)
         const words = harness.screenSettingWords()
         verify(words.length >= 6)
         for (const word of words) {
@@ -76,13 +76,13 @@ TestCase {
             verify(row.title !== "", word)
         }
         compare(findChild(page, "setting_lock"), null)  // the lock has a card of its own
-        compare(findChild(page, "setting_flexbattery").item.firstSelected, !link.flexBatteryEco)
+        compare(findChild(page, "setting_flexbattery").item.firstSelected, !screens.device.flexBatteryEco)
     }
 
     function test_notReadyShowsTheHintAndOnlyTheReconnectSwitch() {
-        const link = harness.start("IQOS ILUMA i PRIME")
-        tryCompare(link, "state", "idle")
-        const page = open(settings, link)
+        const screens = harness.start("IQOS ILUMA i PRIME")
+        tryCompare(screens.connection, "state", ConnectionView.Idle)
+        const page = open(settings)
         verify(findChild(page, "hintCard").visible)
         compare(findChild(page, "experienceCard").visible, false)
         compare(findChild(page, "vibrationRow").visible, false)
@@ -94,14 +94,14 @@ TestCase {
     }
 
     function test_statusTextsAndSegmentsFollowTheLink() {
-        const link = ready("IQOS ILUMA PRIME")
-        const page = open(settings, link)
+        const screens = ready("IQOS ILUMA PRIME")
+        const page = open(settings)
         // The simulated PRIME starts with heating start, puff end and charge start on.
         compare(findChild(findChild(page, "vibrationRow"), "rowStatus").text, "已开 3 项")
         compare(findChild(findChild(page, "countersRow"), "rowStatus").text, "4 项")
         verify(findChild(page, "segment_高亮").Accessible.selected)
         mouseClick(findChild(page, "segment_柔光"))
-        tryVerify(() => link.brightnessHigh === false, 3000)
+        tryVerify(() => screens.device.brightnessHigh === false, 3000)
         verify(findChild(page, "segment_柔光").Accessible.selected)
     }
 
@@ -111,65 +111,65 @@ TestCase {
     }
 
     function test_switchesAreNeverOptimistic() {
-        const link = ready("IQOS ILUMA i PRIME")
-        const page = open(settings, link)
+        const screens = ready("IQOS ILUMA i PRIME")
+        const page = open(settings)
         const toggle = findChild(findChild(page, "setting_pausemode"), "switch")
         compare(toggle.checked, false)
         harness.dropLink()
-        tryCompare(link, "ready", false)
-        link.changeSetting("pausemode", true)  // what the switch asks for while the link is down
-        tryVerify(() => lastLogLines(link, 1)[0] === "Pause Mode: Not connected", 3000)
-        compare(link.pauseMode, undefined)
+        tryCompare(screens.connection, "ready", false)
+        screens.device.changeSetting("pausemode", true)  // what the switch asks for while the link is down
+        tryVerify(() => lastLogLines(screens, 1)[0] === "Pause Mode: Not connected", 3000)
+        compare(screens.device.pauseMode, undefined)
     }
 
     function test_failedActionsAreLoggedWithTheirLabels_data() {
         return [
-            { tag: "brightness", call: l => l.changeSetting("brightness", true), line: "brightness: Not connected" },
-            { tag: "FlexBattery", call: l => l.changeSetting("flexbattery", true), line: "FlexBattery: Not connected" },
-            { tag: "FlexPuff", call: l => l.changeSetting("flexpuff", true), line: "FlexPuff: Not connected" },
-            { tag: "AutoStart", call: l => l.changeSetting("autostart", true), line: "AutoStart: Not connected" },
-            { tag: "SmartGesture", call: l => l.changeSetting("smartgesture", true), line: "SmartGesture: Not connected" },
-            { tag: "vibration", call: l => l.setAlert("puffEnd", true), line: "vibration: Not connected" },
-            { tag: "lock", call: l => l.changeSetting("lock", true), line: "lock: Not connected" },
-            { tag: "unlock", call: l => l.changeSetting("lock", false), line: "unlock: Not connected" },
+            { tag: "brightness", call: l => l.device.changeSetting("brightness", true), line: "brightness: Not connected" },
+            { tag: "FlexBattery", call: l => l.device.changeSetting("flexbattery", true), line: "FlexBattery: Not connected" },
+            { tag: "FlexPuff", call: l => l.device.changeSetting("flexpuff", true), line: "FlexPuff: Not connected" },
+            { tag: "AutoStart", call: l => l.device.changeSetting("autostart", true), line: "AutoStart: Not connected" },
+            { tag: "SmartGesture", call: l => l.device.changeSetting("smartgesture", true), line: "SmartGesture: Not connected" },
+            { tag: "vibration", call: l => l.device.setAlert("puffEnd", true), line: "vibration: Not connected" },
+            { tag: "lock", call: l => l.device.changeSetting("lock", true), line: "lock: Not connected" },
+            { tag: "unlock", call: l => l.device.changeSetting("lock", false), line: "unlock: Not connected" },
         ]
     }
     function test_failedActionsAreLoggedWithTheirLabels(data) {
-        const link = harness.start("IQOS ILUMA i PRIME")
-        tryCompare(link, "state", "idle")
-        data.call(link)
-        tryVerify(() => lastLogLines(link, 1)[0] === data.line, 3000)
+        const screens = harness.start("IQOS ILUMA i PRIME")
+        tryCompare(screens.connection, "state", ConnectionView.Idle)
+        data.call(screens)
+        tryVerify(() => lastLogLines(screens, 1)[0] === data.line, 3000)
     }
 
     function test_vibrationSwitchesWriteWholeRecords() {
-        const link = ready("IQOS ILUMA PRIME")
-        const page = open(vibration, link)
+        const screens = ready("IQOS ILUMA PRIME")
+        const page = open(vibration)
         compare(findChild(page, "vibrationHint").visible, false)
         verify(findChild(page, "alert_chargeStart").visible)
         compare(findChild(findChild(page, "alert_heatingStart"), "switch").checked, true)
         findChild(page, "alert_startingToUse").moved(true)
-        tryVerify(() => link.vibration.startingToUse === true, 3000)
-        compare(link.vibration.heatingStart, true)   // the rest of the record kept
-        compare(link.vibration.chargeStart, true)
+        tryVerify(() => screens.device.vibration.startingToUse === true, 3000)
+        compare(screens.device.vibration.heatingStart, true)   // the rest of the record kept
+        compare(screens.device.vibration.chargeStart, true)
         findChild(page, "alert_chargeStart").moved(false)
-        tryVerify(() => link.vibration.chargeStart === false, 3000)
-        compare(link.vibration.startingToUse, true)
+        tryVerify(() => screens.device.vibration.chargeStart === false, 3000)
+        compare(screens.device.vibration.startingToUse, true)
     }
 
     function test_vibrationScreenPerModelAndWithoutSettings() {
-        const link = ready("IQOS ILUMA ONE")
-        const page = open(vibration, link)
+        const screens = ready("IQOS ILUMA ONE")
+        const page = open(vibration)
         compare(findChild(page, "alert_chargeStart").visible, false)
         compare(visibleDividers(findChild(page, "alertCard")), 3)
         harness.dropLink()
-        tryVerify(() => link.vibration === undefined)
+        tryVerify(() => screens.device.vibration === undefined)
         verify(findChild(page, "vibrationHint").visible)
         compare(findChild(findChild(page, "alert_heatingStart"), "switch").checked, false)
     }
 
     function test_rawCounters() {
-        const link = ready("IQOS ILUMA i PRIME")
-        const page = open(counters, link)
+        const screens = ready("IQOS ILUMA i PRIME")
+        const page = open(counters)
         verify(findChild(page, "countersRefresh").visible)
         compare(findChild(page, "counterGrid").columns, 2)
         const first = findChild(page, "counterTile_0")
@@ -185,20 +185,20 @@ TestCase {
     }
 
     function test_consoleFollowsNewLinesButNotAtTheCap() {
-        const link = harness.start("IQOS ILUMA i PRIME")
-        tryCompare(link, "state", "idle")
-        link.console.clearLog()
-        for (let i = 0; i < 120; ++i) link.console.sendHex("Z" + i)
-        const page = open(debug, link)
+        const screens = harness.start("IQOS ILUMA i PRIME")
+        tryCompare(screens.connection, "state", ConnectionView.Idle)
+        screens.devConsole.clearLog()
+        for (let i = 0; i < 120; ++i) screens.devConsole.sendHex("Z" + i)
+        const page = open(debug)
         const list = findChild(page, "logList")
         compare(list.contentY, list.originY)          // opening does not scroll
-        link.console.sendHex("Z-new")
+        screens.devConsole.sendHex("Z-new")
         tryVerify(() => list.atYEnd)                  // a new line does
-        for (let i = 0; i < 500; ++i) link.console.sendHex("Y" + i)
+        for (let i = 0; i < 500; ++i) screens.devConsole.sendHex("Y" + i)
         wait(50)
         list.positionViewAtBeginning()
         const top = list.contentY
-        link.console.sendHex("Y-capped")                      // 500 lines stay 500: no scrolling
+        screens.devConsole.sendHex("Y-capped")                      // 500 lines stay 500: no scrolling
         wait(50)
         compare(list.count, 500)
         compare(list.contentY, top)
@@ -208,55 +208,56 @@ TestCase {
     function spyOn(target, signalName) { return createTemporaryObject(spy, testCase, { target: target, signalName: signalName }) }
 
     function test_aChangeIsSignalledOnlyForWhatItChanged() {
-        const link = ready("IQOS ILUMA i PRIME")
-        const moved = spyOn(link, "pauseModeChanged")
+        const screens = ready("IQOS ILUMA i PRIME")
+        const moved = spyOn(screens.device, "pauseModeChanged")
         const untouched = ["flexPuffChanged", "chargerBatteryChanged", "serialNumberChanged", "modelChanged",
-                           "vibrationChanged", "healthChanged", "stateChanged"].map(n => spyOn(link, n))
-        link.changeSetting("pausemode", !link.pauseMode)
-        tryVerify(() => moved.count === 1 && !link.busy, 3000)
+                           "vibrationChanged", "healthChanged"].map(n => spyOn(screens.device, n))
+                          .concat(["stateChanged", "statusChanged"].map(n => spyOn(screens.connection, n)))
+        screens.device.changeSetting("pausemode", !screens.device.pauseMode)
+        tryVerify(() => moved.count === 1 && !screens.connection.busy, 3000)
         compare(untouched.map(s => s.signalName + " " + s.count), untouched.map(s => s.signalName + " 0"))
-        const health = spyOn(link, "healthChanged")
+        const health = spyOn(screens.device, "healthChanged")
         harness.chargeStep()                          // the charger's level feeds the health estimate
         tryVerify(() => health.count > 0, 3000)
     }
 
     function test_batteryAlertsOncePerDescentAndOnlyWhenWanted() {
-        const link = ready("IQOS ILUMA i PRIME")
-        const alerts = spyOn(link, "batteryAlert")
+        const screens = ready("IQOS ILUMA i PRIME")
+        const alerts = spyOn(screens.tracker, "batteryAlert")
         for (const level of [40, 21, 20, 18, 15]) {
             harness.setChargerLevel(level, false)
-            tryCompare(link, "chargerBattery", level)
+            tryCompare(screens.device, "chargerBattery", level)
         }
         compare(alerts.count, 1)
         compare(alerts.signalArguments[0][0], "low")
         compare(alerts.signalArguments[0][2], "充电盒电量为 20%，请及时充电。")
         for (const level of [99, 100]) {
             harness.setChargerLevel(level, true)
-            tryCompare(link, "chargerBattery", level)
+            tryCompare(screens.device, "chargerBattery", level)
         }
         compare(alerts.count, 2)
         compare(alerts.signalArguments[1][0], "full")
 
         // Switched off on the settings screen: nothing more is raised.
-        const page = open(settings, link)
+        const page = open(settings)
         const row = findChild(page, "batteryNotificationsRow")
         verify(row && row.visible)
         mouseClick(findChild(row, "switch") || row)
-        tryCompare(link.desktop, "batteryNotifications", false)
+        tryCompare(screens.desktop, "batteryNotifications", false)
         for (const level of [60, 10]) {
             harness.setChargerLevel(level, false)
-            tryCompare(link, "chargerBattery", level)
+            tryCompare(screens.device, "chargerBattery", level)
         }
         compare(alerts.count, 2)
     }
 
     function test_theLogModelFollowsAppendsTheCapAndClearing() {
-        const link = harness.start("IQOS ILUMA i PRIME")
-        tryCompare(link, "state", "idle")
-        link.console.clearLog()
-        const log = link.console.log
+        const screens = harness.start("IQOS ILUMA i PRIME")
+        tryCompare(screens.connection, "state", ConnectionView.Idle)
+        screens.devConsole.clearLog()
+        const log = screens.devConsole.log
         const inserted = spyOn(log, "rowsInserted"), removed = spyOn(log, "rowsRemoved"), reset = spyOn(log, "modelReset")
-        for (let i = 0; i < 501; ++i) link.console.sendHex("Z" + i)
+        for (let i = 0; i < 501; ++i) screens.devConsole.sendHex("Z" + i)
         compare(log.count, 500)
         compare(log.rowCount(), 500)
         compare(inserted.count, 501)                  // one "Bad hex" line each, inserted at the end
@@ -265,33 +266,33 @@ TestCase {
         compare(log.data(log.index(0, 0), textRole), "Bad hex: Z1")
         compare(log.data(log.index(499, 0), textRole), "Bad hex: Z500")
         compare(reset.count, 0)
-        link.console.clearLog()
+        screens.devConsole.clearLog()
         compare(log.count, 0)
         compare(reset.count, 1)
     }
 
     function test_consoleSendEnablingAndClearing() {
-        const link = ready("IQOS ILUMA i PRIME")
-        const page = open(debug, link)
+        const screens = ready("IQOS ILUMA i PRIME")
+        const page = open(debug)
         const send = findChild(page, "sendButton")
         const list = findChild(page, "logList")
         compare(send.enabled, false)             // empty field
         page.hex = "   "
         compare(send.enabled, true)              // blanks count as text
         mouseClick(send)
-        tryVerify(() => lastLogLines(link, 1)[0] === "Bad hex:    ", 3000)
+        tryVerify(() => lastLogLines(screens, 1)[0] === "Bad hex:    ", 3000)
         page.hex = "00 C0 02 23 C3"
         mouseClick(send)
-        tryVerify(() => link.console.logText().indexOf("RX 00 C0 86 23 64") >= 0, 3000)
+        tryVerify(() => screens.devConsole.logText().indexOf("RX 00 C0 86 23 64") >= 0, 3000)
         mouseClick(findChild(page, "clearButton"))
         compare(list.count, 0)
-        link.console.sendHex("0")
+        screens.devConsole.sendHex("0")
         tryCompare(list, "count", 1)
         harness.dropLink()
-        tryCompare(link, "ready", false)
+        tryCompare(screens.connection, "ready", false)
         compare(send.enabled, false)             // not ready
         mouseClick(findChild(page, "allDevicesToggle"))
-        compare(link.showAllDevices, true)
+        compare(screens.preferences.showAllDevices, true)
     }
 
     // The field upper-cases its text, not only how it looks: what is shown is what is sent.
@@ -303,21 +304,21 @@ TestCase {
         ]
     }
     function test_hexFieldUppercasesTheTextItSends(data) {
-        const link = ready("IQOS ILUMA i PRIME")
-        const page = open(debug, link)
+        const screens = ready("IQOS ILUMA i PRIME")
+        const page = open(debug)
         const input = findChild(page, "hexInput")
         mouseClick(input)
         for (const ch of data.typed) keyClick(ch)
         compare(input.text, data.shown)
         mouseClick(findChild(page, "sendButton"))
-        tryVerify(() => link.console.logText().indexOf(data.logged) >= 0, 3000)
+        tryVerify(() => screens.devConsole.logText().indexOf(data.logged) >= 0, 3000)
     }
 
     // Export: a typed name is written into the chosen folder, an existing file is replaced only
     // after asking, and what goes wrong is said on the sheet.
     function test_exportSavesAsksBeforeReplacingAndShowsErrors() {
-        const link = ready("IQOS ILUMA i PRIME")
-        const page = open(debug, link)
+        const screens = ready("IQOS ILUMA i PRIME")
+        const page = open(debug)
         const sheet = findChild(page, "exportSheet")
         const field = name => findChild(sheet.contentItem, name)
         const folder = harness.scratchFolder()
@@ -333,7 +334,7 @@ TestCase {
         startExport("console.txt")
         mouseClick(field("exportSave"))
         tryCompare(sheet, "visible", false)
-        compare(harness.readFile(folder + "/console.txt"), link.console.logText())
+        compare(harness.readFile(folder + "/console.txt"), screens.devConsole.logText())
         verify(findChild(page, "exportNotice").visible)
 
         harness.writeFile(folder + "/keep.txt", "mine")
@@ -344,7 +345,7 @@ TestCase {
         compare(field("exportSave").text, "替换")
         mouseClick(field("exportSave"))
         tryCompare(sheet, "visible", false)
-        compare(harness.readFile(folder + "/keep.txt"), link.console.logText())
+        compare(harness.readFile(folder + "/keep.txt"), screens.devConsole.logText())
 
         const errors = [[folder + "/missing", "a.txt", "文件夹不存在"], [folder, "a/b.txt", "文件名不能包含"], [folder, "  ", "请输入文件名"]]
         for (const [dir, name, text] of errors) {

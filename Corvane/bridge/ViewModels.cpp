@@ -1,0 +1,48 @@
+#include "ViewModels.h"
+
+#include <QDateTime>
+#include <QQmlEngine>
+
+namespace corvane {
+
+namespace {
+double nowSeconds() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
+}  // namespace
+
+ViewModels::ViewModels(IQOSManager& link, Preferences& preferences)
+    : link_(link),
+      desktop_(preferences),
+      companion_(link, preferences, nowSeconds,
+                 {.chargingChanged =
+                      [this] {
+                        tracker_.chargingChanged();
+                        connection_.chargingChanged();
+                      },
+                  .batteryAlert =
+                      [this](BatteryAlerts::Alert a, int level) {
+                        if (desktop_.batteryNotifications()) tracker_.alert(a, level);
+                      },
+                  .trackerChanged = [this] { tracker_.recordChanged(); }}),
+      preferences_(link, preferences),
+      connection_(link, companion_),
+      device_(link, preferences_),
+      tracker_(companion_),
+      console_(link) {
+  // A charger level that changed may read as charging or not: the dashboard asks again.
+  observer_ = link_.observe([this](Property p) {
+    if (p == Property::chargerBattery) tracker_.chargingChanged();
+  });
+  // Ours, never the garbage collector's.
+  for (QObject* o : std::initializer_list<QObject*>{&desktop_, &preferences_, &connection_, &device_, &tracker_, &console_})
+    QQmlEngine::setObjectOwnership(o, QQmlEngine::CppOwnership);
+}
+
+ViewModels::~ViewModels() { link_.unobserve(observer_); }
+
+QVariantMap ViewModels::initialProperties() {
+  return {{"connection", QVariant::fromValue(&connection_)}, {"device", QVariant::fromValue(&device_)},
+          {"tracker", QVariant::fromValue(&tracker_)},       {"preferences", QVariant::fromValue(&preferences_)},
+          {"devConsole", QVariant::fromValue(&console_)},    {"desktop", QVariant::fromValue(&desktop_)}};
+}
+
+}  // namespace corvane
