@@ -53,14 +53,16 @@ std::string_view symbol(LogLine::Kind k) {
 
 namespace {
 // In the enum's order; a property left out here would have an empty name, which stops the build.
+#define CORVANE_SETTING_NAME(setting, property) #property,
 constexpr std::array<std::string_view, kPropertyCount> kPropertyNames = {
     "state", "found", "deviceName", "model", "modelNumber", "serialNumber", "softwareRevision",
     "stickFirmware", "holderFirmware", "stickProduct", "holderProduct",
     "chargerBattery", "holderBattery", "chargerVoltage", "lastBatteryFrame", "batteryVoltage",
     "puffCount", "daysUsed", "counters", "timestampRaw",
-    "brightnessHigh", "vibration", "flexPuff", "flexBatteryEco", "pauseMode", "autoStart", "smartGesture", "locked",
-    "vibrating", "busy", "log", "showAllDevices", "autoReconnect",
+    CORVANE_SETTINGS(CORVANE_SETTING_NAME)
+    "vibration", "vibrating", "busy", "log", "showAllDevices", "autoReconnect",
 };
+#undef CORVANE_SETTING_NAME
 constexpr bool everyPropertyNamed() {
   for (auto name : kPropertyNames)
     if (name.empty()) return false;

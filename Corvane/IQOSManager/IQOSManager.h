@@ -237,7 +237,7 @@ class IQOSManager final : public CentralDelegate {
   }
   void setVibrating(bool v) { assign(Property::vibrating, vibrating_, v); }
   void assignSetting(const SettingDescriptor& d, std::optional<bool> value) {
-    assign(d.property, settings_[std::size_t(d.id)], value);
+    assign(d.property(), settings_[std::size_t(d.id)], value);
   }
   bool holderOrUnknown() const { return hasHolderOrUnknown(model_); }
   bool canWrite() const;

@@ -1,8 +1,8 @@
 #pragma once
 // The device's on/off settings as one table: how each is written, read back and decoded,
-// which property holds it, which models offer it, the tool's words, and how the settings screen
-// shows it. The link, the tool (its words, help, manual and completion) and the settings screen
-// all read this table, so a new setting is one row, its frames and its translation.
+// which models offer it, the tool's words, and how the settings screen shows it. The link, the
+// tool (its words, help, manual and completion) and the settings screen all read this table, so
+// a new setting is its line in SettingList.h, its row here, its frames and its translation.
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -11,12 +11,26 @@
 #include "Catalogue.h"
 #include "DeviceModel.h"
 #include "LinkTypes.h"
+#include "SettingList.h"
 
 namespace corvane {
 
-// In the order the refresh reads them.
-enum class Setting { brightness, flexPuff, flexBattery, pauseMode, autoStart, smartGesture, locked };
-inline constexpr int kSettingCount = int(Setting::locked) + 1;
+// In the order the refresh reads them (SettingList.h).
+#define CORVANE_SETTING_ID(setting, property) setting,
+enum class Setting { CORVANE_SETTINGS(CORVANE_SETTING_ID) };
+#undef CORVANE_SETTING_ID
+#define CORVANE_COUNT_SETTING(setting, property) +1
+inline constexpr int kSettingCount = 0 CORVANE_SETTINGS(CORVANE_COUNT_SETTING);
+#undef CORVANE_COUNT_SETTING
+
+// The link property that holds a setting's value.
+constexpr Property settingProperty(Setting s) {
+#define CORVANE_SETTING_CASE(setting, property) \
+  case Setting::setting: return Property::property;
+  switch (s) { CORVANE_SETTINGS(CORVANE_SETTING_CASE) }
+#undef CORVANE_SETTING_CASE
+  return Property::count;
+}
 
 // How the settings screen shows a setting: not at all (the lock has a card of its own), as a
 // choice between two named sides, or as a switch.
@@ -24,7 +38,6 @@ enum class SettingControl { none, choice, toggle };
 
 struct SettingDescriptor {
   Setting id;
-  Property property;       // the link property holding its value
   std::string_view word;   // the tool's word for it ("flexbattery")
   std::string_view onWord, offWord;  // the tool's words for true and false
   // How the screens name the action in the log; offLabel when writing false, if different.
@@ -46,6 +59,7 @@ struct SettingDescriptor {
   std::string_view title{}, subtitle{}, firstLabel{}, secondLabel{};
   bool firstValue = true;
 
+  Property property() const { return settingProperty(id); }  // the link property holding its value
   std::string_view labelFor(bool value) const { return value || offLabel.empty() ? label : offLabel; }
 };
 

@@ -141,7 +141,7 @@ QString AppInstance::Set(const QString& word, const QString& value, QString&) {
   setDelayedReply(true);
   const bool on = value.toStdString() == d->onWord;
   const QDBusMessage call = message();
-  const Property property = d->property;
+  const Property property = d->property();
   start(live::act(*link_, std::string(d->labelFor(on)), link_->change(d->id, on)),
                 [this, call, property, link = link_](live::Outcome outcome) {
                   if (replyFailure(call, outcome)) return;

@@ -16,7 +16,7 @@ SettingRows::SettingRows(IQOSManager& link, QObject* parent) : QAbstractListMode
   observer_ = link_.observe([this](Property p) {
     if (p == Property::model) return rebuild();
     for (std::size_t i = 0; i < rows_.size(); ++i)
-      if (rows_[i]->property == p) emit dataChanged(index(int(i)), index(int(i)), {ValueRole});
+      if (rows_[i]->property() == p) emit dataChanged(index(int(i)), index(int(i)), {ValueRole});
   });
 }
 

@@ -7,7 +7,7 @@ namespace corvane {
 std::string propertyJson(const IQOSManager& l, Property p) {
   // The device's on/off settings, by their table.
   for (const auto& d : settingTable())
-    if (d.property == p) return json::optional(l.setting(d.id));
+    if (d.property() == p) return json::optional(l.setting(d.id));
   switch (p) {
     case Property::state: return json::string(toString(l.state()));
     case Property::deviceName: return json::optional(l.deviceName());
@@ -34,13 +34,9 @@ std::string propertyJson(const IQOSManager& l, Property p) {
     case Property::busy: return json::boolean(l.busy());
     case Property::showAllDevices: return json::boolean(l.showAllDevices());
     case Property::autoReconnect: return json::boolean(l.autoReconnect());
-    case Property::brightnessHigh:  // the settings: printed by their table, above
-    case Property::flexPuff:
-    case Property::flexBatteryEco:
-    case Property::pauseMode:
-    case Property::autoStart:
-    case Property::smartGesture:
-    case Property::locked:
+#define CORVANE_SETTING_CASE(setting, property) case Property::property:
+    CORVANE_SETTINGS(CORVANE_SETTING_CASE)  // the settings: printed by their table, above
+#undef CORVANE_SETTING_CASE
     case Property::log:
     case Property::count:
     case Property::found: break;

@@ -2,6 +2,7 @@
 
 #include "Catalogue.h"
 #include "DeviceAddress.h"
+#include "Settings.h"
 
 using namespace corvane;
 
@@ -165,4 +166,20 @@ TEST(DeviceAddress, TextAndIdentifierRoundTrip) {
   for (const char* bad : {"", "C0:A7:E0:00:00", "C0:A7:E0:00:00:01:02", "C0-A7-E0-00-00-01", "G0:A7:E0:00:00:01",
                           "C0:A7:E0:00:00:1", "C0A7E0000001"})
     EXPECT_EQ(parseAddress(bad), std::nullopt) << bad;
+}
+
+// The settings table is looked up by position: each row must sit at its setting's place, hold
+// the property named for it and have a word of its own.
+TEST(SettingTable, RowsInTheSettingsOrderWithTheirPropertiesAndWords) {
+  const auto& table = settingTable();
+  ASSERT_EQ(table.size(), std::size_t(kSettingCount));
+  for (int i = 0; i < kSettingCount; ++i) {
+    const SettingDescriptor& d = table[std::size_t(i)];
+    EXPECT_EQ(int(d.id), i);
+    EXPECT_EQ(&descriptor(d.id), &d);
+    EXPECT_EQ(settingByWord(d.word), &d) << d.word;
+    EXPECT_FALSE(propertyName(d.property()).empty());
+  }
+  EXPECT_EQ(propertyName(descriptor(Setting::flexBattery).property()), "flexBatteryEco");
+  EXPECT_EQ(propertyName(descriptor(Setting::brightness).property()), "brightnessHigh");
 }

@@ -82,7 +82,7 @@ int setCommand(const GlobalOptions& g, const Args& a) {
     label = "vibration", op = [v](IQOSManager& l) { return l.setVibration(v); }, property = Property::vibration;
   } else if (const SettingDescriptor* d = settingByWord(what)) {
     const bool v = choice(what, value, d->onWord, d->offWord);
-    label = std::string(d->labelFor(v)), property = d->property;
+    label = std::string(d->labelFor(v)), property = d->property();
     op = [v, id = d->id](IQOSManager& l) { return l.change(id, v); };
   } else {
     throw usageError("unknown setting '" + what + "' (see corvanectl set --help)");
