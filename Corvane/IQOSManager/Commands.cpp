@@ -28,9 +28,7 @@ namespace {
 Task<void> ignoring(Task<Status> task) { co_await std::move(task); }
 }  // namespace
 
-void IQOSManager::run(std::string label, Task<Status> operation) {
-  exec_.spawn(ignoring(perform(std::move(label), std::move(operation))));
-}
+void IQOSManager::spawn(Task<Status> action) { exec_.spawn(ignoring(std::move(action))); }
 
 Task<void> IQOSManager::refreshVibration(Status& gap) {
   auto a = noteGap(co_await queuedRead(requests::vibration()), gap);
@@ -97,6 +95,10 @@ Task<void> IQOSManager::refresh() {
 
 Task<Status> IQOSManager::change(Setting setting, bool value) {
   const SettingDescriptor& d = descriptor(setting);
+  co_return co_await perform(std::string(d.labelFor(value)), writeSetting(d, value));
+}
+
+Task<Status> IQOSManager::writeSetting(const SettingDescriptor& d, bool value) {
   if (Status s = co_await queuedWrite(d.frames(value)); !s.ok()) co_return s;
   if (!d.readBack) {
     assignSetting(d, value);
@@ -114,6 +116,10 @@ Task<Status> IQOSManager::change(Setting setting, bool value) {
 }
 
 Task<Status> IQOSManager::setVibration(VibrationSettings settings) {
+  co_return co_await perform("vibration", writeVibration(settings));
+}
+
+Task<Status> IQOSManager::writeVibration(VibrationSettings settings) {
   if (Status s = co_await queuedWrite(frames::vibrationFrames(settings, model_)); !s.ok()) co_return s;
   auto answer = co_await queuedRead(requests::vibration());
   if (!answer) co_return answer.error();
@@ -130,12 +136,12 @@ Task<Status> IQOSManager::setVibration(VibrationSettings settings) {
   co_return ok;
 }
 
-void IQOSManager::vibrate(int seconds) {
+Task<Status> IQOSManager::startVibration(int seconds) {
   automaticStop_.cancel();
-  run("vibrate", vibrateStart(seconds));
+  co_return co_await perform("vibrate", writeVibrationStart(seconds));
 }
 
-Task<Status> IQOSManager::vibrateStart(int seconds) {
+Task<Status> IQOSManager::writeVibrationStart(int seconds) {
   if (Status s = co_await queuedWrite(single(frames::vibrateStartFrame())); !s.ok()) co_return s;
   setVibrating(true);
   // Two starts in quick succession: the newer one's stop is the only one that may fire.
@@ -147,37 +153,18 @@ Task<Status> IQOSManager::vibrateStart(int seconds) {
 
 Task<void> IQOSManager::automaticStop(CancelToken cancelled, int seconds) {
   const bool ranOut = co_await pause(exec_, std::chrono::seconds(seconds), cancelled);
-  if (ranOut) stopVibrate();
-}
-
-void IQOSManager::stopVibrate() {
-  automaticStop_.cancel();
-  run("vibrate stop", vibrateStop());
-}
-
-Task<Status> IQOSManager::startVibration(int seconds) {
-  automaticStop_.cancel();
-  co_return co_await perform("vibrate", vibrateStart(seconds));
+  if (ranOut) co_await stopVibration();
 }
 
 Task<Status> IQOSManager::stopVibration() {
   automaticStop_.cancel();
-  co_return co_await perform("vibrate stop", vibrateStop());
+  co_return co_await perform("vibrate stop", writeVibrationStop());
 }
 
-Task<Status> IQOSManager::vibrateStop() {
+Task<Status> IQOSManager::writeVibrationStop() {
   if (Status s = co_await queuedWrite(single(frames::vibrateStopFrame())); !s.ok()) co_return s;
   setVibrating(false);
   co_return ok;
-}
-
-void IQOSManager::sendHex(const std::string& text) {
-  auto frame = parseHex(text);
-  if (!frame) {
-    appendLog(LogLine::Kind::error, "Bad hex: " + text);
-    return;
-  }
-  run("raw", queuedWrite(single(std::move(*frame))));
 }
 
 Task<Status> IQOSManager::sendFrame(const std::string& text) {

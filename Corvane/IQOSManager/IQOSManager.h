@@ -97,6 +97,10 @@ class IQOSManager final : public CentralDelegate {
 
   // The saved device, read from the preferences every time; absent when not a UUID.
   std::optional<Uuid> savedPeripheralID() const;
+  // The identifier of the device the link is connected to (or connecting to), if any.
+  std::optional<Uuid> connectedPeripheralID() const {
+    return peripheral_ ? std::optional(peripheral_->identifier()) : std::nullopt;
+  }
 
   // --- Observation: one callback list for every property ---
   using Observer = std::function<void(Property)>;
@@ -128,33 +132,23 @@ class IQOSManager final : public CentralDelegate {
   // The peripheral the central knows under this identifier, if any.
   PeripheralRef knownPeripheral(const Uuid& id);
 
-  // --- Device commands ---
+  // --- Device commands: one task per action ---
+  // Each action runs as the screens show it: busy while it runs, a tap on success and
+  // "<label>: <error>" logged on failure (the settings' labels are the table's). Await it for
+  // its outcome, or hand it to spawn() to let it run on its own.
   Task<void> refresh();
-  // Starts a refresh as a task of its own, as the screens' pull does.
-  void startRefresh() { exec_.spawn(refresh()); }
-  // Runs an action as the screens do (busy while it runs, a tap on success, "<label>: <error>"
-  // logged on failure) and gives its outcome to the caller.
-  Task<Status> perform(std::string label, Task<Status> operation);
-  // Starts perform(label, operation) as a task of its own, as the screens do.
-  void run(std::string label, Task<Status> operation);
   // Writes a setting, then reads it back where the device tells it (see Settings.h).
   Task<Status> change(Setting setting, bool value);
-  Task<Status> setBrightness(bool high) { return change(Setting::brightness, high); }
-  Task<Status> setFlexPuff(bool on) { return change(Setting::flexPuff, on); }
-  Task<Status> setFlexBatteryEco(bool eco) { return change(Setting::flexBattery, eco); }
-  Task<Status> setPauseMode(bool on) { return change(Setting::pauseMode, on); }
-  Task<Status> setAutoStart(bool on) { return change(Setting::autoStart, on); }
-  Task<Status> setSmartGesture(bool on) { return change(Setting::smartGesture, on); }
-  Task<Status> setLocked(bool lock) { return change(Setting::locked, lock); }
   Task<Status> setVibration(VibrationSettings settings);
-  void vibrate(int seconds);
-  void stopVibrate();
-  void sendHex(const std::string& text);
-  // The same actions with their outcome, for callers that must know it (the tool): a vibration
-  // stopped now (its automatic stop cancelled), and a hand-typed frame (an error for bad hex).
+  // Find-device vibration, stopped by itself after `seconds` (a newer start or a stop cancels
+  // the pending stop).
   Task<Status> startVibration(int seconds);
   Task<Status> stopVibration();
+  // A hand-typed frame ("Bad hex: <text>" logged and an error for text that is not one).
   Task<Status> sendFrame(const std::string& text);
+  // Lets an action run on its own (the screens' taps); its outcome is in the log.
+  void spawn(Task<Status> action);
+  void spawn(Task<void> action) { exec_.spawn(std::move(action)); }
 
   // CentralDelegate
   void centralDidUpdateState() override;
@@ -250,8 +244,11 @@ class IQOSManager final : public CentralDelegate {
   Task<Result<Bytes>> readNoting(IQOSRequest req, Status& gap) {
     co_return noteGap(co_await queuedRead(req), gap);
   }
-  Task<Status> vibrateStart(int seconds);
-  Task<Status> vibrateStop();
+  Task<Status> perform(std::string label, Task<Status> operation);
+  Task<Status> writeVibrationStart(int seconds);
+  Task<Status> writeVibrationStop();
+  Task<Status> writeSetting(const SettingDescriptor& d, bool value);
+  Task<Status> writeVibration(VibrationSettings settings);
   Task<void> automaticStop(CancelToken cancelled, int seconds);
   Task<void> scanTimer(CancelToken scan);
   // A callback from a peripheral that is no longer the link's (replaced by a newer connect).

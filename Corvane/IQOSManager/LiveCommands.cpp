@@ -82,14 +82,14 @@ Task<Outcome> readWhole(IQOSManager& link, CancelToken cancel, Duration connectL
     if (link.state() != ConnState::ready) continue;
     if (readAgain) co_return Outcome::failure(gap.error().localizedDescription());
     readAgain = true;
-    link.startRefresh();
+    link.spawn(link.refresh());
   }
 }
 
-Task<Outcome> act(IQOSManager& link, std::string label, Task<Status> operation) {
+Task<Outcome> act(IQOSManager& link, Task<Status> action) {
   bool lost = false;
   Listening events(link, [&](const LinkEvent& e) { lost = lost || e.kind == LinkEvent::Kind::linkLost; });
-  const Status status = co_await link.perform(std::move(label), std::move(operation));
+  const Status status = co_await std::move(action);
   if (status.ok()) co_return Outcome{};
   co_return co_await failedAction(link, status.error(), lost);
 }

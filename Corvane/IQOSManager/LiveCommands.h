@@ -38,9 +38,9 @@ inline constexpr Duration kAnswerWindow = 2500ms;
 // kReadLimit more in all.
 Task<Outcome> readWhole(IQOSManager& link, CancelToken cancel, Duration connectLimit = kConnectLimit);
 
-// Runs an action the way the screens do (busy, logged under `label` on failure); a failure
-// caused by the link going is reported as "Disconnected".
-Task<Outcome> act(IQOSManager& link, std::string label, Task<Status> operation);
+// Runs one of the link's actions (which the screens run alike); a failure caused by the link
+// going is reported as "Disconnected".
+Task<Outcome> act(IQOSManager& link, Task<Status> action);
 
 // Find-device vibration for `seconds`, then stopped; the stop is sent too when `stop` is
 // cancelled (a caller that went away does not leave the device vibrating). The device's own

@@ -142,7 +142,7 @@ QString AppInstance::Set(const QString& word, const QString& value, QString&) {
   const bool on = value.toStdString() == d->onWord;
   const QDBusMessage call = message();
   const Property property = d->property();
-  start(live::act(*link_, std::string(d->labelFor(on)), link_->change(d->id, on)),
+  start(live::act(*link_, link_->change(d->id, on)),
                 [this, call, property, link = link_](live::Outcome outcome) {
                   if (replyFailure(call, outcome)) return;
                   reply(call.createReply({text(propertyName(property)),

@@ -107,8 +107,8 @@ Tour::Tour(QQuickWindow& window, ViewModels& screens, sim::SimCentral& central, 
        [this, back, open, &link] {
          back();
          open("debug")();
-         link.sendHex("00 C0 02 23 C3");
-         link.sendHex("00 C0 0");
+         link.spawn(link.sendFrame("00 C0 02 23 C3"));
+         link.spawn(link.sendFrame("00 C0 0"));
        },
        [] { return true; }, 1200},
       {"export-dialog", [this] { invokeOn("exportButton", "clicked"); }, [] { return true; }, 700},

@@ -51,14 +51,11 @@ void ConnectionView::forget() {
 }
 
 void ConnectionView::refresh() {
-  if (ready()) link_.startRefresh();
+  if (ready()) link_.spawn(link_.refresh());
 }
 
 void ConnectionView::toggleFindDevice() {
-  if (link_.vibrating())
-    link_.stopVibrate();
-  else
-    link_.vibrate(10);
+  link_.spawn(link_.vibrating() ? link_.stopVibration() : link_.startVibration(10));
 }
 
 }  // namespace corvane

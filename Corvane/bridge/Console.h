@@ -20,7 +20,7 @@ class Console final : public QObject {
   ~Console() override;
 
   LogModel* log() { return &log_; }
-  Q_INVOKABLE void sendHex(const QString& text) { link_.sendHex(text.toStdString()); }
+  Q_INVOKABLE void sendFrame(const QString& text) { link_.spawn(link_.sendFrame(text.toStdString())); }
   Q_INVOKABLE void clearLog() { link_.clearLog(); }
   // The whole log as its export reads.
   Q_INVOKABLE QString logText() const { return QString::fromStdString(link_.logText()); }

@@ -114,7 +114,7 @@ QVariantList DeviceValues::counters() const {
 
 void DeviceValues::changeSetting(const QString& word, bool value) {
   if (const SettingDescriptor* d = settingByWord(word.toStdString()))
-    link_.run(std::string(d->labelFor(value)), link_.change(d->id, value));
+    link_.spawn(link_.change(d->id, value));
   else
     qWarning("corvane: the screens asked to change an unknown setting '%s'", qPrintable(word));  // a fault in the QML
 }
@@ -126,7 +126,7 @@ void DeviceValues::setAlert(const QString& name, bool on) {
       {"chargeStart", AlertSwitch::chargeStart}};
   for (const auto& [text, which] : kSwitches)
     if (name == QLatin1String(text))
-      return link_.run("vibration", link_.setVibration(vibrationRecordFor(link_.vibration(), which, on)));
+      return link_.spawn(link_.setVibration(vibrationRecordFor(link_.vibration(), which, on)));
   qWarning("corvane: the screens asked to change an unknown alert '%s'", qPrintable(name));  // a fault in the QML
 }
 

@@ -177,7 +177,7 @@ Item {
                 FocusRing { cornerRadius: 2 }
                 text: qsTr("发送")
                 enabled: page.connection.ready && input.text.length > 0
-                onClicked: page.devConsole.sendHex(input.text)
+                onClicked: page.devConsole.sendFrame(input.text)
                 font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold
                 palette.button: page.skin.accent
                 palette.buttonText: Qt.rgba(0.03, 0.05, 0.07, 1)

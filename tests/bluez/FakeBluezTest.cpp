@@ -202,14 +202,14 @@ TEST_F(FakeBluez, ConnectsDiscoversAndReadsWhatTheSimulatedDeviceHolds) {
 TEST_F(FakeBluez, EverySetterReachesTheDeviceAndStaysAfterReconnecting) {
   start();
   connectAndRefresh();
-  EXPECT_EQ(await(link->setBrightness(false)), ok);
-  EXPECT_EQ(await(link->setFlexPuff(false)), ok);
-  EXPECT_EQ(await(link->setFlexBatteryEco(true)), ok);
-  EXPECT_EQ(await(link->setPauseMode(true)), ok);
-  EXPECT_EQ(await(link->setAutoStart(false)), ok);
+  EXPECT_EQ(await(link->change(Setting::brightness, false)), ok);
+  EXPECT_EQ(await(link->change(Setting::flexPuff, false)), ok);
+  EXPECT_EQ(await(link->change(Setting::flexBattery, true)), ok);
+  EXPECT_EQ(await(link->change(Setting::pauseMode, true)), ok);
+  EXPECT_EQ(await(link->change(Setting::autoStart, false)), ok);
   const VibrationSettings vibration{false, true, false, true, false};
   EXPECT_EQ(await(link->setVibration(vibration)), ok);
-  EXPECT_EQ(await(link->setLocked(true)), ok);
+  EXPECT_EQ(await(link->change(Setting::locked, true)), ok);
   EXPECT_EQ(link->brightnessHigh(), false);
   EXPECT_EQ(link->locked(), true);
 

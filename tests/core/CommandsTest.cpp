@@ -145,11 +145,11 @@ TEST(Setters, WriteThenReadBack) {
     const char* readBack;
   };
   const Row rows[] = {
-      {"brightness low", [](IQOSManager& l) { return l.setBrightness(false); }, [](IQOSManager& l) { return l.brightnessHigh(); }, false, "brightness"},
-      {"flexpuff off", [](IQOSManager& l) { return l.setFlexPuff(false); }, [](IQOSManager& l) { return l.flexPuff(); }, false, "flexPuff"},
-      {"eco on", [](IQOSManager& l) { return l.setFlexBatteryEco(true); }, [](IQOSManager& l) { return l.flexBatteryEco(); }, true, "flexBattery"},
-      {"pause on", [](IQOSManager& l) { return l.setPauseMode(true); }, [](IQOSManager& l) { return l.pauseMode(); }, true, "pauseMode"},
-      {"autostart off", [](IQOSManager& l) { return l.setAutoStart(false); }, [](IQOSManager& l) { return l.autoStart(); }, false, "autoStart"},
+      {"brightness low", [](IQOSManager& l) { return l.change(Setting::brightness, false); }, [](IQOSManager& l) { return l.brightnessHigh(); }, false, "brightness"},
+      {"flexpuff off", [](IQOSManager& l) { return l.change(Setting::flexPuff, false); }, [](IQOSManager& l) { return l.flexPuff(); }, false, "flexPuff"},
+      {"eco on", [](IQOSManager& l) { return l.change(Setting::flexBattery, true); }, [](IQOSManager& l) { return l.flexBatteryEco(); }, true, "flexBattery"},
+      {"pause on", [](IQOSManager& l) { return l.change(Setting::pauseMode, true); }, [](IQOSManager& l) { return l.pauseMode(); }, true, "pauseMode"},
+      {"autostart off", [](IQOSManager& l) { return l.change(Setting::autoStart, false); }, [](IQOSManager& l) { return l.autoStart(); }, false, "autoStart"},
   };
   for (const auto& r : rows) {
     LinkHarness h;
@@ -167,7 +167,7 @@ TEST(Setters, UndecodableReadBackStoresTheRequestedValue) {
     if (f == requests::brightness().bytes) return {hex("00 C0 86 23 50")};
     return h.sim.handleFrame(f);
   };
-  h.run(h.link->setBrightness(false));
+  h.run(h.link->change(Setting::brightness, false));
   EXPECT_EQ(h.link->brightnessHigh(), false);
   EXPECT_EQ(hexString(h.device->writes[0].frame), "00 C0 46 23 1E 00 00 00 E1");
   EXPECT_EQ(h.device->writes.size(), 4u);  // three frames, then the read-back
@@ -178,7 +178,7 @@ TEST(Setters, ReadBackTimeoutFailsExceptForAutoStart) {
   h.makeReady();
   h.device->responder = [](const Bytes&) { return std::vector<Bytes>{}; };
   const auto flexBefore = h.link->flexPuff();
-  h.run(h.link->perform("FlexPuff", h.link->setFlexPuff(!*flexBefore)));
+  h.run(h.link->change(Setting::flexPuff, !*flexBefore));
   EXPECT_EQ(h.link->flexPuff(), flexBefore);
   auto texts = h.logTexts();
   ASSERT_GE(texts.size(), 2u);
@@ -186,7 +186,7 @@ TEST(Setters, ReadBackTimeoutFailsExceptForAutoStart) {
   EXPECT_EQ(texts.back(), "FlexPuff: Device did not answer");
 
   const int taps = h.haptics.taps;
-  h.run(h.link->perform("AutoStart", h.link->setAutoStart(false)));
+  h.run(h.link->change(Setting::autoStart, false));
   EXPECT_EQ(h.link->autoStart(), false);
   EXPECT_EQ(h.logTexts().back(), "autoStart: timeout");
   EXPECT_EQ(h.haptics.taps, taps + 1);
@@ -197,23 +197,23 @@ TEST(Setters, FailedWriteChangesNothing) {
   h.makeReady();
   h.device->ackError = Error::platform("Writing is not permitted.");
   const auto before = h.link->pauseMode();
-  EXPECT_EQ(h.run(h.link->setPauseMode(!*before)).error().description, "Writing is not permitted.");
+  EXPECT_EQ(h.run(h.link->change(Setting::pauseMode, !*before)).error().description, "Writing is not permitted.");
   EXPECT_EQ(h.link->pauseMode(), before);
-  EXPECT_EQ(h.run(h.link->setSmartGesture(true)).error().description, "Writing is not permitted.");
+  EXPECT_EQ(h.run(h.link->change(Setting::smartGesture, true)).error().description, "Writing is not permitted.");
   EXPECT_EQ(h.link->smartGesture(), std::nullopt);
 }
 
 TEST(Setters, SmartGestureAndLockStoreWhatWasWritten) {
   LinkHarness h;
   h.makeReady();
-  EXPECT_TRUE(h.run(h.link->setSmartGesture(false)).ok());
+  EXPECT_TRUE(h.run(h.link->change(Setting::smartGesture, false)).ok());
   EXPECT_EQ(h.link->smartGesture(), false);
   h.device->writes.clear();
-  EXPECT_TRUE(h.run(h.link->setLocked(true)).ok());
+  EXPECT_TRUE(h.run(h.link->change(Setting::locked, true)).ok());
   EXPECT_EQ(h.link->locked(), true);
   EXPECT_EQ(h.device->framesWritten(), frames::lockFrames());
   EXPECT_TRUE(h.sim.state.locked);
-  EXPECT_TRUE(h.run(h.link->setLocked(false)).ok());
+  EXPECT_TRUE(h.run(h.link->change(Setting::locked, false)).ok());
   EXPECT_EQ(h.link->locked(), false);
 }
 
@@ -263,18 +263,18 @@ TEST(Setters, VibrationReadBackRules) {
   }
 }
 
-TEST(Perform, BusyTapAndErrorLine) {
+TEST(Actions, BusyTapAndErrorLineUnderTheirLabel) {
   LinkHarness h;
   std::vector<bool> busy;
   h.link->observe([&](Property p) {
     if (p == Property::busy) busy.push_back(h.link->busy());
   });
-  h.run(h.link->perform("vibrate", h.link->setSmartGesture(true)));
-  EXPECT_EQ(h.logTexts(), Names{"vibrate: Not connected"});
+  h.run(h.link->change(Setting::smartGesture, true));
+  EXPECT_EQ(h.logTexts(), Names{"SmartGesture: Not connected"});  // under the table's label
   EXPECT_EQ(h.haptics.taps, 0);
   EXPECT_EQ(busy, (std::vector<bool>{true, false}));
   h.makeReady();
-  h.run(h.link->perform("SmartGesture", h.link->setSmartGesture(true)));
+  h.run(h.link->change(Setting::smartGesture, true));
   EXPECT_EQ(h.haptics.taps, 1);
   EXPECT_FALSE(h.link->busy());
 }
@@ -282,7 +282,7 @@ TEST(Perform, BusyTapAndErrorLine) {
 TEST(FindDevice, StartThenAutomaticStop) {
   LinkHarness h;
   h.makeReady();
-  h.link->vibrate(10);
+  h.link->spawn(h.link->startVibration(10));
   h.loop.advance(1s);
   EXPECT_TRUE(h.link->vibrating());
   EXPECT_TRUE(h.sim.state.vibrating);
@@ -297,9 +297,9 @@ TEST(FindDevice, StartThenAutomaticStop) {
 TEST(FindDevice, ManualStopCancelsTheAutomaticOne) {
   LinkHarness h;
   h.makeReady();
-  h.link->vibrate(10);
+  h.link->spawn(h.link->startVibration(10));
   h.loop.advance(3s);
-  h.link->stopVibrate();
+  h.link->spawn(h.link->stopVibration());
   h.loop.advance(30s);
   EXPECT_FALSE(h.link->vibrating());
   EXPECT_EQ(h.device->framesWritten(), (std::vector<Bytes>{frames::vibrateStartFrame(), frames::vibrateStopFrame()}));
@@ -308,8 +308,8 @@ TEST(FindDevice, ManualStopCancelsTheAutomaticOne) {
 TEST(FindDevice, RestartArmsOnlyTheNewestStop) {
   LinkHarness h;
   h.makeReady();
-  h.link->vibrate(10);
-  h.link->vibrate(10);  // pressed twice before the first start frame went out
+  h.link->spawn(h.link->startVibration(10));
+  h.link->spawn(h.link->startVibration(10));  // pressed twice before the first start frame went out
   h.loop.advance(15s);
   auto written = h.device->framesWritten();
   EXPECT_EQ(std::count(written.begin(), written.end(), frames::vibrateStopFrame()), 1);
@@ -317,15 +317,15 @@ TEST(FindDevice, RestartArmsOnlyTheNewestStop) {
 
 TEST(FindDevice, FailuresLeaveVibratingAsItWas) {
   LinkHarness h;
-  h.link->vibrate(10);
+  h.link->spawn(h.link->startVibration(10));
   h.loop.advance(20s);
   EXPECT_FALSE(h.link->vibrating());
   EXPECT_EQ(h.logTexts(), Names{"vibrate: Not connected"});
   h.makeReady();
-  h.link->vibrate(10);
+  h.link->spawn(h.link->startVibration(10));
   h.loop.advance(1s);
   h.device->ackError = Error::platform("Writing is not permitted.");
-  h.link->stopVibrate();
+  h.link->spawn(h.link->stopVibration());
   h.loop.advance(1s);
   EXPECT_TRUE(h.link->vibrating());
   EXPECT_EQ(h.logTexts().back(), "vibrate stop: Writing is not permitted.");
@@ -334,18 +334,18 @@ TEST(FindDevice, FailuresLeaveVibratingAsItWas) {
   EXPECT_FALSE(h.link->vibrating());
 }
 
-TEST(SendHex, GoodTextIsWrittenAsTypedBadTextIsLogged) {
+TEST(SendFrame, GoodTextIsWrittenAsTypedBadTextIsLogged) {
   LinkHarness h;
   h.makeReady();
   h.link->clearLog();
-  h.link->sendHex("00 c0 02 23 c3");
+  h.link->spawn(h.link->sendFrame("00 c0 02 23 c3"));
   h.loop.advance(1s);
   EXPECT_EQ(h.device->framesWritten(), std::vector<Bytes>{hex("00 C0 02 23 C3")});
   ASSERT_EQ(h.logTexts().size(), 2u);
   EXPECT_EQ(h.logTexts()[0], "00 C0 02 23 C3");
   EXPECT_EQ(h.logTexts()[1].rfind("00 C0 86 23 64", 0), 0u);
   EXPECT_EQ(h.link->log()[1].kind, LogLine::Kind::rx);
-  h.link->sendHex(" 00 C0 0 ");
+  h.link->spawn(h.link->sendFrame(" 00 C0 0 "));
   h.loop.advance(1s);
   EXPECT_EQ(h.logTexts().back(), "Bad hex:  00 C0 0 ");
   EXPECT_EQ(h.link->log().back().kind, LogLine::Kind::error);

@@ -121,8 +121,8 @@ TEST(LinkReset, ClearsBatteryAndSettingsKeepsIdentityUsageAndWrittenState) {
   LinkHarness h;
   h.makeReady();
   ASSERT_EQ(h.link->state(), ConnState::ready);
-  h.run(h.link->setSmartGesture(true));
-  h.run(h.link->setLocked(true));
+  h.run(h.link->change(Setting::smartGesture, true));
+  h.run(h.link->change(Setting::locked, true));
   LinkSeam::handleBatteryValue(*h.link, *parseHex("00 00 50 00 93 0F 64"));
   ASSERT_TRUE(h.link->flexPuff());
   ASSERT_TRUE(h.link->puffCount());

@@ -188,17 +188,17 @@ TestCase {
         const screens = harness.start("IQOS ILUMA i PRIME")
         tryCompare(screens.connection, "state", ConnectionView.Idle)
         screens.devConsole.clearLog()
-        for (let i = 0; i < 120; ++i) screens.devConsole.sendHex("Z" + i)
+        for (let i = 0; i < 120; ++i) screens.devConsole.sendFrame("Z" + i)
         const page = open(debug)
         const list = findChild(page, "logList")
         compare(list.contentY, list.originY)          // opening does not scroll
-        screens.devConsole.sendHex("Z-new")
+        screens.devConsole.sendFrame("Z-new")
         tryVerify(() => list.atYEnd)                  // a new line does
-        for (let i = 0; i < 500; ++i) screens.devConsole.sendHex("Y" + i)
+        for (let i = 0; i < 500; ++i) screens.devConsole.sendFrame("Y" + i)
         wait(50)
         list.positionViewAtBeginning()
         const top = list.contentY
-        screens.devConsole.sendHex("Y-capped")                      // 500 lines stay 500: no scrolling
+        screens.devConsole.sendFrame("Y-capped")                      // 500 lines stay 500: no scrolling
         wait(50)
         compare(list.count, 500)
         compare(list.contentY, top)
@@ -257,7 +257,7 @@ TestCase {
         screens.devConsole.clearLog()
         const log = screens.devConsole.log
         const inserted = spyOn(log, "rowsInserted"), removed = spyOn(log, "rowsRemoved"), reset = spyOn(log, "modelReset")
-        for (let i = 0; i < 501; ++i) screens.devConsole.sendHex("Z" + i)
+        for (let i = 0; i < 501; ++i) screens.devConsole.sendFrame("Z" + i)
         compare(log.count, 500)
         compare(log.rowCount(), 500)
         compare(inserted.count, 501)                  // one "Bad hex" line each, inserted at the end
@@ -286,7 +286,7 @@ TestCase {
         tryVerify(() => screens.devConsole.logText().indexOf("RX 00 C0 86 23 64") >= 0, 3000)
         mouseClick(findChild(page, "clearButton"))
         compare(list.count, 0)
-        screens.devConsole.sendHex("0")
+        screens.devConsole.sendFrame("0")
         tryCompare(list, "count", 1)
         harness.dropLink()
         tryCompare(screens.connection, "ready", false)

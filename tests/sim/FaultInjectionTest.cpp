@@ -18,8 +18,8 @@ struct Scenario {
 };
 
 Scenario setter(const char* name, std::function<Task<Status>(IQOSManager&)> op) {
-  return {name, [name, op](IQOSManager& l) {
-            auto outcome = l.launch(l.perform(name, op(l)));
+  return {name, [op](IQOSManager& l) {
+            auto outcome = l.launch(op(l));
             return std::function<bool()>([outcome] { return outcome.done(); });
           }};
 }
@@ -39,16 +39,16 @@ std::vector<Scenario> scenarios() {
          auto outcome = l.launch(l.refresh());
          return std::function<bool()>([outcome] { return outcome.done(); });
        }},
-      setter("brightness", [](IQOSManager& l) { return l.setBrightness(false); }),
-      setter("flexPuff", [](IQOSManager& l) { return l.setFlexPuff(false); }),
-      setter("flexBattery", [](IQOSManager& l) { return l.setFlexBatteryEco(true); }),
-      setter("pauseMode", [](IQOSManager& l) { return l.setPauseMode(true); }),
-      setter("autoStart", [](IQOSManager& l) { return l.setAutoStart(false); }),
-      setter("smartGesture", [](IQOSManager& l) { return l.setSmartGesture(true); }),
-      setter("lock", [](IQOSManager& l) { return l.setLocked(true); }),
+      setter("brightness", [](IQOSManager& l) { return l.change(Setting::brightness, false); }),
+      setter("flexPuff", [](IQOSManager& l) { return l.change(Setting::flexPuff, false); }),
+      setter("flexBattery", [](IQOSManager& l) { return l.change(Setting::flexBattery, true); }),
+      setter("pauseMode", [](IQOSManager& l) { return l.change(Setting::pauseMode, true); }),
+      setter("autoStart", [](IQOSManager& l) { return l.change(Setting::autoStart, false); }),
+      setter("smartGesture", [](IQOSManager& l) { return l.change(Setting::smartGesture, true); }),
+      setter("lock", [](IQOSManager& l) { return l.change(Setting::locked, true); }),
       setter("vibration", [](IQOSManager& l) { return l.setVibration({true, true, false, false, true}); }),
-      action("vibrate", [](IQOSManager& l) { l.vibrate(3); }),
-      action("sendHex", [](IQOSManager& l) { l.sendHex("00 C0 02 23 C3"); }),
+      action("vibrate", [](IQOSManager& l) { l.spawn(l.startVibration(3)); }),
+      action("sendFrame", [](IQOSManager& l) { l.spawn(l.sendFrame("00 C0 02 23 C3")); }),
   };
 }
 
@@ -118,7 +118,7 @@ TEST(FaultInjection, EveryFaultOfTheDeviceEndsEachSetterWithoutHanging) {
     h.scanAndConnect();
     f.apply(h.central->faults);
     h.link->clearLog();
-    h.run(h.link->perform("FlexBattery", h.link->setFlexBatteryEco(true)));
+    h.run(h.link->change(Setting::flexBattery, true));
     h.loop.advance(30s);  // past every time-out and the scan's own timer
     SCOPED_TRACE(f.name);
     EXPECT_FALSE(h.link->busy());

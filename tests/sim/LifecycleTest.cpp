@@ -296,7 +296,7 @@ TEST(UserActions, ConnectingElsewhereWhileWaitingEndsTheWait) {
   EXPECT_FALSE(h.central->connected()) << "the awaited device was not let go";
   EXPECT_EQ(h.link->model(), DeviceModel::ilumaOne);
   EXPECT_EQ(h.link->state(), ConnState::ready);
-  EXPECT_TRUE(h.run(h.link->setLocked(true)).ok()) << "writes go to the device the link hears";
+  EXPECT_TRUE(h.run(h.link->change(Setting::locked, true)).ok()) << "writes go to the device the link hears";
 }
 
 // The find-device stop goes with the link: after a disconnection it writes nothing and logs
@@ -304,7 +304,7 @@ TEST(UserActions, ConnectingElsewhereWhileWaitingEndsTheWait) {
 TEST(UserActions, TheAutomaticVibrationStopEndsWithTheLink) {
   SimHarness h;
   h.scanAndConnect();
-  h.link->vibrate(3);
+  h.link->spawn(h.link->startVibration(3));
   ASSERT_TRUE(h.runUntil([&] { return h.link->vibrating(); }));
   h.central->faults.outOfRange = true;
   h.central->dropLink();

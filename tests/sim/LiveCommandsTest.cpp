@@ -99,7 +99,7 @@ TEST(LiveCommands, AWholeReadEndsAtOnceWhenTheRadioGoesOrTheCallerCancels) {
 TEST(LiveCommands, AnActionCutByTheLinkIsReportedAsDisconnected) {
   SimHarness h;
   h.scanAndConnect();
-  auto cut = h.link->launch(live::act(*h.link, "brightness", h.link->setBrightness(false)));
+  auto cut = h.link->launch(live::act(*h.link, h.link->change(Setting::brightness, false)));
   ASSERT_TRUE(h.runUntil([&] { return h.link->busy(); }));
   h.central->dropLink();
   ASSERT_TRUE(h.runUntil([&] { return cut.done(); }));
@@ -108,7 +108,7 @@ TEST(LiveCommands, AnActionCutByTheLinkIsReportedAsDisconnected) {
   SimHarness refusing;
   refusing.scanAndConnect();
   refusing.central->faults.refuseWrites = true;
-  const live::Outcome refused = refusing.run(live::act(*refusing.link, "brightness", refusing.link->setBrightness(false)));
+  const live::Outcome refused = refusing.run(live::act(*refusing.link, refusing.link->change(Setting::brightness, false)));
   EXPECT_EQ(refused.kind, Kind::failed);
   EXPECT_NE(refused.message, "Disconnected");
 }

@@ -61,18 +61,18 @@ std::string runSequence(std::uint64_t seed, int steps, Coverage& seen) {
       case 5: link.forget(); break;
       case 6: link.setAutoReconnect(pick(4) != 0); break;
       case 7: link.setShowAllDevices(pick(2)); break;
-      case 8: link.startRefresh(); break;
-      case 9: link.run("brightness", link.setBrightness(pick(2))); break;
-      case 10: link.run("FlexPuff", link.setFlexPuff(pick(2))); break;
-      case 11: link.run("FlexBattery", link.setFlexBatteryEco(pick(2))); break;
-      case 12: link.run("AutoStart", link.setAutoStart(pick(2))); break;
-      case 13: link.run("lock", link.setLocked(pick(2))); break;
+      case 8: link.spawn(link.refresh()); break;
+      case 9: link.spawn(link.change(Setting::brightness, pick(2))); break;
+      case 10: link.spawn(link.change(Setting::flexPuff, pick(2))); break;
+      case 11: link.spawn(link.change(Setting::flexBattery, pick(2))); break;
+      case 12: link.spawn(link.change(Setting::autoStart, pick(2))); break;
+      case 13: link.spawn(link.change(Setting::locked, pick(2))); break;
       case 14:
-        link.run("vibration", link.setVibration({bool(pick(2)), bool(pick(2)), bool(pick(2)), bool(pick(2)),
+        link.spawn(link.setVibration({bool(pick(2)), bool(pick(2)), bool(pick(2)), bool(pick(2)),
                                                  pick(3) ? std::optional<bool>(pick(2)) : std::nullopt}));
         break;
-      case 15: pick(2) ? link.vibrate(1 + pick(3)) : link.stopVibrate(); break;
-      case 16: link.sendHex(kHexTexts[pick(8)]); break;
+      case 15: link.spawn(pick(2) ? link.startVibration(1 + pick(3)) : link.stopVibration()); break;
+      case 16: link.spawn(link.sendFrame(kHexTexts[pick(8)])); break;
       // Faults of the device and the radio.
       case 17:
         h.central->dropLink();

@@ -75,14 +75,13 @@ int setCommand(const GlobalOptions& g, const Args& a) {
 
   // Check the words before any radio work.
   std::function<Task<Status>(IQOSManager&)> op;
-  std::string label;  // as the screens name the action in the log
   Property property;
   if (vibration) {
     VibrationSettings v = vibrationSettings(a);
-    label = "vibration", op = [v](IQOSManager& l) { return l.setVibration(v); }, property = Property::vibration;
+    op = [v](IQOSManager& l) { return l.setVibration(v); }, property = Property::vibration;
   } else if (const SettingDescriptor* d = settingByWord(what)) {
     const bool v = choice(what, value, d->onWord, d->offWord);
-    label = std::string(d->labelFor(v)), property = d->property();
+    property = d->property();
     op = [v, id = d->id](IQOSManager& l) { return l.change(id, v); };
   } else {
     throw usageError("unknown setting '" + what + "' (see corvanectl set --help)");
@@ -102,7 +101,7 @@ int setCommand(const GlobalOptions& g, const Args& a) {
   Session s(g);
   s.connectAndRefresh(g);
   // The screens' path: busy while it runs, the failure logged under its label.
-  s.run(live::act(s.link(), label, op(s.link())), kRefreshLimit, s.target());
+  s.run(live::act(s.link(), op(s.link())), kRefreshLimit, s.target());
   const std::string shown = propertyJson(s.link(), property);
   if (a.has("--json"))
     std::cout << "{" << json::string(propertyName(property)) << ":" << shown << "}\n";
