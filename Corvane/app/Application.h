@@ -6,10 +6,12 @@
 #include <memory>
 
 #include "AppOptions.h"
+#include "HistoryRecorder.h"
 #include "IQOSManager.h"
 #include "QSettingsPreferences.h"
 #include "QtScheduler.h"
 #include "QuitOnSignals.h"
+#include "SqliteHistory.h"
 
 namespace corvane {
 
@@ -50,6 +52,9 @@ class Application {
   std::unique_ptr<AppInstance> instance_;
   std::unique_ptr<IQOSManager> link_;
   std::unique_ptr<ViewModels> screens_;
+  // Each read of the device, kept in the history the tool shares.
+  std::unique_ptr<SqliteHistory> history_;
+  std::unique_ptr<HistoryRecorder> recorder_;
   std::unique_ptr<WindowHost> host_;
   std::unique_ptr<AppTray> tray_;
   std::unique_ptr<DesktopNotifier> notifier_;

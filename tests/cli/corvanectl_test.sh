@@ -4,6 +4,7 @@ set -u
 C=${CORVANECTL:?set CORVANECTL to the built corvanectl}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+export XDG_DATA_HOME="$work/data"  # the history of these runs is theirs
 failures=0
 
 # expect <exit code> <expected stdout (exact)> <expected stderr (exact, or * for any)> -- args…
@@ -182,6 +183,34 @@ evil=$'IQOS \e[2J\e]0;owned\a ILUMA\xc2\x9b1m'
 out=$("$C" --simulate="$evil" --virtual-time --config "$work/evil.conf" scan --seconds 2 2>&1)
 [[ "$out" == *'IQOS \x1B[2J\x1B]0;owned\x07 ILUMA\u009B1m'* ]] || { failures=$((failures + 1)); echo "FAIL: scan shows: $(printf %q "$out")"; }
 [[ "$out" != *$'\e'* && "$out" != *$'\a'* && "$out" != *$'\xc2\x9b'* ]] || { failures=$((failures + 1)); echo "FAIL: a control character reached the terminal"; }
+
+# --- the history: each read stored, the simulated device's apart, printed as the contract says
+"$C" --simulate --virtual-time --config "$work/h.conf" status >/dev/null 2>&1
+today=$(date +%F)
+expect 0 "" "" -- history
+out=$("$C" --simulate history | tail -1)
+[[ "$out" =~ ^$today\ [0-9:]{8}\ \ [0-9]+%\ \ 100%\ \ [0-9]\.[0-9]{3}\ V\ \ 1234\ sticks$ ]] ||
+  { failures=$((failures + 1)); echo "FAIL: history after a simulated status: $out"; }
+hist=(--history "$work/mine.sqlite")
+"$C" --simulate --virtual-time --config "$work/h.conf" "${hist[@]}" status >/dev/null 2>&1
+"$C" --simulate --virtual-time --config "$work/h.conf" "${hist[@]}" status >/dev/null 2>&1
+contains 0 '"device":"' -- "${hist[@]}" history --json
+[ "$("$C" "${hist[@]}" history --json | grep -o '"time"' | wc -l)" = 2 ] || { failures=$((failures + 1)); echo "FAIL: two reads, two samples"; }
+[ "$("$C" "${hist[@]}" history --csv | head -1)" = $'time,device,chargerBattery,holderBattery,chargerVoltage,puffCount,daysUsed\r' ] ||
+  { failures=$((failures + 1)); echo "FAIL: csv header: $("$C" "${hist[@]}" history --csv | head -1 | od -c | head -2)"; }
+expect 0 "[{\"date\":\"$(date -d yesterday +%F)\",\"sticks\":null},{\"date\":\"$today\",\"sticks\":0}]" "" -- "${hist[@]}" history daily --days 2 --json
+expect 0 "" "" -- "${hist[@]}" history --since 2099-01-01
+expect 0 "" "" -- "${hist[@]}" history --device C0:A7:E0:00:00:09
+for bad in "history --since yesterday" "history daily --days 0" "history --json --csv" "history weekly" "history daily --since 2026-01-01"; do
+  read -ra words <<<"$bad"
+  "$C" "${hist[@]}" "${words[@]}" >/dev/null 2>&1; code=$?
+  [ "$code" = 2 ] || { failures=$((failures + 1)); echo "FAIL: $bad: exit $code"; }
+done
+# A damaged database: said once, moved aside, and the read still succeeds.
+printf 'not a database at all %.0s' $(seq 200) >"$work/broken.sqlite"
+"$C" --simulate --virtual-time --config "$work/h.conf" --history "$work/broken.sqlite" status >/dev/null 2>"$work/err"; code=$?
+[ "$code" = 0 ] && [ "$(grep -c 'moved aside' "$work/err")" = 1 ] && ls "$work"/broken.sqlite.damaged-* >/dev/null 2>&1 ||
+  { failures=$((failures + 1)); echo "FAIL: damaged history: exit $code: $(cat "$work/err")"; }
 
 # --- interrupted: 130 for SIGINT, 143 for SIGTERM, within a second
 for sig in INT:130 TERM:143; do

@@ -92,6 +92,13 @@ std::vector<Command> makeTable() {
       {"health", false, "[--voltage V] [--level N] [--sticks N] [--eco]", "the battery health report as JSON",
        "Prints the battery health report as one JSON object; a value left out is unknown.\n",
        {{"--voltage", "V", ""}, {"--level", "N", ""}, {"--sticks", "N", ""}, {"--eco", "", ""}}, {}, healthCommand},
+      {"history", false, "[daily] [--since YYYY-MM-DD] [--device <id>] [--days N] [--json|--csv]",
+       "the stored samples, or the sticks per day",
+       "Prints the samples stored each time the device was read, oldest first (from --since, of\n"
+       "--device); 'history daily' prints the sticks heated per day for the last N days (7 by\n"
+       "default), today last.\n",
+       {{"--since", "YYYY-MM-DD", ""}, {"--device", "<id>", ""}, {"--days", "N", "daily"}, json, {"--csv", "", ""}},
+       {"daily"}, historyCommand},
       {"scan", true, "[--seconds N] [--all] [--json]", "",
        "Scans (20 s by default, or until interrupted) and lists each device found.\n",
        {{"--seconds", "N", ""}, {"--all", "", ""}, json}, {}, scanCommand},
@@ -134,13 +141,15 @@ const Command* findCommand(std::string_view name) {
 const std::vector<Option>& globalOptions() {
   static const std::vector<Option> kGlobal = {{"--simulate", "[=<name>]", ""}, {"--virtual-time", "", ""},
                                               {"--device", "<id>", ""},        {"--config", "<file>", ""},
+                                              {"--history", "<file>", ""},
                                               {"--help", "", ""},              {"--version", "", ""}};
   return kGlobal;
 }
 
 std::string usageText() {
   std::string out =
-      "usage: corvanectl [--simulate[=<name>]] [--virtual-time] [--device <id>] [--config <file>] <command> [args]\n"
+      "usage: corvanectl [--simulate[=<name>]] [--virtual-time] [--device <id>] [--config <file>]\n"
+      "                  [--history <file>] <command> [args]\n"
       "       corvanectl --help | --version | help [<command>]\n"
       "\n";
   for (const bool live : {false, true}) {

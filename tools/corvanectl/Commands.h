@@ -14,7 +14,11 @@ struct GlobalOptions {
   bool virtualTime = false;
   std::optional<std::string> device;
   std::optional<std::string> config;
+  std::optional<std::string> history;  // the history's database instead of the usual one
 };
+
+// The history's database: --history, or the user's (a simulated run's own without it).
+std::string historyFile(const GlobalOptions& g);
 
 int detectCommand(const GlobalOptions& g, const Args& a);
 int hexCommand(const GlobalOptions& g, const Args& a);
@@ -22,6 +26,7 @@ int requestsCommand(const GlobalOptions& g, const Args& a);
 int framesCommand(const GlobalOptions& g, const Args& a);
 int decodeCommand(const GlobalOptions& g, const Args& a);
 int healthCommand(const GlobalOptions& g, const Args& a);
+int historyCommand(const GlobalOptions& g, const Args& a);
 
 int scanCommand(const GlobalOptions& g, const Args& a);
 int statusCommand(const GlobalOptions& g, const Args& a);

@@ -161,12 +161,18 @@ Session::Session(const GlobalOptions& g)
   link_->observe([this](Property p) {
     if (p == Property::log) onLog();
   });
+  history_ = std::make_unique<SqliteHistory>(historyFile(g), [this](const std::string& message) {
+    std::cerr << "corvanectl: " << terminalSafe(message) << '\n';
+    if (link_) link_->appendLog(LogLine::Kind::error, message);
+  });
+  recorder_ = std::make_unique<HistoryRecorder>(*link_, driver_->scheduler(), *history_);
   catchStopSignals();
 }
 
 Session::~Session() {
   reportUnsavedPreferences();
-  link_.reset();  // before the driver that runs it
+  recorder_.reset();  // it observes the link
+  link_.reset();      // before the driver that runs it
   std::signal(SIGINT, SIG_DFL);
 }
 

@@ -8,9 +8,11 @@
 
 #include "Args.h"
 #include "Commands.h"
+#include "HistoryRecorder.h"
 #include "IQOSManager.h"
 #include "IniPreferences.h"
 #include "LiveCommands.h"
+#include "SqliteHistory.h"
 
 namespace corvane::sim {
 class SimCentral;
@@ -80,6 +82,9 @@ class Session {
   corvane::NoHaptics haptics_;
   corvane::sim::SimCentral* sim_ = nullptr;
   std::unique_ptr<corvane::IQOSManager> link_;
+  // Each read of the device is kept in the history, as the app keeps it.
+  std::unique_ptr<corvane::SqliteHistory> history_;
+  std::unique_ptr<corvane::HistoryRecorder> recorder_;
   bool progress_;
   corvane::CancelToken cancel_;  // cancelled when the user interrupts
   corvane::Uuid target_;

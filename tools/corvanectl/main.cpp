@@ -42,11 +42,12 @@ int main(int argc, char** argv) {
       if (a == "--simulate") g.simulate = "IQOS ILUMA i PRIME";
       else if (a.rfind("--simulate=", 0) == 0) g.simulate = a.substr(11);
       else if (a == "--virtual-time") g.virtualTime = true;
-      else if (a == "--device" || a == "--config") {
+      else if (a == "--device" || a == "--config" || a == "--history") {
         if (i + 1 >= args.size()) throw usageError("option '" + a + "' needs a value");
-        (a == "--device" ? g.device : g.config) = args[++i];
+        (a == "--device" ? g.device : a == "--config" ? g.config : g.history) = args[++i];
       } else if (a.rfind("--device=", 0) == 0) g.device = a.substr(9);
       else if (a.rfind("--config=", 0) == 0) g.config = a.substr(9);
+      else if (a.rfind("--history=", 0) == 0) g.history = a.substr(10);
       else throw usageError("unknown option '" + a.substr(0, a.find('=')) + "'");
     }
     if (g.virtualTime && !g.simulate) throw usageError("--virtual-time needs --simulate");

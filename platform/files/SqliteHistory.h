@@ -1,0 +1,66 @@
+#pragma once
+// The history in a SQLite database, shared by the app and the tool: WAL, so one reads while
+// another writes; a busy timeout, so both may write at once; one transaction per sample; the
+// schema's version in the file, with migrations. A database that cannot be read is moved aside
+// (said once through `report`) and a new one started: the history never stops the link.
+#include <functional>
+#include <optional>
+#include <memory>
+#include <string>
+
+#include "History.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace corvane {
+
+class SqliteHistory final : public HistoryStore {
+ public:
+  using Report = std::function<void(const std::string& message)>;
+  static constexpr int kSchemaVersion = 2;
+  // Every sample is kept this long; older ones are thinned to one an hour per device.
+  static constexpr double kKeepEverySample = 90 * 86400.0;
+
+  // $XDG_DATA_HOME/Corvane/history.sqlite (~/.local/share by default); a simulated device's
+  // history is kept apart, in Simulated.sqlite beside it.
+  static std::string defaultFile(bool simulated = false);
+
+  // Opens the database at `path`, making it and its folder when missing.
+  SqliteHistory(std::string path, Report report = {});
+  ~SqliteHistory() override;
+  SqliteHistory(const SqliteHistory&) = delete;
+  SqliteHistory& operator=(const SqliteHistory&) = delete;
+
+  // Whether the database is open (false only when even a new one could not be made).
+  bool isOpen() const { return db_ != nullptr; }
+  const std::string& path() const { return path_; }
+
+  bool add(const HistorySample& sample) override;
+  std::vector<HistorySample> samples(std::optional<double> since = {},
+                                     const std::optional<std::string>& device = {}) override;
+  std::vector<HistorySample> lastBefore(double time) override;
+  // Thins the samples older than kKeepEverySample before `now` to the first of each hour.
+  void thin(double now);
+
+  // A database made with only the first `version` steps of the schema (for the migration test).
+  static bool createAtVersion(const std::string& path, int version);
+
+ private:
+  bool open();
+  bool migrate();
+  void close();
+  // The file could not be read as a database: moved aside, and a new one started.
+  bool startAfresh(const std::string& why);
+  bool exec(const char* sql);
+  std::vector<HistorySample> query(const std::string& sql, const std::function<void(sqlite3_stmt*)>& bind);
+
+  std::string path_;
+  Report report_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* insert_ = nullptr;
+  bool thinned_ = false;
+  bool movedAside_ = false;
+};
+
+}  // namespace corvane

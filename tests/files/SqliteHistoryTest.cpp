@@ -1,0 +1,152 @@
+// The history's SQLite file: kept across openings, made from an older schema, moved aside when
+// damaged, thinned after 90 days, and shared by two writers (one of them killed mid-write).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+#include "SqliteHistory.h"
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct HistoryFile : ::testing::Test {
+  fs::path dir = fs::temp_directory_path() / ("corvane-history-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::string file = (dir / "sub" / "history.sqlite").string();
+  std::vector<std::string> reports;
+  SqliteHistory::Report report = [this](const std::string& m) { reports.push_back(m); };
+
+  void SetUp() override { fs::remove_all(dir); }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Recent times: the first write of a run thins what is older than 90 days.
+  static inline const double kRecent = double(std::time(nullptr)) - 86400;
+  static HistorySample sample(double time, std::string device = "A", std::optional<long long> count = 1) {
+    HistorySample s;
+    s.time = time, s.device = std::move(device), s.puffCount = count;
+    s.chargerBattery = 80, s.chargerVoltage = 3.987;
+    return s;
+  }
+};
+
+TEST_F(HistoryFile, SamplesAreKeptWholeAndReadBackInOrder) {
+  {
+    SqliteHistory h(file, report);
+    ASSERT_TRUE(h.isOpen());  // its folder made too
+    HistorySample full = sample(1000);
+    full.holderBattery = 100, full.daysUsed = 187;
+    EXPECT_TRUE(h.add(full));
+    HistorySample empty;
+    empty.time = 900, empty.device = "B";
+    EXPECT_TRUE(h.add(empty));
+    EXPECT_TRUE(h.add(sample(2000, "A", 5)));
+  }
+  SqliteHistory h(file, report);
+  const auto all = h.samples();
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0].device, "B");  // oldest first
+  EXPECT_FALSE(all[0].chargerBattery || all[0].holderBattery || all[0].chargerVoltage || all[0].puffCount || all[0].daysUsed);
+  EXPECT_EQ(all[1].holderBattery, 100);
+  EXPECT_EQ(all[1].chargerVoltage, 3.987);
+  EXPECT_EQ(all[1].daysUsed, 187);
+  EXPECT_EQ(h.samples(1500).size(), 1u);
+  EXPECT_EQ(h.samples(std::nullopt, "A").size(), 2u);
+  const auto last = h.lastBefore(1500);
+  ASSERT_EQ(last.size(), 1u);  // B has no counter
+  EXPECT_EQ(last[0].time, 1000);
+  EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(HistoryFile, AFileOfTheFirstSchemaIsMigratedWithItsSamples) {
+  fs::create_directories(fs::path(file).parent_path());
+  ASSERT_TRUE(SqliteHistory::createAtVersion(file, 1));
+  {
+    SqliteHistory h(file, report);
+    ASSERT_TRUE(h.isOpen());
+    EXPECT_TRUE(h.add(sample(1000)));
+  }
+  SqliteHistory again(file, report);
+  EXPECT_EQ(again.samples().size(), 1u);
+  EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(HistoryFile, ADamagedFileIsMovedAsideOnceAndANewOneStarted) {
+  fs::create_directories(fs::path(file).parent_path());
+  { std::ofstream(file) << std::string(4096, 'x'); }
+  SqliteHistory h(file, report);
+  ASSERT_TRUE(h.isOpen());
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("moved aside to " + file + ".damaged-"), std::string::npos) << reports[0];
+  EXPECT_TRUE(h.add(sample(1000)));
+  EXPECT_EQ(h.samples().size(), 1u);
+  int aside = 0;
+  for (const auto& e : fs::directory_iterator(fs::path(file).parent_path()))
+    aside += e.path().filename().string().find("history.sqlite.damaged-") == 0;
+  EXPECT_EQ(aside, 1);
+}
+
+TEST_F(HistoryFile, OldSamplesAreThinnedToOneAnHour) {
+  SqliteHistory h(file, report);
+  const double now = 200 * 86400.0;
+  const double old = now - 100 * 86400.0;  // older than 90 days
+  for (int i = 0; i < 12; ++i) h.add(sample(old + i * 600));        // two hours, every ten minutes
+  for (int i = 0; i < 6; ++i) h.add(sample(now - 3600 + i * 600));  // the last hour: all kept
+  h.thin(now);
+  EXPECT_EQ(h.samples().size(), 2u + 6u);
+}
+
+// Two processes writing at once: nothing lost, nobody refused.
+TEST_F(HistoryFile, TwoWritersAtOnceLoseNothing) {
+  { SqliteHistory make(file); }
+  constexpr int kEach = 300;
+  auto writer = [&](const char* device) {
+    SqliteHistory h(file);
+    int failed = 0;
+    for (int i = 0; i < kEach; ++i) failed += !h.add(sample(kRecent + i, device));
+    return failed;
+  };
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(writer("child") == 0 ? 0 : 1);
+  EXPECT_EQ(writer("parent"), 0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  SqliteHistory h(file);
+  EXPECT_EQ(h.samples(std::nullopt, "parent").size(), std::size_t(kEach));
+  EXPECT_EQ(h.samples(std::nullopt, "child").size(), std::size_t(kEach));
+}
+
+// A writer killed in the middle: every sample it committed is there, and the file opens.
+TEST_F(HistoryFile, AWriterKilledMidWriteLosesNothingCommitted) {
+  { SqliteHistory make(file); }
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipe[0]);
+    SqliteHistory h(file);
+    for (int i = 0;; ++i)
+      if (h.add(sample(kRecent + i, "child", i))) (void)!::write(pipe[1], &i, sizeof i);  // committed: told
+  }
+  ::close(pipe[1]);
+  int committed = -1, n = 0;
+  while (committed < 200 && ::read(pipe[0], &n, sizeof n) == sizeof n) committed = n;
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  while (::read(pipe[0], &n, sizeof n) == sizeof n) committed = n;  // what it said before dying
+  ::close(pipe[0]);
+  SqliteHistory h(file, report);
+  ASSERT_TRUE(h.isOpen());
+  EXPECT_TRUE(reports.empty());
+  EXPECT_GE(h.samples().size(), std::size_t(committed + 1));
+}
+
+}  // namespace
+}  // namespace corvane
