@@ -82,7 +82,6 @@ void Application::makeLink() {
                 }});
   // Also where a desktop user sees it: the console's log.
   if (!prefs_->problem().isEmpty()) link_->appendLog(LogLine::Kind::error, prefs_->problem().toStdString());
-  screens_ = std::make_unique<ViewModels>(*link_, *prefs_);
   // A tour keeps a history of its own; a simulated device's is kept apart from the real one's.
   const std::string historyFile = options_.tourDir ? tourStore_.filePath("history.sqlite").toStdString()
                                                    : SqliteHistory::defaultFile(options_.simulate.has_value());
@@ -90,7 +89,8 @@ void Application::makeLink() {
     std::fprintf(stderr, "corvane: %s\n", message.c_str());
     link_->appendLog(LogLine::Kind::error, message);
   });
-  recorder_ = std::make_unique<HistoryRecorder>(*link_, scheduler_, *history_);
+  screens_ = std::make_unique<ViewModels>(*link_, *prefs_, history_->isOpen() ? history_.get() : nullptr);
+  recorder_ = std::make_unique<HistoryRecorder>(*link_, scheduler_, *history_, [this] { screens_->history().sampleStored(); });
 }
 
 void Application::attachDesktop() {

@@ -51,9 +51,9 @@ class Application {
   sim::SimCentral* simCentral_ = nullptr;
   std::unique_ptr<AppInstance> instance_;
   std::unique_ptr<IQOSManager> link_;
-  std::unique_ptr<ViewModels> screens_;
-  // Each read of the device, kept in the history the tool shares.
+  // Each read of the device, kept in the history the tool shares (the screens read it).
   std::unique_ptr<SqliteHistory> history_;
+  std::unique_ptr<ViewModels> screens_;
   std::unique_ptr<HistoryRecorder> recorder_;
   std::unique_ptr<WindowHost> host_;
   std::unique_ptr<AppTray> tray_;

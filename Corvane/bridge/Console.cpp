@@ -2,11 +2,9 @@
 
 #include <QClipboard>
 #include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
-#include <QStandardPaths>
+
+#include "FileExport.h"
 
 namespace corvane {
 
@@ -22,35 +20,14 @@ void Console::copyLog() const {
   if (auto* clipboard = QGuiApplication::clipboard()) clipboard->setText(logText());
 }
 
-QString Console::documentsFolder() const {
-  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  return QFileInfo(documents).isDir() ? documents : QDir::homePath();
-}
+QString Console::documentsFolder() const { return FileExport::documentsFolder(); }
 
-QString Console::suggestedLogName() const {
+QString Console::suggestedName() const {
   return QStringLiteral("Corvane-log-%1.txt").arg(QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss"));
 }
 
-QVariantMap Console::saveLogAs(const QString& folder, const QString& name, bool replace) const {
-  const auto error = [](const QString& message) {
-    return QVariantMap{{"result", "error"}, {"message", message}};
-  };
-  const QString fileName = name.trimmed();
-  if (fileName.isEmpty()) return error(tr("请输入文件名"));
-  if (fileName.contains('/') || fileName == "." || fileName == "..")
-    return error(tr("文件名不能包含 “/”"));
-  const QString dir = QDir::cleanPath(QDir(QDir::homePath()).absoluteFilePath(folder.trimmed()));
-  if (!QFileInfo(dir).isDir()) return error(tr("文件夹不存在：%1").arg(dir));
-  const QString path = QDir(dir).filePath(fileName);
-  const QFileInfo target(path);
-  if (target.exists() && !target.isFile()) return error(tr("不能覆盖：%1 不是普通文件").arg(path));
-  if (target.exists() && !replace) return {{"result", "exists"}, {"path", path}};
-  // Written whole or not at all, and through a symlink to the file it names.
-  QSaveFile out(target.isSymLink() ? target.canonicalFilePath() : path);
-  const QByteArray text = logText().toUtf8();
-  if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
-    return error(tr("保存失败：%1").arg(out.errorString()));
-  return {{"result", "saved"}, {"path", path}};
+QVariantMap Console::saveAs(const QString& folder, const QString& name, bool replace) const {
+  return FileExport::saveAs(folder, name, replace, logText().toUtf8());
 }
 
 }  // namespace corvane

@@ -30,8 +30,8 @@ class Console final : public QObject {
   // "path"), "exists" (nothing written: ask, then call again with replace) or "error" (with a
   // "message" to show).
   Q_INVOKABLE QString documentsFolder() const;
-  Q_INVOKABLE QString suggestedLogName() const;
-  Q_INVOKABLE QVariantMap saveLogAs(const QString& folder, const QString& name, bool replace) const;
+  Q_INVOKABLE QString suggestedName() const;
+  Q_INVOKABLE QVariantMap saveAs(const QString& folder, const QString& name, bool replace) const;
 
  private:
   IQOSManager& link_;

@@ -9,7 +9,7 @@ namespace {
 double nowSeconds() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
 }  // namespace
 
-ViewModels::ViewModels(IQOSManager& link, Preferences& preferences)
+ViewModels::ViewModels(IQOSManager& link, Preferences& preferences, HistoryStore* history)
     : link_(link),
       desktop_(preferences),
       companion_(link, preferences, nowSeconds,
@@ -27,13 +27,14 @@ ViewModels::ViewModels(IQOSManager& link, Preferences& preferences)
       connection_(link, companion_),
       device_(link, preferences_),
       tracker_(companion_),
-      console_(link) {
+      console_(link),
+      history_(history) {
   // A charger level that changed may read as charging or not: the dashboard asks again.
   observer_ = link_.observe([this](Property p) {
     if (p == Property::chargerBattery) tracker_.chargingChanged();
   });
   // Ours, never the garbage collector's.
-  for (QObject* o : std::initializer_list<QObject*>{&desktop_, &preferences_, &connection_, &device_, &tracker_, &console_})
+  for (QObject* o : std::initializer_list<QObject*>{&desktop_, &preferences_, &connection_, &device_, &tracker_, &console_, &history_})
     QQmlEngine::setObjectOwnership(o, QQmlEngine::CppOwnership);
 }
 
@@ -42,7 +43,8 @@ ViewModels::~ViewModels() { link_.unobserve(observer_); }
 QVariantMap ViewModels::initialProperties() {
   return {{"connection", QVariant::fromValue(&connection_)}, {"device", QVariant::fromValue(&device_)},
           {"tracker", QVariant::fromValue(&tracker_)},       {"preferences", QVariant::fromValue(&preferences_)},
-          {"devConsole", QVariant::fromValue(&console_)},    {"desktop", QVariant::fromValue(&desktop_)}};
+          {"devConsole", QVariant::fromValue(&console_)},    {"desktop", QVariant::fromValue(&desktop_)},
+          {"history", QVariant::fromValue(&history_)}};
 }
 
 }  // namespace corvane

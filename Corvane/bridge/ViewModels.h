@@ -9,6 +9,7 @@
 #include "Console.h"
 #include "DesktopChoices.h"
 #include "DeviceValues.h"
+#include "HistoryValues.h"
 #include "IQOSManager.h"
 #include "ScreenPreferences.h"
 #include "TrackerView.h"
@@ -17,7 +18,8 @@ namespace corvane {
 
 class ViewModels {
  public:
-  ViewModels(IQOSManager& link, Preferences& preferences);
+  // `history`: the stored samples the history screen shows (none: an empty history).
+  ViewModels(IQOSManager& link, Preferences& preferences, HistoryStore* history = nullptr);
   ~ViewModels();
   ViewModels(const ViewModels&) = delete;
   ViewModels& operator=(const ViewModels&) = delete;
@@ -30,8 +32,10 @@ class ViewModels {
   TrackerView& tracker() { return tracker_; }
   Console& console() { return console_; }
   DesktopChoices& desktop() { return desktop_; }
+  HistoryValues& history() { return history_; }
 
-  // For the root of the screens: connection, device, tracker, preferences, devConsole, desktop.
+  // For the root of the screens: connection, device, tracker, preferences, devConsole, desktop,
+  // history.
   QVariantMap initialProperties();
 
  private:
@@ -43,6 +47,7 @@ class ViewModels {
   DeviceValues device_;
   TrackerView tracker_;
   Console console_;
+  HistoryValues history_;
   int observer_ = 0;
 };
 

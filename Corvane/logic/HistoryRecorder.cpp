@@ -4,8 +4,8 @@
 
 namespace corvane {
 
-HistoryRecorder::HistoryRecorder(IQOSManager& link, Scheduler& scheduler, HistoryStore& store)
-    : link_(link), scheduler_(scheduler), store_(store) {
+HistoryRecorder::HistoryRecorder(IQOSManager& link, Scheduler& scheduler, HistoryStore& store, std::function<void()> stored)
+    : link_(link), scheduler_(scheduler), store_(store), stored_(std::move(stored)) {
   observer_ = link_.observe([this](Property p) { changed(p); });
   listener_ = link_.listen([this](const LinkEvent& e) {
     if (e.kind == LinkEvent::Kind::refreshed && link_.state() == ConnState::ready) {
@@ -60,7 +60,7 @@ void HistoryRecorder::store(bool evenIfUnchanged) {
   HistorySample s = current();
   if (!evenIfUnchanged && last_ && last_->device == s.device && last_->sameValues(s)) return;
   last_ = s;
-  store_.add(s);
+  if (store_.add(s) && stored_) stored_();
 }
 
 }  // namespace corvane

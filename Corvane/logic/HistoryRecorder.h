@@ -11,8 +11,9 @@ namespace corvane {
 
 class HistoryRecorder {
  public:
-  // Observes the link from here on; the link, the scheduler and the store outlive it.
-  HistoryRecorder(IQOSManager& link, Scheduler& scheduler, HistoryStore& store);
+  // Observes the link from here on; the link, the scheduler and the store outlive it. `stored`
+  // hears of each sample kept (the history screen redraws).
+  HistoryRecorder(IQOSManager& link, Scheduler& scheduler, HistoryStore& store, std::function<void()> stored = {});
   ~HistoryRecorder();
   HistoryRecorder(const HistoryRecorder&) = delete;
   HistoryRecorder& operator=(const HistoryRecorder&) = delete;
@@ -25,6 +26,7 @@ class HistoryRecorder {
   IQOSManager& link_;
   Scheduler& scheduler_;
   HistoryStore& store_;
+  std::function<void()> stored_;
   bool afterRefresh_ = false;  // a whole read has ended since the link became ready
   bool storePosted_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for what is posted

@@ -73,7 +73,7 @@ Item {
     // file in the user's documents folder, asking before an existing file is replaced.
     ExportSheet {
         id: exportSheet
-        devConsole: page.devConsole
+        exporter: page.devConsole
         skin: page.skin
         onSaved: (path) => { page.exportFailed = false; page.exportNotice = qsTr("已保存到 %1").arg(path); noticeTimer.restart() }
     }

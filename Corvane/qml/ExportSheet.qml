@@ -3,13 +3,15 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Corvane
 
-// Saving the log as a file, in the app's own look: a folder (the documents folder to start
-// with), a file name, and a question before an existing file is replaced. Errors stay on the
-// sheet until the user changes something or cancels.
+// Saving an export as a file (the console's log, the history's samples), in the app's own look:
+// a folder (the documents folder to start with), a file name, and a question before an existing
+// file is replaced. Errors stay on the sheet until the user changes something or cancels.
 Sheet {
     id: sheet
-    required property Console devConsole
+    // What is saved: an object with documentsFolder(), suggestedName() and saveAs(folder, name, replace).
+    required property var exporter
     required property var skin
+    property string hint: qsTr("日志已复制到剪贴板，也可以保存为文本文件。")
     signal saved(string path)
     objectName: "exportSheet"
     title: qsTr("导出日志")
@@ -21,8 +23,8 @@ Sheet {
     property string existingPath: ""   // set while asking whether to replace
 
     onAboutToShow: {
-        folderField.text = devConsole.documentsFolder()
-        nameField.text = devConsole.suggestedLogName()
+        folderField.text = exporter.documentsFolder()
+        nameField.text = exporter.suggestedName()
         error = ""; existingPath = ""
     }
     onOpened: {
@@ -30,7 +32,7 @@ Sheet {
         nameField.select(0, Math.max(0, nameField.text.lastIndexOf(".")))
     }
     function save(replace) {
-        const r = devConsole.saveLogAs(folderField.text, nameField.text, replace)
+        const r = exporter.saveAs(folderField.text, nameField.text, replace)
         if (r.result === "saved") { sheet.close(); sheet.saved(r.path) }
         else if (r.result === "exists") { existingPath = r.path; error = "" }
         else { error = r.message; existingPath = "" }
@@ -83,7 +85,7 @@ Sheet {
         Text { text: sheet.title; font.pixelSize: Theme.headline; font.weight: Font.DemiBold; color: Theme.textPrimary; Accessible.role: Accessible.Heading; Accessible.name: text }
         Text {
             Accessible.role: Accessible.StaticText; Accessible.name: text
-            text: qsTr("日志已复制到剪贴板，也可以保存为文本文件。")
+            text: sheet.hint
             font.pixelSize: Theme.caption; color: Theme.textSecondary
             wrapMode: Text.Wrap; Layout.fillWidth: true
         }

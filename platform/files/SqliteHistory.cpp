@@ -20,6 +20,8 @@ const char* const kSteps[] = {
     // 2: found by time, and by device and time.
     "CREATE INDEX samples_by_time ON samples(time);"
     "CREATE INDEX samples_by_device ON samples(device, time)",
+    // 3: the stick counters alone, so a year of them is counted from the index.
+    "CREATE INDEX samples_counters ON samples(time, device, puffCount) WHERE puffCount IS NOT NULL",
 };
 static_assert(std::size(kSteps) == SqliteHistory::kSchemaVersion);
 
@@ -104,7 +106,9 @@ bool SqliteHistory::open() {
   // How someone used the device is theirs alone (the journal files take the same mode).
   if (made) std::filesystem::permissions(path_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-  // WAL lets one read while another writes; it stays set in the file.
+  // WAL lets one read while another writes; it stays set in the file. Reads map the file
+  // rather than copy it.
+  exec("PRAGMA mmap_size=268435456");
   if (!exec("PRAGMA journal_mode=WAL") || !migrate()) {
     close();
     return false;
@@ -227,6 +231,33 @@ std::vector<HistorySample> SqliteHistory::lastBefore(double time) {
       "SELECT max(time), device, chargerBattery, holderBattery, chargerVoltage, puffCount, daysUsed FROM samples"
       " WHERE time < ?1 AND puffCount IS NOT NULL GROUP BY device",
       [&](sqlite3_stmt* s) { sqlite3_bind_double(s, 1, time); });
+}
+
+std::vector<HistorySample> SqliteHistory::counters(double since) {
+  std::vector<HistorySample> out;
+  if (!db_) return out;
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db_,
+                         "SELECT time, device, puffCount FROM samples WHERE time >= ?1 AND puffCount IS NOT NULL"
+                         " ORDER BY time",
+                         -1, &s, nullptr) != SQLITE_OK)
+    return out;
+  sqlite3_bind_double(s, 1, since);
+  int code;
+  std::string device;  // most rows are one device's: its text is copied once
+  while ((code = sqlite3_step(s)) == SQLITE_ROW) {
+    HistorySample h;
+    h.time = sqlite3_column_double(s, 0);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+    const int length = sqlite3_column_bytes(s, 1);
+    if (text && device.compare(0, std::string::npos, text, std::size_t(length)) != 0) device.assign(text, std::size_t(length));
+    h.device = device;
+    h.puffCount = sqlite3_column_int64(s, 2);
+    out.push_back(std::move(h));
+  }
+  sqlite3_finalize(s);
+  if (damaged(code)) startAfresh("was damaged");
+  return out;
 }
 
 void SqliteHistory::thin(double now) {

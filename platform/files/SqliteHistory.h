@@ -18,7 +18,7 @@ namespace corvane {
 class SqliteHistory final : public HistoryStore {
  public:
   using Report = std::function<void(const std::string& message)>;
-  static constexpr int kSchemaVersion = 2;
+  static constexpr int kSchemaVersion = 3;
   // Every sample is kept this long; older ones are thinned to one an hour per device.
   static constexpr double kKeepEverySample = 90 * 86400.0;
 
@@ -40,6 +40,7 @@ class SqliteHistory final : public HistoryStore {
   std::vector<HistorySample> samples(std::optional<double> since = {},
                                      const std::optional<std::string>& device = {}) override;
   std::vector<HistorySample> lastBefore(double time) override;
+  std::vector<HistorySample> counters(double since) override;
   // Thins the samples older than kKeepEverySample before `now` to the first of each hour.
   void thin(double now);
 

@@ -58,6 +58,8 @@ TEST_F(HistoryFile, SamplesAreKeptWholeAndReadBackInOrder) {
   EXPECT_EQ(all[1].daysUsed, 187);
   EXPECT_EQ(h.samples(1500).size(), 1u);
   EXPECT_EQ(h.samples(std::nullopt, "A").size(), 2u);
+  EXPECT_EQ(h.counters(1500).size(), 1u);
+  EXPECT_EQ(h.counters(0).size(), 2u);  // B's sample has no counter
   const auto last = h.lastBefore(1500);
   ASSERT_EQ(last.size(), 1u);  // B has no counter
   EXPECT_EQ(last[0].time, 1000);

@@ -20,6 +20,7 @@ struct MemoryHistory final : HistoryStore {
   }
   std::vector<HistorySample> samples(std::optional<double>, const std::optional<std::string>&) override { return stored; }
   std::vector<HistorySample> lastBefore(double) override { return {}; }
+  std::vector<HistorySample> counters(double) override { return stored; }
 };
 
 struct RecorderFixture : ::testing::Test {

@@ -7,9 +7,8 @@
 
 #include "Commands.h"
 #include "DailySticks.h"
+#include "HistoryFormat.h"
 #include "DeviceAddress.h"
-#include "Json.h"
-#include "LinkTypes.h"
 #include "SqliteHistory.h"
 #include "Uuid.h"
 
@@ -44,25 +43,6 @@ std::string deviceText(const std::string& text) {
   throw usageError("bad device identifier '" + text + "' (a UUID, or a Bluetooth address AA:BB:CC:DD:EE:FF)");
 }
 
-std::string isoTime(double t) {
-  return localClock(WallTime(std::chrono::duration_cast<WallTime::duration>(std::chrono::duration<double>(t))), true);
-}
-
-std::string voltageText(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3f", v);
-  return text;
-}
-
-template <typename T>
-std::string plain(const std::optional<T>& v) {
-  return v ? std::to_string(*v) : "-";
-}
-template <typename T>
-std::string csvField(const std::optional<T>& v) {
-  return v ? json::optional(v) : "";
-}
-
 // Reads only: a database that is not there is an empty history.
 std::unique_ptr<SqliteHistory> openForReading(const GlobalOptions& g) {
   const std::string file = historyFile(g);
@@ -79,27 +59,7 @@ int samplesCommand(const GlobalOptions& g, const Args& a) {
   const std::optional<std::string> device = a.value("--device") ? std::optional(deviceText(*a.value("--device"))) : std::nullopt;
   auto store = openForReading(g);
   const auto samples = store ? store->samples(since, device) : std::vector<HistorySample>{};
-  if (a.has("--json")) {
-    std::string out = "[";
-    for (const auto& s : samples) {
-      if (out.size() > 1) out += ',';
-      out += "{\"time\":" + json::string(isoTime(s.time)) + ",\"device\":" + json::string(s.device) +
-             ",\"chargerBattery\":" + json::optional(s.chargerBattery) + ",\"holderBattery\":" + json::optional(s.holderBattery) +
-             ",\"chargerVoltage\":" + json::optional(s.chargerVoltage) + ",\"puffCount\":" + json::optional(s.puffCount) +
-             ",\"daysUsed\":" + json::optional(s.daysUsed) + "}";
-    }
-    std::cout << out << "]\n";
-  } else if (a.has("--csv")) {
-    // RFC 4180: CRLF line ends; no field here holds a comma, a quote or a line break.
-    std::cout << "time,device,chargerBattery,holderBattery,chargerVoltage,puffCount,daysUsed\r\n";
-    for (const auto& s : samples)
-      std::cout << isoTime(s.time) << ',' << s.device << ',' << csvField(s.chargerBattery) << ',' << csvField(s.holderBattery)
-                << ',' << csvField(s.chargerVoltage) << ',' << csvField(s.puffCount) << ',' << csvField(s.daysUsed) << "\r\n";
-  } else {
-    for (const auto& s : samples)
-      std::cout << localDateTime(s.time) << "  " << plain(s.chargerBattery) << "%  " << plain(s.holderBattery) << "%  "
-                << (s.chargerVoltage ? voltageText(*s.chargerVoltage) : "-") << " V  " << plain(s.puffCount) << " sticks\n";
-  }
+  std::cout << (a.has("--json") ? samplesJson(samples) : a.has("--csv") ? samplesCsv(samples) : samplesText(samples));
   return kOk;
 }
 
@@ -110,21 +70,9 @@ int dailyCommand(const GlobalOptions& g, const Args& a) {
   const int days = a.value("--days") ? int(integerOption("--days", *a.value("--days"), 1, 3660)) : 7;
   const double now = nowSeconds(), first = localDayStart(now, days - 1);
   auto store = openForReading(g);
-  const auto counted = store ? dailySticks(store->lastBefore(first), store->samples(first), days, now)
+  const auto counted = store ? dailySticks(store->lastBefore(first), store->counters(first), days, now)
                              : dailySticks({}, {}, days, now);
-  if (a.has("--json")) {
-    std::string out = "[";
-    for (const auto& d : counted) {
-      if (out.size() > 1) out += ',';
-      out += "{\"date\":" + json::string(d.date) + ",\"sticks\":" + json::optional(d.sticks) + "}";
-    }
-    std::cout << out << "]\n";
-  } else if (a.has("--csv")) {
-    std::cout << "date,sticks\r\n";
-    for (const auto& d : counted) std::cout << d.date << ',' << csvField(d.sticks) << "\r\n";
-  } else {
-    for (const auto& d : counted) std::cout << d.date << "  " << plain(d.sticks) << '\n';
-  }
+  std::cout << (a.has("--json") ? daysJson(counted) : a.has("--csv") ? daysCsv(counted) : daysText(counted));
   return kOk;
 }
 
