@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include <QDateTime>
 #include <QEventLoop>
 #include <QFont>
 #include <QGuiApplication>
@@ -141,6 +142,9 @@ int Application::run() {
   const bool inTray = tray_ && tray_->shown();
   if (options_.hidden && !inTray && !host_->create()) return 1;
   if (options_.tourDir) {
+    Tour::seedHistory(*history_, simCentral_->deviceId().text(), simCentral_->device().state.sticks,
+                      double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
+    screens_->history().sampleStored();
     tour_ = std::make_unique<Tour>(*host_->window(), *screens_, *simCentral_, *options_.tourDir);
     tour_->start();
   }

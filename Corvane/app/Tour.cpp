@@ -1,5 +1,7 @@
 #include "Tour.h"
 
+#include "DailySticks.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
@@ -93,6 +95,16 @@ Tour::Tour(QQuickWindow& window, ViewModels& screens, sim::SimCentral& central, 
       {"skin-breeze", skin("breeze"), [] { return true; }, 1000},
       // Every row of the settings table (a model that offers them all), before the one-row ILUMA ONE.
       {"settings-every-row", [open, dash] { dash("showSkinPicker", false)(); open("settings")(); }, [] { return true; }, 900},
+      // The history of a month (seeded before the tour) and of today's connection.
+      {"history-week", [back, open] { back(); open("history")(); }, [] { return true; }, 900},
+      {"history-month",
+       [this] {
+         if (auto* page = window_.findChild<QObject*>("historyView")) {
+           page->setProperty("monthOfSticks", true);
+           page->setProperty("weekOfLevels", true);
+         }
+       },
+       [] { return true; }, 900},
       {"", [&link, back] { back(); link.disconnect(); }, [&link] { return link.state() == ConnState::idle; }, 300},
       {"ready-iluma-one",
        [this, &link] {
@@ -123,6 +135,32 @@ Tour::Tour(QQuickWindow& window, ViewModels& screens, sim::SimCentral& central, 
        },
        [&link] { return link.state() == ConnState::bluetoothOff; }, 900},
   };
+}
+
+void Tour::seedHistory(HistoryStore& store, const std::string& device, long long sticksNow, double now) {
+  // Four readings a day for the 29 days before today: 6 to 15 sticks a day, the charger drained
+  // by day and charged in the evening, the cell a little lower each week. They end three sticks
+  // below the device's counter: today's connection adds those.
+  struct Reading { int hour, level; };
+  const Reading day[] = {{8, 95}, {13, 62}, {18, 31}, {22, 88}};
+  auto perDay = [](int back) { return 6 + (back * 7) % 10; };
+  long long sticks = sticksNow - 3;
+  for (int back = 1; back <= 29; ++back) sticks -= perDay(back);
+  for (int back = 29; back >= 1; --back) {
+    const int total = perDay(back), shares[] = {0, total / 2, total / 4, total - total / 2 - total / 4};
+    for (int i = 0; i < 4; ++i) {
+      sticks += shares[i];
+      HistorySample s;
+      s.time = localDayStart(now, back) + day[i].hour * 3600.0;
+      s.device = device;
+      s.puffCount = sticks;
+      s.chargerBattery = day[i].level;
+      s.holderBattery = 100;
+      s.chargerVoltage = 3.80 + day[i].level * 0.0019 - back * 0.0012;
+      s.daysUsed = 187 - back;
+      store.add(s);
+    }
+  }
 }
 
 void Tour::start() {

@@ -22,6 +22,8 @@ class Tour final : public QObject {
   Q_OBJECT
  public:
   Tour(QQuickWindow& window, ViewModels& screens, sim::SimCentral& central, QString dir);
+  // A month of readings before today, so the history screen has something to show.
+  static void seedHistory(HistoryStore& store, const std::string& device, long long sticksNow, double now);
   void start();
 
  private:

@@ -2,6 +2,29 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>BarChart</name>
+    <message>
+        <source>%1：无记录</source>
+        <translation>%1: no record</translation>
+    </message>
+    <message>
+        <source>%1：%2 根</source>
+        <translation>%1: %2 sticks</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>今天</source>
+        <translation>Today</translation>
+    </message>
+</context>
+<context>
     <name>BatteryCard</name>
     <message>
         <source>充电盒</source>
@@ -285,6 +308,139 @@
     <message>
         <source>切换机身配色，当前为%1</source>
         <translation>Change the device colour, now %1</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryCard</name>
+    <message>
+        <source>历史记录</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>今天尚无记录</source>
+        <translation>No sticks recorded today</translation>
+    </message>
+    <message>
+        <source>今天 %1 根</source>
+        <translation>Today %1 sticks</translation>
+    </message>
+    <message>
+        <source>每日用量、电量与电压趋势</source>
+        <translation>Daily use, charge and voltage over time</translation>
+    </message>
+    <message>
+        <source>近 7 天平均 %1 根/天</source>
+        <translation>%1 sticks a day over the last 7 days</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryView</name>
+    <message>
+        <source>历史记录</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>导出 CSV</source>
+        <translation>Export CSV</translation>
+    </message>
+    <message>
+        <source>每日用量</source>
+        <translation>Daily use</translation>
+    </message>
+    <message>
+        <source>本周尚无记录</source>
+        <translation>Nothing recorded this week</translation>
+    </message>
+    <message>
+        <source>近 7 天平均 %1 根/天</source>
+        <translation>%1 sticks a day over 7 days</translation>
+    </message>
+    <message>
+        <source>7 天</source>
+        <translation>7 days</translation>
+    </message>
+    <message>
+        <source>30 天</source>
+        <translation>30 days</translation>
+    </message>
+    <message>
+        <source>近 30 天每日用量</source>
+        <translation>Daily use, last 30 days</translation>
+    </message>
+    <message>
+        <source>近 7 天每日用量</source>
+        <translation>Daily use, last 7 days</translation>
+    </message>
+    <message>
+        <source>充电盒电量</source>
+        <translation>Charger level</translation>
+    </message>
+    <message>
+        <source>阴影为充电中</source>
+        <translation>Shaded: charging</translation>
+    </message>
+    <message>
+        <source>24 小时</source>
+        <translation>24 hours</translation>
+    </message>
+    <message>
+        <source>近 7 天充电盒电量</source>
+        <translation>Charger level, last 7 days</translation>
+    </message>
+    <message>
+        <source>近 24 小时充电盒电量</source>
+        <translation>Charger level, last 24 hours</translation>
+    </message>
+    <message>
+        <source>电芯电压与健康</source>
+        <translation>Cell voltage and health</translation>
+    </message>
+    <message>
+        <source>近 30 天电芯电压</source>
+        <translation>Cell voltage, last 30 days</translation>
+    </message>
+    <message>
+        <source>健康度待读取</source>
+        <translation>Health not read yet</translation>
+    </message>
+    <message>
+        <source>健康度 %1% · %2</source>
+        <translation>Health %1% · %2</translation>
+    </message>
+    <message>
+        <source>导出历史记录</source>
+        <translation>Export the history</translation>
+    </message>
+    <message>
+        <source>所有样本保存为 CSV 表格（与 corvanectl history --csv 相同）。</source>
+        <translation>Every sample is saved as a CSV sheet (as corvanectl history --csv prints it).</translation>
+    </message>
+    <message>
+        <source>已保存到 %1</source>
+        <translation>Saved to %1</translation>
+    </message>
+</context>
+<context>
+    <name>LineChart</name>
+    <message>
+        <source>暂无数据</source>
+        <translation>No data yet</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1 个样本，最低 %2，最高 %3</source>
+        <translation>%1 samples, lowest %2, highest %3</translation>
+    </message>
+    <message>
+        <source>现在</source>
+        <translation>Now</translation>
     </message>
 </context>
 <context>
@@ -586,6 +742,18 @@
     <message>
         <source>系统电池菜单需要 BlueZ 的实验接口：在 /etc/bluetooth/main.conf 中设置 Experimental = true，然后重启蓝牙服务。</source>
         <translation>The desktop&apos;s battery menu needs BlueZ&apos;s experimental interfaces: set Experimental = true in /etc/bluetooth/main.conf, then restart the Bluetooth service.</translation>
+    </message>
+    <message>
+        <source>历史</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>历史记录</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>每日用量、电量与电压趋势，可导出 CSV</source>
+        <translation>Daily use, charge and voltage over time, exported as CSV</translation>
     </message>
 </context>
 <context>

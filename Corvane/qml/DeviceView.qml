@@ -14,7 +14,9 @@ Item {
     required property DeviceValues device
     required property TrackerView tracker
     required property ScreenPreferences preferences
+    required property HistoryValues history
     signal openSettings()
+    signal openHistory()
     readonly property var skin: Theme.current
     property bool showSkinPicker: false
     property bool showFullSpecs: false
@@ -80,6 +82,7 @@ Item {
                         first: TrackerCard { tracker: view.tracker }
                         second: HealthTile { device: view.device; onOpen: sheet.open() }
                     }
+                    HistoryCard { history: view.history; Layout.fillWidth: true; onOpen: view.openHistory() }
                     CardPair {
                         Layout.fillWidth: true
                         first: LockCard { device: view.device }

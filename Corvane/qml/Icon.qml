@@ -14,7 +14,7 @@ Text {
         "lock.open": "lock_open", "lock.open.fill": "lock_open", "stop.circle.fill": "stop",
         "clock.arrow.circlepath": "history", "magnifyingglass": "search", "sparkles": "auto_awesome",
         "chevron.left": "chevron_left", "checkmark.circle.fill": "check_circle", "info.circle": "info",
-        "square.and.arrow.up": "ios_share", "trash": "delete"
+        "square.and.arrow.up": "ios_share", "trash": "delete", "chart.bar.fill": "bar_chart"
     })
     text: glyphs[name] !== undefined ? glyphs[name] : "help_outline"
     font.family: "Material Icons"

@@ -11,6 +11,7 @@ ApplicationWindow {
     required property ScreenPreferences preferences
     required property Console devConsole
     required property DesktopChoices desktop
+    required property HistoryValues history
     // The phone-like column, but never taller than the screen's free area (a 768-pixel screen
     // has about 700): the screens scroll.
     width: Math.min(420, Screen.desktopAvailableWidth > 0 ? Screen.desktopAvailableWidth : 420)
@@ -33,7 +34,9 @@ ApplicationWindow {
         anchors.fill: parent
         initialItem: DeviceView {
             connection: window.connection; device: window.device; tracker: window.tracker; preferences: window.preferences
+            history: window.history
             onOpenSettings: stack.push(settingsPage)
+            onOpenHistory: stack.push(historyPage)
         }
         // Going back from the keyboard (Escape, Alt+Left, Backspace when not typing) and with the
         // mouse's back button.
@@ -52,9 +55,11 @@ ApplicationWindow {
             onClose: stack.pop()
             onOpenVibration: stack.push(vibrationPage)
             onOpenCounters: stack.push(countersPage)
+            onOpenHistory: stack.push(historyPage)
             onOpenDebug: stack.push(debugPage)
         }
     }
+    Component { id: historyPage; HistoryView { history: window.history; device: window.device; onClose: stack.pop() } }
     Component { id: vibrationPage; VibrationSettingsView { device: window.device; onClose: stack.pop() } }
     Component { id: countersPage; RawCountersView { connection: window.connection; device: window.device; onClose: stack.pop() } }
     Component {
@@ -63,9 +68,9 @@ ApplicationWindow {
     }
     property alias stack: stack
 
-    // Opens a screen by name ("settings", "vibration", "counters", "debug"); used by the tour.
+    // Opens a screen by name ("settings", "vibration", "counters", "debug", "history"); used by the tour.
     function openScreen(name) {
-        const pages = { settings: settingsPage, vibration: vibrationPage, counters: countersPage, debug: debugPage }
+        const pages = { settings: settingsPage, vibration: vibrationPage, counters: countersPage, debug: debugPage, history: historyPage }
         if (pages[name] === undefined) console.warn("corvane: no screen is named", name)
         else stack.push(pages[name])
     }

@@ -14,6 +14,7 @@ ScrollPage {
     required property DesktopChoices desktop
     signal openVibration()
     signal openCounters()
+    signal openHistory()
     signal openDebug()
     objectName: "settingsView"
     readonly property bool ready: connection.ready
@@ -172,6 +173,17 @@ ScrollPage {
                 font.pixelSize: Theme.footnote; color: Theme.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true
                 Accessible.role: Accessible.StaticText; Accessible.name: text
             }
+        }
+    }
+
+    Heading { text: qsTr("历史") }
+    CardRows {
+        objectName: "historyCard"
+        Layout.fillWidth: true
+        NavigationRow {
+            objectName: "historyRow"
+            title: qsTr("历史记录"); subtitle: qsTr("每日用量、电量与电压趋势，可导出 CSV"); skin: page.skin
+            onClicked: page.openHistory()
         }
     }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Gives the Quick tests the screens' view models over a fresh link on the simulated device (real
 // time, short latency), and the handles to move it through its states.
+#include <QDateTime>
 #include <QFile>
+#include <algorithm>
 #include <QObject>
 #include <QTemporaryDir>
 #include <QQmlEngine>
@@ -21,6 +23,7 @@ class QuickHarness : public QObject {
   Q_PROPERTY(corvane::ScreenPreferences* preferences READ preferences NOTIFY screensChanged)
   Q_PROPERTY(corvane::Console* devConsole READ devConsole NOTIFY screensChanged)
   Q_PROPERTY(corvane::DesktopChoices* desktop READ desktop NOTIFY screensChanged)
+  Q_PROPERTY(corvane::HistoryValues* history READ history NOTIFY screensChanged)
  public:
   corvane::ConnectionView* connection() const { return screens_ ? &screens_->connection() : nullptr; }
   corvane::DeviceValues* device() const { return screens_ ? &screens_->device() : nullptr; }
@@ -28,6 +31,7 @@ class QuickHarness : public QObject {
   corvane::ScreenPreferences* preferences() const { return screens_ ? &screens_->preferences() : nullptr; }
   corvane::Console* devConsole() const { return screens_ ? &screens_->console() : nullptr; }
   corvane::DesktopChoices* desktop() const { return screens_ ? &screens_->desktop() : nullptr; }
+  corvane::HistoryValues* history() const { return screens_ ? &screens_->history() : nullptr; }
 
   // A new link on a simulated device of this name, radio on or off; nothing saved. Returns the
   // harness, whose properties are now that link's view models.
@@ -46,7 +50,8 @@ class QuickHarness : public QObject {
           sim_ = c.get();
           return c;
         }});
-    screens_ = std::make_unique<corvane::ViewModels>(*link_, *prefs_);
+    history_.stored.clear();
+    screens_ = std::make_unique<corvane::ViewModels>(*link_, *prefs_, &history_);
     emit screensChanged();
     QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);  // returned to QML, still ours
     return this;
@@ -96,6 +101,14 @@ class QuickHarness : public QObject {
     return QString::fromStdString(prefs_->stringValue("selectedDeviceSkin").value_or(""));
   }
   Q_INVOKABLE void storeSkin(const QString& raw) { prefs_->setValue("selectedDeviceSkin", raw.toStdString()); }
+  // A sample in the history, `hoursAgo` before now (the screens hear of it as of a stored one).
+  Q_INVOKABLE void addSample(double hoursAgo, int sticks, int level, double volts) {
+    corvane::HistorySample s;
+    s.time = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - hoursAgo * 3600;
+    s.device = "test", s.puffCount = sticks, s.chargerBattery = level, s.chargerVoltage = volts;
+    history_.add(s);
+    screens_->history().sampleStored();
+  }
 
  signals:
   void screensChanged();
@@ -106,6 +119,30 @@ class QuickHarness : public QObject {
   std::unique_ptr<corvane::MemoryPreferences> prefs_;
   corvane::sim::SimCentral* sim_ = nullptr;
   std::unique_ptr<corvane::IQOSManager> link_;
+  // The history the screens read: samples in memory, oldest first.
+  struct MemoryHistory final : corvane::HistoryStore {
+    std::vector<corvane::HistorySample> stored;
+    bool add(const corvane::HistorySample& s) override {
+      stored.insert(std::upper_bound(stored.begin(), stored.end(), s, [](auto& a, auto& b) { return a.time < b.time; }), s);
+      return true;
+    }
+    std::vector<corvane::HistorySample> samples_(std::optional<double> since) const {
+      std::vector<corvane::HistorySample> out;
+      for (const auto& s : stored)
+        if (!since || s.time >= *since) out.push_back(s);
+      return out;
+    }
+    std::vector<corvane::HistorySample> samples(std::optional<double> since, const std::optional<std::string>&) override {
+      return samples_(since);
+    }
+    std::vector<corvane::HistorySample> lastBefore(double time) override {
+      std::vector<corvane::HistorySample> out;
+      for (const auto& s : stored)
+        if (s.time < time && s.puffCount) out = {s};  // one device here
+      return out;
+    }
+    std::vector<corvane::HistorySample> counters(double since) override { return samples_(since); }
+  } history_;
   std::unique_ptr<corvane::ViewModels> screens_;
   QTemporaryDir scratch_;
 };

@@ -10,7 +10,7 @@ TestCase {
     name: "AppWindow"
     when: windowShown
 
-    Component { id: appWindow; Main { connection: harness.connection; device: harness.device; tracker: harness.tracker; preferences: harness.preferences; devConsole: harness.devConsole; desktop: harness.desktop } }
+    Component { id: appWindow; Main { connection: harness.connection; device: harness.device; tracker: harness.tracker; preferences: harness.preferences; devConsole: harness.devConsole; desktop: harness.desktop; history: harness.history } }
 
     function find(item, name) { return findChild(item, name) }
     function openApp() {

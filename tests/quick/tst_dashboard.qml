@@ -10,7 +10,7 @@ TestCase {
     visible: true
     when: windowShown
 
-    Component { id: dashboard; DeviceView { connection: harness.connection; device: harness.device; tracker: harness.tracker; preferences: harness.preferences } }
+    Component { id: dashboard; DeviceView { connection: harness.connection; device: harness.device; tracker: harness.tracker; preferences: harness.preferences; history: harness.history } }
 
     function find(item, name) { return findChild(item, name) }
     function makeView(deviceName, radioOn) {
