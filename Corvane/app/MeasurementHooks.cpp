@@ -1,9 +1,11 @@
 #include "MeasurementHooks.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -17,6 +19,7 @@ void attachMeasurementHooks(WindowHost& host) {
   const bool startHidden = qEnvironmentVariableIsSet("CORVANE_START_HIDDEN");
   const bool startMinimized = qEnvironmentVariableIsSet("CORVANE_START_MINIMIZED");
   const QString frameLog = qEnvironmentVariable("CORVANE_FRAME_LOG");
+  const QString openScreen = qEnvironmentVariable("CORVANE_OPEN_SCREEN");
   // Frames are counted across windows: one made again after the tray goes on from the last count.
   auto frames = std::make_shared<std::atomic<int>>(0);
   auto current = std::make_shared<QPointer<QQuickWindow>>();
@@ -30,6 +33,20 @@ void attachMeasurementHooks(WindowHost& host) {
       QObject::connect(w, &QQuickWindow::frameSwapped, w, [w] { w->close(); }, Qt::SingleShotConnection);
     if (*first && startHidden) QTimer::singleShot(0, w, [w] { w->hide(); });
     if (*first && startMinimized) QTimer::singleShot(0, w, [w] { w->showMinimized(); });
+    // After the first frame, a screen is opened: the time from asking for it to the first frame
+    // that shows it is printed, then the app ends.
+    if (*first && !openScreen.isEmpty())
+      QObject::connect(w, &QQuickWindow::frameSwapped, w, [w, openScreen] {
+        QTimer::singleShot(0, w, [w, openScreen] {
+          QElapsedTimer clock;
+          clock.start();
+          QMetaObject::invokeMethod(w, "openScreen", Q_ARG(QVariant, openScreen));
+          QObject::connect(w, &QQuickWindow::frameSwapped, w, [clock, openScreen] {
+            std::fprintf(stderr, "corvane: %s opened in %lld ms\n", qPrintable(openScreen), clock.elapsed());
+            std::_Exit(0);
+          }, Qt::QueuedConnection);
+        });
+      }, Qt::SingleShotConnection);
     *first = false;
     // frameSwapped comes from the render thread.
     if (!frameLog.isEmpty()) QObject::connect(w, &QQuickWindow::frameSwapped, w, [frames] { ++*frames; }, Qt::DirectConnection);

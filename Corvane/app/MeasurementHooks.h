@@ -4,6 +4,7 @@
 //   CORVANE_START_HIDDEN, CORVANE_START_MINIMIZED  the window starts so
 //   CORVANE_CLOSE_AFTER_FIRST_FRAME  the window is closed (as by the user) after its first frame
 //   CORVANE_FRAME_LOG=<file>  frames drawn so far and the window's visibility, rewritten each second
+//   CORVANE_OPEN_SCREEN=<name>  after the first frame, open that screen, print how long until it is drawn, and end
 namespace corvane {
 
 class WindowHost;

@@ -1,6 +1,7 @@
 #include "HistoryValues.h"
 
 #include <QDateTime>
+#include <cmath>
 
 #include "DailySticks.h"
 #include "FileExport.h"
@@ -51,22 +52,43 @@ QVariant HistoryValues::weekAverage() const {
 }
 
 QVariantList HistoryValues::chargerLevels(int hours) const {
+  const double now = nowSeconds(), from = now - hours * 3600.0;
+  const double bucket = (now - from) / kMaxPoints;
   QVariantList out;
   std::optional<int> before;
-  for (const auto& s : since(nowSeconds() - hours * 3600.0)) {
+  std::optional<double> lastSlice;
+  for (const auto& s : since(from)) {
     if (!s.chargerBattery) continue;
-    out.push_back(QVariantMap{{"time", s.time * 1000.0},
-                              {"level", *s.chargerBattery},
-                              {"charging", before && *s.chargerBattery > *before}});
+    const bool rose = before && *s.chargerBattery > *before;
     before = s.chargerBattery;
+    // One point per slice of the span: its last sample, charging if the level rose in it.
+    const double slice = std::floor((s.time - from) / bucket);
+    const bool charging = rose || (lastSlice == slice && out.back().toMap().value("charging").toBool());
+    const QVariantMap point{{"time", s.time * 1000.0}, {"level", *s.chargerBattery}, {"charging", charging}};
+    if (lastSlice == slice)
+      out.back() = point;
+    else
+      out.push_back(point);
+    lastSlice = slice;
   }
   return out;
 }
 
 QVariantList HistoryValues::voltages(int days) const {
+  const double now = nowSeconds(), from = now - days * 86400.0;
+  const double bucket = (now - from) / kMaxPoints;
   QVariantList out;
-  for (const auto& s : since(nowSeconds() - days * 86400.0))
-    if (s.chargerVoltage) out.push_back(QVariantMap{{"time", s.time * 1000.0}, {"voltage", *s.chargerVoltage}});
+  std::optional<double> lastSlice;
+  for (const auto& s : since(from)) {
+    if (!s.chargerVoltage) continue;
+    const double slice = std::floor((s.time - from) / bucket);
+    const QVariantMap point{{"time", s.time * 1000.0}, {"voltage", *s.chargerVoltage}};
+    if (lastSlice == slice)
+      out.back() = point;
+    else
+      out.push_back(point);
+    lastSlice = slice;
+  }
   return out;
 }
 

@@ -29,8 +29,11 @@ class HistoryValues final : public QObject {
   // The last `days` days, oldest first: {date "YYYY-MM-DD", label "12-17", sticks (or
   // undefined), today}.
   Q_INVOKABLE QVariantList dailySticks(int days) const;
+  // A chart draws at most this many points: a span with more samples shows the last sample of
+  // each of as many slices.
+  static constexpr int kMaxPoints = 240;
   // The samples of the last `hours` with a charger level: {time (ms since 1970), level, charging},
-  // charging where the level rose since the sample before.
+  // charging where the level rose since the point before.
   Q_INVOKABLE QVariantList chargerLevels(int hours) const;
   // The samples of the last `days` with a cell voltage: {time, voltage}.
   Q_INVOKABLE QVariantList voltages(int days) const;

@@ -56,6 +56,8 @@ Item {
         anchors.top: valueLine.bottom; anchors.topMargin: 6
         anchors.bottom: axis.top; anchors.bottomMargin: 4
         anchors.left: parent.left; anchors.right: parent.right
+        // The value axis' labels stand to its left.
+        anchors.leftMargin: Math.max(highLabel.implicitWidth, lowLabel.implicitWidth) + 6
         clip: true
         // The grid: the top, middle and bottom of the value axis.
         Repeater {
@@ -112,13 +114,13 @@ Item {
         }
     }
     // The value axis' ends, and the time axis' ends.
-    Text { anchors.top: plot.top; anchors.left: plot.left; anchors.leftMargin: 2; text: chart.valueText(chart.high); font.pixelSize: Theme.caption2; color: Theme.textTertiary }
-    Text { anchors.bottom: plot.bottom; anchors.left: plot.left; anchors.leftMargin: 2; text: chart.valueText(chart.low); font.pixelSize: Theme.caption2; color: Theme.textTertiary }
+    Text { id: highLabel; anchors.top: plot.top; anchors.left: parent.left; text: chart.valueText(chart.high); font.pixelSize: Theme.caption2; color: Theme.textTertiary }
+    Text { id: lowLabel; anchors.bottom: plot.bottom; anchors.left: parent.left; text: chart.valueText(chart.low); font.pixelSize: Theme.caption2; color: Theme.textTertiary }
     Item {
         id: axis
         anchors.bottom: parent.bottom
         width: parent.width; height: 14
-        Text { anchors.left: parent.left; text: chart.timeText(chart.from); font.pixelSize: Theme.caption2; color: Theme.textTertiary }
+        Text { x: plot.x; text: chart.timeText(chart.from); font.pixelSize: Theme.caption2; color: Theme.textTertiary }
         Text { anchors.right: parent.right; text: qsTr("现在"); font.pixelSize: Theme.caption2; color: Theme.textTertiary }
     }
 }

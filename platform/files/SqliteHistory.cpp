@@ -178,10 +178,16 @@ bool SqliteHistory::add(const HistorySample& sample) {
     bindOptional(insert_, 5, sample.chargerVoltage);
     bindOptional(insert_, 6, sample.puffCount);
     bindOptional(insert_, 7, sample.daysUsed);
-    // One statement is one transaction: committed whole or not at all.
-    const int code = sqlite3_step(insert_);
-    sqlite3_reset(insert_);
-    if (code == SQLITE_DONE) return true;
+    // One transaction a sample, begun as a writer: a read that would have to become a write
+    // meets another writer's commit with an immediate SQLITE_BUSY, which no busy timeout waits out.
+    int code = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (code == SQLITE_OK) {
+      code = sqlite3_step(insert_);
+      sqlite3_reset(insert_);
+      if (code == SQLITE_DONE) code = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+      if (code != SQLITE_OK) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    if (code == SQLITE_OK) return true;
     if (!damaged(code) || !startAfresh("was damaged")) {
       if (report_ && !damaged(code)) report_(std::string("history: a sample was not stored: ") + sqlite3_errstr(code));
       return false;

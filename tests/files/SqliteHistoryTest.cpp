@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -104,25 +107,40 @@ TEST_F(HistoryFile, OldSamplesAreThinnedToOneAnHour) {
   EXPECT_EQ(h.samples().size(), 2u + 6u);
 }
 
-// Two processes writing at once: nothing lost, nobody refused.
+// Two processes writing at once (as the app and the tool do): nothing lost, nobody refused.
+// 300 samples each, or as many as fit in CORVANE_HISTORY_WRITERS_SECONDS for the long run.
 TEST_F(HistoryFile, TwoWritersAtOnceLoseNothing) {
   { SqliteHistory make(file); }
-  constexpr int kEach = 300;
+  const int seconds = std::getenv("CORVANE_HISTORY_WRITERS_SECONDS") ? std::atoi(std::getenv("CORVANE_HISTORY_WRITERS_SECONDS")) : 0;
+  // Returns how many it stored, or -1 when one was refused.
   auto writer = [&](const char* device) {
     SqliteHistory h(file);
-    int failed = 0;
-    for (int i = 0; i < kEach; ++i) failed += !h.add(sample(kRecent + i, device));
-    return failed;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int stored = 0;
+    while (seconds ? std::chrono::steady_clock::now() < end : stored < 300) {
+      if (!h.add(sample(kRecent + stored, device))) return -1;
+      ++stored;
+    }
+    return stored;
   };
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
   const pid_t child = ::fork();
-  if (child == 0) ::_exit(writer("child") == 0 ? 0 : 1);
-  EXPECT_EQ(writer("parent"), 0);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  if (child == 0) {
+    const int stored = writer("child");
+    (void)!::write(pipe[1], &stored, sizeof stored);
+    ::_exit(0);
+  }
+  const int parentStored = writer("parent");
+  int childStored = -2;
+  ASSERT_EQ(::read(pipe[0], &childStored, sizeof childStored), ssize_t(sizeof childStored));
+  ::waitpid(child, nullptr, 0);
+  ASSERT_GT(parentStored, 0);
+  ASSERT_GT(childStored, 0);
   SqliteHistory h(file);
-  EXPECT_EQ(h.samples(std::nullopt, "parent").size(), std::size_t(kEach));
-  EXPECT_EQ(h.samples(std::nullopt, "child").size(), std::size_t(kEach));
+  EXPECT_EQ(h.samples(std::nullopt, "parent").size(), std::size_t(parentStored));
+  EXPECT_EQ(h.samples(std::nullopt, "child").size(), std::size_t(childStored));
+  if (seconds) std::printf("%d s: %d + %d samples stored, none refused or lost\n", seconds, parentStored, childStored);
 }
 
 // A writer killed in the middle: every sample it committed is there, and the file opens.
