@@ -21,9 +21,14 @@ constexpr double kEvery = 300;  // seconds
 double now() { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); }
 
 // Made once, in one transaction (a sample per transaction, as the link stores them, would take
-// minutes here).
+// minutes here), and removed when the benchmarks end.
+struct YearFile {
+  std::string path;
+  ~YearFile() { std::filesystem::remove(path); }
+};
+
 const std::string& yearFile() {
-  static const std::string file = [] {
+  static const YearFile file{[] {
     const auto path = std::filesystem::temp_directory_path() / ("corvane-bench-" + std::to_string(::getpid()) + ".sqlite");
     std::filesystem::remove(path);
     { SqliteHistory make(path.string()); }
@@ -47,10 +52,9 @@ const std::string& yearFile() {
     sqlite3_finalize(s);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
-    std::atexit([] { std::filesystem::remove(yearFile()); });
     return path.string();
-  }();
-  return file;
+  }()};
+  return file.path;
 }
 
 void HistoryDailyYear(benchmark::State& state) {

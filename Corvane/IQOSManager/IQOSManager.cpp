@@ -59,8 +59,10 @@ constexpr std::array<std::string_view, kPropertyCount> kPropertyNames = {
     "stickFirmware", "holderFirmware", "stickProduct", "holderProduct",
     "chargerBattery", "holderBattery", "chargerVoltage", "lastBatteryFrame", "batteryVoltage",
     "puffCount", "daysUsed", "counters", "timestampRaw",
-    CORVANE_SETTINGS(CORVANE_SETTING_NAME)
-    "vibration", "vibrating", "busy", "log", "showAllDevices", "autoReconnect",
+    CORVANE_FIRST_SETTING(CORVANE_SETTING_NAME)
+    "vibration",
+    CORVANE_OTHER_SETTINGS(CORVANE_SETTING_NAME)
+    "vibrating", "busy", "log", "showAllDevices", "autoReconnect",
 };
 #undef CORVANE_SETTING_NAME
 constexpr bool everyPropertyNamed() {

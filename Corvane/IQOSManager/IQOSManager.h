@@ -97,7 +97,8 @@ class IQOSManager final : public CentralDelegate {
 
   // The saved device, read from the preferences every time; absent when not a UUID.
   std::optional<Uuid> savedPeripheralID() const;
-  // The identifier of the device the link is connected to (or connecting to), if any.
+  // The identifier of the device the link works with (connected, connecting, or the last one
+  // until another is chosen), if any.
   std::optional<Uuid> connectedPeripheralID() const {
     return peripheral_ ? std::optional(peripheral_->identifier()) : std::nullopt;
   }

@@ -68,15 +68,18 @@ std::string_view symbol(LogLine::Kind kind);
 // A moment in local time: "HH:mm:ss.SSS", or with `iso` "YYYY-MM-DDTHH:mm:ss.SSS+hh:mm".
 std::string localClock(WallTime t, bool iso = false);
 
-// Every observable property of IQOSManager, in declaration order; the settings' from their list.
+// Every observable property of IQOSManager, in the order `status` lists them; the settings' from
+// their list.
 #define CORVANE_SETTING_PROPERTY(setting, property) property,
 enum class Property {
   state, found, deviceName, model, modelNumber, serialNumber, softwareRevision,
   stickFirmware, holderFirmware, stickProduct, holderProduct,
   chargerBattery, holderBattery, chargerVoltage, lastBatteryFrame, batteryVoltage,
   puffCount, daysUsed, counters, timestampRaw,
-  CORVANE_SETTINGS(CORVANE_SETTING_PROPERTY)
-  vibration, vibrating, busy, log, showAllDevices, autoReconnect,
+  CORVANE_FIRST_SETTING(CORVANE_SETTING_PROPERTY)
+  vibration,
+  CORVANE_OTHER_SETTINGS(CORVANE_SETTING_PROPERTY)
+  vibrating, busy, log, showAllDevices, autoReconnect,
   count  // not a property: the number of them, for the tables indexed by them
 };
 #undef CORVANE_SETTING_PROPERTY

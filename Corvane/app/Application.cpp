@@ -140,7 +140,10 @@ int Application::run() {
   if (!options_.hidden && !host_->create()) return 1;
   attachDesktop();
   const bool inTray = tray_ && tray_->shown();
-  if (options_.hidden && !inTray && !host_->create()) return 1;
+  if (options_.hidden && !inTray && !host_->create()) {
+    shutDown();  // the bus service and the battery menu let go of the link before it goes
+    return 1;
+  }
   if (options_.tourDir) {
     Tour::seedHistory(*history_, simCentral_->deviceId().text(), simCentral_->device().state.sticks,
                       double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);

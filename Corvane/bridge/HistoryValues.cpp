@@ -1,7 +1,9 @@
 #include "HistoryValues.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "DailySticks.h"
 #include "FileExport.h"
@@ -14,8 +16,29 @@ double nowSeconds() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.
 QVariant number(const std::optional<long long>& v) { return v ? QVariant::fromValue(*v) : QVariant(); }
 }  // namespace
 
+HistoryValues::HistoryValues(HistoryStore* store, QObject* parent) : QObject(parent), store_(store) {
+  // "Today" moves at midnight, sample or not.
+  midnight_.setSingleShot(true);
+  connect(&midnight_, &QTimer::timeout, this, [this] {
+    sampleStored();
+    armMidnight();
+  });
+  armMidnight();
+}
+
+void HistoryValues::armMidnight() {
+  const double now = nowSeconds();
+  midnight_.start(int(std::clamp((localDayStart(now, -1) - now) * 1000.0 + 1000.0, 1000.0, 26.0 * 3600 * 1000)));
+}
+
 std::vector<HistorySample> HistoryValues::since(double seconds) const {
-  return store_ ? store_->samples(seconds) : std::vector<HistorySample>{};
+  if (!store_) return {};
+  // The lines follow one device: the one read last.
+  std::vector<HistorySample> all = store_->samples(seconds);
+  if (all.empty()) return all;
+  const std::string device = all.back().device;
+  std::erase_if(all, [&](const HistorySample& s) { return s.device != device; });
+  return all;
 }
 
 QVariantList HistoryValues::dailySticks(int days) const {
@@ -51,44 +74,54 @@ QVariant HistoryValues::weekAverage() const {
   return counted ? QVariant(double(total) / counted) : QVariant();
 }
 
+namespace {
+// At most kMaxPoints points over a span: a sample in the same slice as the point before
+// replaces it (the slice shows its last sample); `merge` carries what the replaced one held.
+class Slices {
+ public:
+  Slices(double from, double to) : from_(from), width_((to - from) / HistoryValues::kMaxPoints) {}
+  void add(QVariantList& out, double time, QVariantMap point,
+           const std::function<void(QVariantMap& point, const QVariantMap& replaced)>& merge = {}) {
+    const double slice = std::floor((time - from_) / width_);
+    if (last_ == slice) {
+      if (merge) merge(point, out.back().toMap());
+      out.back() = point;
+    } else {
+      out.push_back(point);
+    }
+    last_ = slice;
+  }
+
+ private:
+  double from_, width_;
+  std::optional<double> last_;
+};
+}  // namespace
+
 QVariantList HistoryValues::chargerLevels(int hours) const {
   const double now = nowSeconds(), from = now - hours * 3600.0;
-  const double bucket = (now - from) / kMaxPoints;
+  Slices slices(from, now);
   QVariantList out;
   std::optional<int> before;
-  std::optional<double> lastSlice;
   for (const auto& s : since(from)) {
     if (!s.chargerBattery) continue;
+    // Charging where the level rose since the sample before, anywhere in the slice.
     const bool rose = before && *s.chargerBattery > *before;
     before = s.chargerBattery;
-    // One point per slice of the span: its last sample, charging if the level rose in it.
-    const double slice = std::floor((s.time - from) / bucket);
-    const bool charging = rose || (lastSlice == slice && out.back().toMap().value("charging").toBool());
-    const QVariantMap point{{"time", s.time * 1000.0}, {"level", *s.chargerBattery}, {"charging", charging}};
-    if (lastSlice == slice)
-      out.back() = point;
-    else
-      out.push_back(point);
-    lastSlice = slice;
+    slices.add(out, s.time, {{"time", s.time * 1000.0}, {"level", *s.chargerBattery}, {"charging", rose}},
+               [](QVariantMap& point, const QVariantMap& replaced) {
+                 if (replaced.value("charging").toBool()) point["charging"] = true;
+               });
   }
   return out;
 }
 
 QVariantList HistoryValues::voltages(int days) const {
   const double now = nowSeconds(), from = now - days * 86400.0;
-  const double bucket = (now - from) / kMaxPoints;
+  Slices slices(from, now);
   QVariantList out;
-  std::optional<double> lastSlice;
-  for (const auto& s : since(from)) {
-    if (!s.chargerVoltage) continue;
-    const double slice = std::floor((s.time - from) / bucket);
-    const QVariantMap point{{"time", s.time * 1000.0}, {"voltage", *s.chargerVoltage}};
-    if (lastSlice == slice)
-      out.back() = point;
-    else
-      out.push_back(point);
-    lastSlice = slice;
-  }
+  for (const auto& s : since(from))
+    if (s.chargerVoltage) slices.add(out, s.time, {{"time", s.time * 1000.0}, {"voltage", *s.chargerVoltage}});
   return out;
 }
 

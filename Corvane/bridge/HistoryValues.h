@@ -3,6 +3,7 @@
 // the cell voltage over time, today's sticks and the week's average for the dashboard's card,
 // and the samples exported as CSV.
 #include <QObject>
+#include <QTimer>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -20,7 +21,7 @@ class HistoryValues final : public QObject {
   Q_PROPERTY(QVariant weekAverage READ weekAverage NOTIFY changed)
  public:
   // No store: an empty history (the database could not be made).
-  explicit HistoryValues(HistoryStore* store, QObject* parent = nullptr) : QObject(parent), store_(store) {}
+  explicit HistoryValues(HistoryStore* store, QObject* parent = nullptr);
 
   int revision() const { return revision_; }
   QVariant todaySticks() const;
@@ -32,8 +33,8 @@ class HistoryValues final : public QObject {
   // A chart draws at most this many points: a span with more samples shows the last sample of
   // each of as many slices.
   static constexpr int kMaxPoints = 240;
-  // The samples of the last `hours` with a charger level: {time (ms since 1970), level, charging},
-  // charging where the level rose since the point before.
+  // The samples of the last `hours` with a charger level, of the device read last: {time (ms
+  // since 1970), level, charging}, charging where the level rose since the point before.
   Q_INVOKABLE QVariantList chargerLevels(int hours) const;
   // The samples of the last `days` with a cell voltage: {time, voltage}.
   Q_INVOKABLE QVariantList voltages(int days) const;
@@ -53,8 +54,10 @@ class HistoryValues final : public QObject {
 
  private:
   std::vector<HistorySample> since(double seconds) const;
+  void armMidnight();
 
   HistoryStore* store_;
+  QTimer midnight_;
   int revision_ = 0;
 };
 

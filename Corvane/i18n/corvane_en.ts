@@ -419,6 +419,10 @@
         <source>已保存到 %1</source>
         <translation>Saved to %1</translation>
     </message>
+    <message>
+        <source>显示范围</source>
+        <translation>Range</translation>
+    </message>
 </context>
 <context>
     <name>LineChart</name>
@@ -441,6 +445,18 @@
     <message>
         <source>现在</source>
         <translation>Now</translation>
+    </message>
+    <message>
+        <source>，充电中</source>
+        <translation>, charging</translation>
+    </message>
+    <message>
+        <source>：</source>
+        <translation>: </translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
     </message>
 </context>
 <context>

@@ -17,6 +17,14 @@ template <typename T>
 std::string csvField(const std::optional<T>& v) {
   return v ? json::optional(v) : "";
 }
+// RFC 4180: a field with a comma, a quote or a line break is quoted, its quotes doubled (the
+// device column is whatever the database holds).
+std::string csvText(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string out = "\"";
+  for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
 std::string voltageText(const std::optional<double>& v) {
   if (!v) return "-";
   char text[32];
@@ -42,11 +50,10 @@ std::string samplesJson(const std::vector<HistorySample>& samples) {
 }
 
 std::string samplesCsv(const std::vector<HistorySample>& samples) {
-  // CRLF line ends; no field here holds a comma, a quote or a line break (the device is an
-  // identifier), so none is quoted.
+  // CRLF line ends; only the device can hold what needs quoting.
   std::string out = "time,device,chargerBattery,holderBattery,chargerVoltage,puffCount,daysUsed\r\n";
   for (const auto& s : samples)
-    out += historyIsoTime(s.time) + ',' + s.device + ',' + csvField(s.chargerBattery) + ',' + csvField(s.holderBattery) + ',' +
+    out += historyIsoTime(s.time) + ',' + csvText(s.device) + ',' + csvField(s.chargerBattery) + ',' + csvField(s.holderBattery) + ',' +
            csvField(s.chargerVoltage) + ',' + csvField(s.puffCount) + ',' + csvField(s.daysUsed) + "\r\n";
   return out;
 }

@@ -24,15 +24,31 @@ HistoryRecorder::~HistoryRecorder() {
 void HistoryRecorder::changed(Property p) {
   switch (p) {
     case Property::state:
-      if (link_.state() != ConnState::ready) afterRefresh_ = false;
+      if (link_.state() != ConnState::ready) afterRefresh_ = waitingForIdle_ = false;
       return;
+    case Property::busy:
+      // The link's work (a refresh, or an action beside it) ended: what changed meanwhile.
+      if (!link_.busy() && waitingForIdle_) {
+        waitingForIdle_ = false;
+        if (afterRefresh_) store(false);
+      }
+      return;
+    case Property::puffCount:
+    case Property::daysUsed:
+      (p == Property::puffCount ? puffCountOf_ : daysUsedOf_) = deviceNow();
+      [[fallthrough]];
     case Property::chargerBattery:
     case Property::holderBattery:
     case Property::chargerVoltage:
-    case Property::puffCount:
-    case Property::daysUsed:
-      // A refresh stores once when it ends; a notification sets several values in one turn.
-      if (!afterRefresh_ || link_.busy() || storePosted_) return;
+      if (!afterRefresh_) return;  // the refresh stores once, when it ends
+      // While the link works (a refresh that is not done, a setting being written), what it
+      // reads is stored when it is done; otherwise after this turn, as one sample for all the
+      // values one notification set.
+      if (link_.busy()) {
+        waitingForIdle_ = true;
+        return;
+      }
+      if (storePosted_) return;
       storePosted_ = true;
       scheduler_.post([this, alive = alive_] {
         if (!*alive) return;
@@ -44,15 +60,20 @@ void HistoryRecorder::changed(Property p) {
   }
 }
 
+std::string HistoryRecorder::deviceNow() const {
+  const auto id = link_.connectedPeripheralID();
+  return id ? id->text() : std::string();
+}
+
 HistorySample HistoryRecorder::current() const {
   HistorySample s;
   s.time = std::chrono::duration<double>(scheduler_.wallNow().time_since_epoch()).count();
-  if (auto id = link_.connectedPeripheralID()) s.device = id->text();
+  s.device = deviceNow();
   s.chargerBattery = link_.chargerBattery();
   s.holderBattery = link_.holderBattery();
   s.chargerVoltage = link_.chargerVoltage();
-  s.puffCount = link_.puffCount();
-  s.daysUsed = link_.daysUsed();
+  if (puffCountOf_ == s.device) s.puffCount = link_.puffCount();
+  if (daysUsedOf_ == s.device) s.daysUsed = link_.daysUsed();
   return s;
 }
 

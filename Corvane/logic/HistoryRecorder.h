@@ -29,6 +29,11 @@ class HistoryRecorder {
   std::function<void()> stored_;
   bool afterRefresh_ = false;  // a whole read has ended since the link became ready
   bool storePosted_ = false;
+  bool waitingForIdle_ = false;  // a value changed while an action ran: stored when it ends
+  // The link keeps the counters it read last until another device's are read: they are stored
+  // only under the device they were read from.
+  std::string puffCountOf_, daysUsedOf_;
+  std::string deviceNow() const;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for what is posted
   std::optional<HistorySample> last_;
   int observer_ = 0, listener_ = 0;

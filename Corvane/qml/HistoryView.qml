@@ -58,10 +58,18 @@ ScrollPage {
     Heading { text: qsTr("每日用量") }
     ChartCard {
         objectName: "sticksCard"
+        Text {
+            objectName: "sticksAverage"
+            Layout.fillWidth: true
+            text: page.history.weekAverage === undefined ? qsTr("本周尚无记录")
+                : qsTr("近 7 天平均 %1 根/天").arg(Number(page.history.weekAverage).toFixed(1))
+            font.pixelSize: Theme.subheadline; font.weight: Font.Medium; color: Theme.textPrimary
+            wrapMode: Text.Wrap
+            Accessible.role: Accessible.StaticText; Accessible.name: text
+        }
         Choice {
             objectName: "sticksRange"
-            title: page.history.weekAverage === undefined ? qsTr("本周尚无记录")
-                 : qsTr("近 7 天平均 %1 根/天").arg(Number(page.history.weekAverage).toFixed(1))
+            title: qsTr("显示范围")
             firstLabel: qsTr("7 天"); secondLabel: qsTr("30 天")
             firstSelected: !page.monthOfSticks
             onChosen: (first) => page.monthOfSticks = !first
@@ -79,7 +87,8 @@ ScrollPage {
         objectName: "levelCard"
         Choice {
             objectName: "levelRange"
-            title: qsTr("阴影为充电中")
+            title: qsTr("显示范围")
+            subtitle: qsTr("阴影为充电中")
             firstLabel: qsTr("24 小时"); secondLabel: qsTr("7 天")
             firstSelected: !page.weekOfLevels
             onChosen: (first) => page.weekOfLevels = !first

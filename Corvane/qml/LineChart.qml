@@ -23,15 +23,19 @@ Item {
 
     function xOf(t) { return plot.width * (t - from) / Math.max(1, to - from) }
     function yOf(v) { return plot.height * (1 - (v - low) / Math.max(1e-9, high - low)) }
-    function pointText(p) { return qsTr("%1：%2").arg(timeText(p.time)).arg(valueText(p.value)) }
+    function pointText(p) {
+        return qsTr("%1：%2").arg(timeText(p.time)).arg(valueText(p.value)) + (p.charging ? qsTr("，充电中") : "")
+    }
 
     implicitHeight: 150
-    activeFocusOnTab: points.length > 0
+    activeFocusOnTab: true
     Accessible.role: Accessible.Chart
     Accessible.name: points.length > 0 && cursor >= 0 ? title + qsTr("，") + pointText(points[cursor]) : title + qsTr("，") + emptyText
+    // The summary, then every point: the table behind the line.
     Accessible.description: points.length > 0
         ? qsTr("%1 个样本，最低 %2，最高 %3").arg(points.length)
               .arg(valueText(Math.min(...points.map(p => p.value)))).arg(valueText(Math.max(...points.map(p => p.value))))
+          + qsTr("：") + points.map(pointText).join(qsTr("；"))
         : emptyText
     Keys.onLeftPressed: cursor = Math.max(0, cursor - 1)
     Keys.onRightPressed: cursor = Math.min(points.length - 1, cursor + 1)

@@ -9,6 +9,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace corvane {
 
 namespace {
@@ -21,7 +25,7 @@ const char* const kSteps[] = {
     "CREATE INDEX samples_by_time ON samples(time);"
     "CREATE INDEX samples_by_device ON samples(device, time)",
     // 3: the stick counters alone, so a year of them is counted from the index.
-    "CREATE INDEX samples_counters ON samples(time, device, puffCount) WHERE puffCount IS NOT NULL",
+    "CREATE INDEX samples_counters ON samples(time, device, puffCount)",
 };
 static_assert(std::size(kSteps) == SqliteHistory::kSchemaVersion);
 
@@ -74,10 +78,21 @@ std::string SqliteHistory::defaultFile(bool simulated) {
 }
 
 SqliteHistory::SqliteHistory(std::string path, Report report) : path_(std::move(path)), report_(std::move(report)) {
-  if (!open()) startAfresh("could not be read");
+  switch (open()) {
+    case Opened::ok: break;
+    case Opened::damaged: startAfresh("could not be read as a database"); break;
+    case Opened::newer:
+      say("history: " + path_ + " was written by a newer Corvane; it is left as it is and the history is not kept");
+      break;
+    case Opened::failed: say("history: " + path_ + " cannot be opened (" + openError_ + "); the history is not kept"); break;
+  }
 }
 
 SqliteHistory::~SqliteHistory() { close(); }
+
+void SqliteHistory::say(const std::string& message) {
+  if (report_) report_(message);
+}
 
 void SqliteHistory::close() {
   if (insert_) sqlite3_finalize(insert_);
@@ -86,81 +101,108 @@ void SqliteHistory::close() {
   db_ = nullptr;
 }
 
-bool SqliteHistory::exec(const char* sql) {
-  char* error = nullptr;
-  const int code = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
-  sqlite3_free(error);
-  return code == SQLITE_OK;
+int SqliteHistory::exec(const char* sql) {
+  return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
 }
 
-bool SqliteHistory::open() {
+SqliteHistory::Opened SqliteHistory::open() {
+  namespace fs = std::filesystem;
   std::error_code ec;
-  const auto folder = std::filesystem::path(path_).parent_path();
-  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-  const bool made = !std::filesystem::exists(path_, ec);
-  if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-      SQLITE_OK) {
-    close();
-    return false;
+  const fs::path file(path_);
+  if (fs::exists(file, ec) && !fs::is_regular_file(file, ec)) {
+    openError_ = "not a regular file";
+    return Opened::failed;
   }
-  // How someone used the device is theirs alone (the journal files take the same mode).
-  if (made) std::filesystem::permissions(path_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
+  // A folder made here, and the file, are the user's alone: how someone used the device is
+  // theirs (SQLite gives the journals the file's mode).
+  if (const auto folder = file.parent_path(); !folder.empty() && !fs::exists(folder, ec)) {
+    fs::create_directories(folder, ec);
+    fs::permissions(folder, fs::perms::owner_all, ec);
+  }
+  if (!fs::exists(file, ec))
+    if (const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
+  if (const int code = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                       nullptr);
+      code != SQLITE_OK) {
+    openError_ = sqlite3_errstr(code);
+    close();
+    return damaged(code) ? Opened::damaged : Opened::failed;
+  }
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-  // WAL lets one read while another writes; it stays set in the file. Reads map the file
-  // rather than copy it.
+  // Reads map the file rather than copy it.
   exec("PRAGMA mmap_size=268435456");
-  if (!exec("PRAGMA journal_mode=WAL") || !migrate()) {
-    close();
-    return false;
-  }
-  if (sqlite3_prepare_v2(db_,
-                         "INSERT INTO samples(time, device, chargerBattery, holderBattery, chargerVoltage, puffCount,"
-                         " daysUsed) VALUES(?,?,?,?,?,?,?)",
-                         -1, &insert_, nullptr) != SQLITE_OK) {
-    close();
-    return false;
-  }
-  return true;
+  // WAL lets one read while another writes; it stays set in the file. The first statement to
+  // read the file is where one that is not a database shows.
+  int code = exec("PRAGMA journal_mode=WAL");
+  const Opened migrated = code == SQLITE_OK ? migrate(code) : Opened::failed;
+  if (migrated == Opened::ok)
+    code = sqlite3_prepare_v2(db_,
+                              "INSERT INTO samples(time, device, chargerBattery, holderBattery, chargerVoltage, puffCount,"
+                              " daysUsed) VALUES(?,?,?,?,?,?,?)",
+                              -1, &insert_, nullptr);
+  if (migrated == Opened::ok && code == SQLITE_OK) return Opened::ok;
+  openError_ = sqlite3_errstr(code);
+  close();
+  if (migrated == Opened::newer) return Opened::newer;
+  return damaged(code) ? Opened::damaged : Opened::failed;
 }
 
-bool SqliteHistory::migrate() {
+SqliteHistory::Opened SqliteHistory::migrate(int& code) {
   // Another process may be making the same file: the steps run in one write transaction, and
   // the version is read again inside it.
-  if (!exec("BEGIN IMMEDIATE")) return false;
+  if ((code = exec("BEGIN IMMEDIATE")) != SQLITE_OK) return Opened::failed;
   sqlite3_stmt* s = nullptr;
   int version = -1;
-  if (sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+  code = sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &s, nullptr);
+  if (code == SQLITE_OK && (code = sqlite3_step(s)) == SQLITE_ROW) {
     version = sqlite3_column_int(s, 0);
+    code = SQLITE_OK;
+  }
   sqlite3_finalize(s);
-  bool ok = version >= 0 && version <= kSchemaVersion;  // a newer file than we know: leave it be
-  for (int step = version; ok && step < kSchemaVersion; ++step) ok = exec(kSteps[step]);
-  if (ok && version < kSchemaVersion)
-    ok = exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
-  exec(ok ? "COMMIT" : "ROLLBACK");
-  return ok;
+  if (version > kSchemaVersion) {  // a newer Corvane's file: not ours to change
+    exec("ROLLBACK");
+    return Opened::newer;
+  }
+  for (int step = std::max(version, 0); code == SQLITE_OK && version >= 0 && step < kSchemaVersion; ++step)
+    code = exec(kSteps[step]);
+  if (code == SQLITE_OK && version >= 0 && version < kSchemaVersion)
+    code = exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
+  if (code == SQLITE_OK && version >= 0) code = exec("COMMIT");
+  if (code != SQLITE_OK || version < 0) {
+    exec("ROLLBACK");
+    if (code == SQLITE_OK) code = SQLITE_ERROR;
+    return Opened::failed;
+  }
+  return Opened::ok;
 }
 
 bool SqliteHistory::startAfresh(const std::string& why) {
   close();
-  if (movedAside_) return false;  // once per run: a folder that cannot hold a database stays that way
+  if (movedAside_) return false;  // once per run: a file that keeps breaking is not renamed again and again
   movedAside_ = true;
-  std::error_code ec;
-  std::string aside;
-  if (std::filesystem::exists(path_, ec)) {
-    aside = path_ + ".damaged-" + stamp();
+  // The app and the tool may both find it damaged: one of them moves it, under a lock.
+  const int lock = ::open((path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (lock >= 0) ::flock(lock, LOCK_EX);
+  Opened opened = open();  // the other may have done it already
+  if (opened == Opened::damaged) {
+    close();
+    const std::string aside = path_ + ".damaged-" + stamp() + "-" + std::to_string(::getpid());
+    std::error_code ec;
     std::filesystem::rename(path_, aside, ec);
-    // Its journal belongs with it.
-    for (const char* suffix : {"-wal", "-shm"})
-      if (std::filesystem::exists(path_ + suffix, ec)) std::filesystem::rename(path_ + suffix, aside + suffix, ec);
+    if (ec) {
+      say("history: " + path_ + " " + why + " and could not be moved aside (" + ec.message() + "); the history is not kept");
+    } else {
+      // Its journal belongs with it.
+      for (const char* suffix : {"-wal", "-shm"}) std::filesystem::rename(path_ + suffix, aside + suffix, ec);
+      opened = open();
+      say("history: " + path_ + " " + why + "; moved aside to " + aside +
+          (opened == Opened::ok ? ", a new one started" : ", and a new one could not be made (" + openError_ + ")"));
+    }
+  } else if (opened != Opened::ok) {
+    say("history: " + path_ + " cannot be opened (" + openError_ + "); the history is not kept");
   }
-  const bool opened = open();
-  if (report_) {
-    if (!aside.empty())
-      report_("history: " + path_ + " " + why + "; moved aside to " + aside + (opened ? ", a new one started" : ""));
-    else if (!opened)
-      report_("history: " + path_ + " cannot be made; the history is not kept");
-  }
-  return opened;
+  if (lock >= 0) ::close(lock);
+  return opened == Opened::ok;
 }
 
 bool SqliteHistory::add(const HistorySample& sample) {
@@ -188,22 +230,40 @@ bool SqliteHistory::add(const HistorySample& sample) {
       if (code != SQLITE_OK) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     if (code == SQLITE_OK) return true;
-    if (!damaged(code) || !startAfresh("was damaged")) {
-      if (report_ && !damaged(code)) report_(std::string("history: a sample was not stored: ") + sqlite3_errstr(code));
+    if (!damaged(code)) {
+      if (!writeFailed_) say(std::string("history: a sample was not stored: ") + sqlite3_errstr(code));
+      writeFailed_ = true;  // said once a run
       return false;
     }
+    if (!startAfresh("was damaged")) return false;
   }
+  return false;
+}
+
+// Runs a read row by row; one that does not finish says why in readError().
+bool SqliteHistory::read(const std::string& sql, const std::function<void(sqlite3_stmt*)>& bind,
+                         const std::function<void(sqlite3_stmt*)>& row) {
+  readError_.clear();
+  if (!db_) {
+    readError_ = "the history is not open";
+    return false;
+  }
+  sqlite3_stmt* s = nullptr;
+  int code = sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr);
+  if (code == SQLITE_OK) {
+    bind(s);
+    while ((code = sqlite3_step(s)) == SQLITE_ROW) row(s);
+  }
+  sqlite3_finalize(s);
+  if (code == SQLITE_DONE) return true;
+  readError_ = path_ + ": " + sqlite3_errstr(code);
+  if (damaged(code)) startAfresh("was damaged");
   return false;
 }
 
 std::vector<HistorySample> SqliteHistory::query(const std::string& sql, const std::function<void(sqlite3_stmt*)>& bind) {
   std::vector<HistorySample> out;
-  if (!db_) return out;
-  sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) return out;
-  bind(s);
-  int code;
-  while ((code = sqlite3_step(s)) == SQLITE_ROW) {
+  read(sql, bind, [&](sqlite3_stmt* s) {
     HistorySample h;
     h.time = sqlite3_column_double(s, 0);
     if (const auto* text = sqlite3_column_text(s, 1)) h.device = reinterpret_cast<const char*>(text);
@@ -213,9 +273,7 @@ std::vector<HistorySample> SqliteHistory::query(const std::string& sql, const st
     h.puffCount = column<long long>(s, 5);
     h.daysUsed = column<long long>(s, 6);
     out.push_back(std::move(h));
-  }
-  sqlite3_finalize(s);
-  if (damaged(code)) startAfresh("was damaged");
+  });
   return out;
 }
 
@@ -235,34 +293,25 @@ std::vector<HistorySample> SqliteHistory::lastBefore(double time) {
   // SQLite takes the other columns from the row that holds the max().
   return query(
       "SELECT max(time), device, chargerBattery, holderBattery, chargerVoltage, puffCount, daysUsed FROM samples"
-      " WHERE time < ?1 AND puffCount IS NOT NULL GROUP BY device",
+      " WHERE time < ?1 AND puffCount IS NOT NULL GROUP BY device ORDER BY device",
       [&](sqlite3_stmt* s) { sqlite3_bind_double(s, 1, time); });
 }
 
 std::vector<HistorySample> SqliteHistory::counters(double since) {
   std::vector<HistorySample> out;
-  if (!db_) return out;
-  sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(db_,
-                         "SELECT time, device, puffCount FROM samples WHERE time >= ?1 AND puffCount IS NOT NULL"
-                         " ORDER BY time",
-                         -1, &s, nullptr) != SQLITE_OK)
-    return out;
-  sqlite3_bind_double(s, 1, since);
-  int code;
-  std::string device;  // most rows are one device's: its text is copied once
-  while ((code = sqlite3_step(s)) == SQLITE_ROW) {
-    HistorySample h;
-    h.time = sqlite3_column_double(s, 0);
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-    const int length = sqlite3_column_bytes(s, 1);
-    if (text && device.compare(0, std::string::npos, text, std::size_t(length)) != 0) device.assign(text, std::size_t(length));
-    h.device = device;
-    h.puffCount = sqlite3_column_int64(s, 2);
-    out.push_back(std::move(h));
-  }
-  sqlite3_finalize(s);
-  if (damaged(code)) startAfresh("was damaged");
+  std::string device;  // most rows are one device's: its text is read once
+  read("SELECT time, device, puffCount FROM samples WHERE time >= ?1 ORDER BY time, rowid",
+       [&](sqlite3_stmt* s) { sqlite3_bind_double(s, 1, since); },
+       [&](sqlite3_stmt* s) {
+         HistorySample h;
+         h.time = sqlite3_column_double(s, 0);
+         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+         const auto length = std::size_t(sqlite3_column_bytes(s, 1));
+         if (text && device.compare(0, std::string::npos, text, length) != 0) device.assign(text, length);
+         h.device = device;
+         h.puffCount = column<long long>(s, 2);
+         out.push_back(std::move(h));
+       });
   return out;
 }
 
@@ -270,8 +319,10 @@ void SqliteHistory::thin(double now) {
   if (!db_) return;
   sqlite3_stmt* s = nullptr;
   if (sqlite3_prepare_v2(db_,
+                         // The last sample of each hour stays: a day's last reading keeps the day's count.
                          "DELETE FROM samples WHERE time < ?1 AND rowid NOT IN"
-                         " (SELECT min(rowid) FROM samples WHERE time < ?1 GROUP BY device, CAST(time / 3600 AS INTEGER))",
+                         " (SELECT rowid FROM (SELECT max(time), rowid FROM samples WHERE time < ?1"
+                         " GROUP BY device, CAST(time / 3600 AS INTEGER)))",
                          -1, &s, nullptr) == SQLITE_OK) {
     sqlite3_bind_double(s, 1, now - kKeepEverySample);
     sqlite3_step(s);
@@ -282,7 +333,12 @@ void SqliteHistory::thin(double now) {
 bool SqliteHistory::createAtVersion(const std::string& path, int version) {
   sqlite3* db = nullptr;
   bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK;
-  for (int step = 0; ok && step < version && step < kSchemaVersion; ++step)
+  int current = 0;
+  sqlite3_stmt* s = nullptr;
+  if (ok && sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+    current = sqlite3_column_int(s, 0);
+  sqlite3_finalize(s);
+  for (int step = current; ok && step < version && step < kSchemaVersion; ++step)
     ok = sqlite3_exec(db, kSteps[step], nullptr, nullptr, nullptr) == SQLITE_OK;
   if (ok) ok = sqlite3_exec(db, ("PRAGMA user_version=" + std::to_string(version)).c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
   sqlite3_close(db);

@@ -41,19 +41,27 @@ class SqliteHistory final : public HistoryStore {
                                      const std::optional<std::string>& device = {}) override;
   std::vector<HistorySample> lastBefore(double time) override;
   std::vector<HistorySample> counters(double since) override;
-  // Thins the samples older than kKeepEverySample before `now` to the first of each hour.
+  // Why the last read did not finish (empty when it did): a read that fails returns what it
+  // had, so a caller that must not print partial data asks here.
+  const std::string& readError() const { return readError_; }
+  // Thins the samples older than kKeepEverySample before `now` to the last of each hour.
   void thin(double now);
 
-  // A database made with only the first `version` steps of the schema (for the migration test).
+  // A database taken to the first `version` steps of the schema, or marked as a later one's
+  // (for the migration tests).
   static bool createAtVersion(const std::string& path, int version);
 
  private:
-  bool open();
-  bool migrate();
+  enum class Opened { ok, damaged, newer, failed };
+  Opened open();
+  Opened migrate(int& code);
   void close();
   // The file could not be read as a database: moved aside, and a new one started.
   bool startAfresh(const std::string& why);
-  bool exec(const char* sql);
+  int exec(const char* sql);
+  void say(const std::string& message);
+  bool read(const std::string& sql, const std::function<void(sqlite3_stmt*)>& bind,
+            const std::function<void(sqlite3_stmt*)>& row);
   std::vector<HistorySample> query(const std::string& sql, const std::function<void(sqlite3_stmt*)>& bind);
 
   std::string path_;
@@ -62,6 +70,8 @@ class SqliteHistory final : public HistoryStore {
   sqlite3_stmt* insert_ = nullptr;
   bool thinned_ = false;
   bool movedAside_ = false;
+  bool writeFailed_ = false;
+  std::string openError_, readError_;
 };
 
 }  // namespace corvane

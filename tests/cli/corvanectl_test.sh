@@ -201,11 +201,14 @@ contains 0 '"device":"' -- "${hist[@]}" history --json
 expect 0 "[{\"date\":\"$(date -d yesterday +%F)\",\"sticks\":null},{\"date\":\"$today\",\"sticks\":0}]" "" -- "${hist[@]}" history daily --days 2 --json
 expect 0 "" "" -- "${hist[@]}" history --since 2099-01-01
 expect 0 "" "" -- "${hist[@]}" history --device C0:A7:E0:00:00:09
-for bad in "history --since yesterday" "history daily --days 0" "history --json --csv" "history weekly" "history daily --since 2026-01-01"; do
+for bad in "history --since yesterday" "history --since 2026-02-30" "history daily --days 0" "history --json --csv" "history weekly" "history daily --since 2026-01-01"; do
   read -ra words <<<"$bad"
   "$C" "${hist[@]}" "${words[@]}" >/dev/null 2>&1; code=$?
   [ "$code" = 2 ] || { failures=$((failures + 1)); echo "FAIL: $bad: exit $code"; }
 done
+# A folder given as the history is refused, never renamed.
+"$C" --history "$work" history >/dev/null 2>&1; code=$?
+[ "$code" = 2 ] && [ -d "$work" ] || { failures=$((failures + 1)); echo "FAIL: --history <folder>: exit $code"; }
 # A damaged database: said once, moved aside, and the read still succeeds.
 printf 'not a database at all %.0s' $(seq 200) >"$work/broken.sqlite"
 "$C" --simulate --virtual-time --config "$work/h.conf" --history "$work/broken.sqlite" status >/dev/null 2>"$work/err"; code=$?

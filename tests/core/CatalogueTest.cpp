@@ -181,5 +181,15 @@ TEST(SettingTable, RowsInTheSettingsOrderWithTheirPropertiesAndWords) {
     EXPECT_FALSE(propertyName(d.property()).empty());
   }
   EXPECT_EQ(propertyName(descriptor(Setting::flexBattery).property()), "flexBatteryEco");
+  // The order `status` prints them in, which scripts may read by line.
+  std::vector<std::string_view> names;
+  for (int i = 0; i < kPropertyCount; ++i) names.push_back(propertyName(Property(i)));
+  EXPECT_EQ(names, (std::vector<std::string_view>{
+                       "state", "found", "deviceName", "model", "modelNumber", "serialNumber", "softwareRevision",
+                       "stickFirmware", "holderFirmware", "stickProduct", "holderProduct", "chargerBattery",
+                       "holderBattery", "chargerVoltage", "lastBatteryFrame", "batteryVoltage", "puffCount", "daysUsed",
+                       "counters", "timestampRaw", "brightnessHigh", "vibration", "flexPuff", "flexBatteryEco",
+                       "pauseMode", "autoStart", "smartGesture", "locked", "vibrating", "busy", "log", "showAllDevices",
+                       "autoReconnect"}));
   EXPECT_EQ(propertyName(descriptor(Setting::brightness).property()), "brightnessHigh");
 }

@@ -62,7 +62,10 @@ TEST_F(HistoryFile, SamplesAreKeptWholeAndReadBackInOrder) {
   EXPECT_EQ(h.samples(1500).size(), 1u);
   EXPECT_EQ(h.samples(std::nullopt, "A").size(), 2u);
   EXPECT_EQ(h.counters(1500).size(), 1u);
-  EXPECT_EQ(h.counters(0).size(), 2u);  // B's sample has no counter
+  const auto counters = h.counters(0);  // every sample, B's without a counter (its day is still a day with one)
+  ASSERT_EQ(counters.size(), 3u);
+  EXPECT_FALSE(counters[0].puffCount);
+  EXPECT_EQ(counters[2].puffCount, 5);
   const auto last = h.lastBefore(1500);
   ASSERT_EQ(last.size(), 1u);  // B has no counter
   EXPECT_EQ(last[0].time, 1000);
@@ -104,7 +107,40 @@ TEST_F(HistoryFile, OldSamplesAreThinnedToOneAnHour) {
   for (int i = 0; i < 12; ++i) h.add(sample(old + i * 600));        // two hours, every ten minutes
   for (int i = 0; i < 6; ++i) h.add(sample(now - 3600 + i * 600));  // the last hour: all kept
   h.thin(now);
-  EXPECT_EQ(h.samples().size(), 2u + 6u);
+  const auto kept = h.samples();
+  ASSERT_EQ(kept.size(), 2u + 6u);
+  // The last of each hour: a day's last reading, and so its count, survives.
+  EXPECT_EQ(kept[0].time, old + 5 * 600);
+  EXPECT_EQ(kept[1].time, old + 11 * 600);
+}
+
+TEST_F(HistoryFile, ANewerFileOrOneThatCannotBeOpenedIsLeftAsItIs) {
+  fs::create_directories(fs::path(file).parent_path());
+  ASSERT_TRUE(SqliteHistory::createAtVersion(file, SqliteHistory::kSchemaVersion));
+  {
+    SqliteHistory h(file);
+    ASSERT_TRUE(h.add(sample(kRecent)));
+  }
+  ASSERT_TRUE(SqliteHistory::createAtVersion(file, SqliteHistory::kSchemaVersion + 1));  // a later Corvane's
+  {
+    SqliteHistory h(file, report);
+    EXPECT_FALSE(h.isOpen());
+    EXPECT_FALSE(h.add(sample(kRecent)));
+    EXPECT_TRUE(h.samples().empty());
+    EXPECT_FALSE(h.readError().empty());
+  }
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("newer"), std::string::npos) << reports[0];
+  EXPECT_TRUE(fs::is_regular_file(file));
+  // A folder where the file should be is never renamed.
+  const std::string folder = (dir / "a-folder").string();
+  fs::create_directories(folder);
+  reports.clear();
+  SqliteHistory atFolder(folder, report);
+  EXPECT_FALSE(atFolder.isOpen());
+  EXPECT_TRUE(fs::is_directory(folder));
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("not a regular file"), std::string::npos) << reports[0];
 }
 
 // Two processes writing at once (as the app and the tool do): nothing lost, nobody refused.

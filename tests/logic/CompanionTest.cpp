@@ -18,12 +18,7 @@ struct CompanionFixture : ::testing::Test {
                        .trackerChanged = [this] { ++trackerEvents; }}};
 
   void refresh() { sim.run(sim.link->refresh()); }
-  void charger(int level, bool charging = false) {
-    sim.central->device().state.chargerLevel = level;
-    sim.central->device().state.charging = charging;
-    sim.central->pushBattery();
-    sim.loop.drain();
-  }
+  void charger(int level, bool charging = false) { sim.charger(level, charging); }
 };
 
 TEST_F(CompanionFixture, AStickIsRecordedWhenTheCounterRisesNotWhenItIsFirstSeenOrUnchanged) {

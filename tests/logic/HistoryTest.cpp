@@ -28,12 +28,7 @@ struct RecorderFixture : ::testing::Test {
   MemoryHistory history;
   HistoryRecorder recorder{*sim.link, sim.loop, history};
 
-  void charger(int level, bool charging = false) {
-    sim.central->device().state.chargerLevel = level;
-    sim.central->device().state.charging = charging;
-    sim.central->pushBattery();
-    sim.loop.drain();
-  }
+  void charger(int level, bool charging = false) { sim.charger(level, charging); }
 };
 
 TEST_F(RecorderFixture, OneSamplePerFinishedReadAndPerChangeNoneForTheSameValues) {
@@ -59,6 +54,19 @@ TEST_F(RecorderFixture, OneSamplePerFinishedReadAndPerChangeNoneForTheSameValues
   sim.run(sim.link->refresh());
   ASSERT_EQ(history.stored.size(), 3u);
   EXPECT_EQ(history.stored[2].puffCount, 1237);
+}
+
+TEST_F(RecorderFixture, AChangeWhileASettingIsWrittenIsStoredWhenTheWriteEnds) {
+  sim.scanAndConnect();
+  const auto before = history.stored.size();
+  const int level = *sim.link->chargerBattery();
+  sim.link->spawn(sim.link->change(Setting::pauseMode, true));
+  ASSERT_TRUE(sim.link->busy());
+  sim.charger(level - 7);  // heard while the write is on its way
+  sim.runUntil([&] { return !sim.link->busy(); });
+  sim.loop.drain();
+  ASSERT_EQ(history.stored.size(), before + 1);
+  EXPECT_EQ(history.stored.back().chargerBattery, level - 7);
 }
 
 TEST_F(RecorderFixture, NothingWhileNotConnectedOrBeforeTheFirstRead) {

@@ -29,8 +29,8 @@ TestCase {
     function seed() {
         harness.start("IQOS ILUMA i PRIME")
         const hour = new Date().getHours() + new Date().getMinutes() / 60
-        harness.addSample(hour + 30, 100, 80, 3.95)      // yesterday, 6 in the morning or so
-        harness.addSample(hour + 20, 104, 60, 3.90)
+        harness.addSample(hour + 30, 100, 80, 3.95)      // two days ago, at six in the evening
+        harness.addSample(hour + 20, 104, 60, 3.90)      // yesterday, at four in the morning
         harness.addSample(Math.min(hour, 6) * 0.5, 108, 40, 3.85)  // today
         harness.addSample(Math.min(hour, 6) * 0.25, 110, 70, 3.95) // charging since
     }

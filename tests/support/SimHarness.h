@@ -36,6 +36,13 @@ struct SimHarness {
     });
     return found;
   }
+  // The device reports its charger at this level, charging or not, and the link hears it.
+  void charger(int level, bool charging = false) {
+    central->device().state.chargerLevel = level;
+    central->device().state.charging = charging;
+    central->pushBattery();
+    loop.drain();
+  }
   // Scan, pick the simulated device, connect and wait for the refresh to end.
   void scanAndConnect() {
     link->startScan();

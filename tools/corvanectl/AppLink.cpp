@@ -101,6 +101,9 @@ void refuseWhatTheAppCannotDo(const GlobalOptions& g) {
   if (g.config)
     throw usageError("the Corvane app is running and owns the device with its own preferences; "
                      "--config is not offered through it: leave it out, or quit the app first");
+  if (g.history)
+    throw usageError("the Corvane app is running and keeps the device's history in its own; "
+                     "--history is not offered through it: leave it out, or quit the app first");
   if (!g.device) return;
   std::optional<corvane::Uuid> wanted;
   if (auto address = corvane::parseAddress(*g.device)) wanted = corvane::identifierForAddress(*address);

@@ -1,4 +1,5 @@
 // `corvanectl history` and `history daily`: the stored samples, and the sticks per day.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -9,6 +10,7 @@
 #include "DailySticks.h"
 #include "HistoryFormat.h"
 #include "DeviceAddress.h"
+#include "IniPreferences.h"
 #include "SqliteHistory.h"
 #include "Uuid.h"
 
@@ -16,7 +18,12 @@ namespace corvanectl {
 
 using namespace corvane;
 
-std::string historyFile(const GlobalOptions& g) { return g.history ? *g.history : SqliteHistory::defaultFile(bool(g.simulate)); }
+std::string historyFile(const GlobalOptions& g) {
+  if (!g.history) return SqliteHistory::defaultFile(bool(g.simulate));
+  // As for --config: a file that is there must be a regular one (a folder is never renamed).
+  if (const std::string why = IniPreferences::unusablePath(*g.history); !why.empty()) throw usageError("history: " + why);
+  return *g.history;
+}
 
 namespace {
 
@@ -24,17 +31,27 @@ double nowSeconds() {
   return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-// "YYYY-MM-DD" as the start of that local day.
+// "YYYY-MM-DD" as the start of that local day; a date that is not one (2026-02-30) is refused.
 double localDay(const std::string& text) {
   std::tm tm{};
-  char rest = 0;
-  if (text.size() != 10 || std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &rest) != 3 ||
-      tm.tm_mon < 1 || tm.tm_mon > 12 || tm.tm_mday < 1 || tm.tm_mday > 31)
-    throw usageError("bad date '" + text + "' for --since (YYYY-MM-DD)");
-  tm.tm_year -= 1900;
-  tm.tm_mon -= 1;
-  tm.tm_isdst = -1;
-  return double(std::mktime(&tm));
+  const bool digits = text.size() == 10 && text[4] == '-' && text[7] == '-' &&
+                      std::all_of(text.begin(), text.end(), [](char c) { return c == '-' || (c >= '0' && c <= '9'); });
+  if (digits) {
+    tm.tm_year = std::stoi(text.substr(0, 4)) - 1900;
+    tm.tm_mon = std::stoi(text.substr(5, 2)) - 1;
+    tm.tm_mday = std::stoi(text.substr(8, 2));
+    tm.tm_isdst = -1;
+  }
+  const std::time_t t = digits ? std::mktime(&tm) : std::time_t(-1);
+  if (t == std::time_t(-1) || localDate(double(t)) != text) throw usageError("bad date '" + text + "' for --since (YYYY-MM-DD)");
+  return double(localDayStart(double(t)));
+}
+
+// A read of the history that did not finish is a failure, never a shorter answer.
+template <typename T>
+T finished(SqliteHistory& store, T result) {
+  if (!store.readError().empty()) throw CliError(kDeviceFailed, "history: " + store.readError());
+  return result;
 }
 
 std::string deviceText(const std::string& text) {
@@ -58,7 +75,7 @@ int samplesCommand(const GlobalOptions& g, const Args& a) {
   const std::optional<double> since = a.value("--since") ? std::optional(localDay(*a.value("--since"))) : std::nullopt;
   const std::optional<std::string> device = a.value("--device") ? std::optional(deviceText(*a.value("--device"))) : std::nullopt;
   auto store = openForReading(g);
-  const auto samples = store ? store->samples(since, device) : std::vector<HistorySample>{};
+  const auto samples = store ? finished(*store, store->samples(since, device)) : std::vector<HistorySample>{};
   std::cout << (a.has("--json") ? samplesJson(samples) : a.has("--csv") ? samplesCsv(samples) : samplesText(samples));
   return kOk;
 }
@@ -70,8 +87,12 @@ int dailyCommand(const GlobalOptions& g, const Args& a) {
   const int days = a.value("--days") ? int(integerOption("--days", *a.value("--days"), 1, 3660)) : 7;
   const double now = nowSeconds(), first = localDayStart(now, days - 1);
   auto store = openForReading(g);
-  const auto counted = store ? dailySticks(store->lastBefore(first), store->counters(first), days, now)
-                             : dailySticks({}, {}, days, now);
+  std::vector<HistorySample> before, counters;
+  if (store) {
+    before = finished(*store, store->lastBefore(first));
+    counters = finished(*store, store->counters(first));
+  }
+  const auto counted = dailySticks(before, counters, days, now);
   std::cout << (a.has("--json") ? daysJson(counted) : a.has("--csv") ? daysCsv(counted) : daysText(counted));
   return kOk;
 }
