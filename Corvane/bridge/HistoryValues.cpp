@@ -103,15 +103,21 @@ QVariantList HistoryValues::chargerLevels(int hours) const {
   Slices slices(from, now);
   QVariantList out;
   std::optional<int> before;
+  double beforeTime = 0;
   for (const auto& s : since(from)) {
     if (!s.chargerBattery) continue;
-    // Charging where the level rose since the sample before, anywhere in the slice.
+    // Charging where the level rose since the sample before (anywhere in the slice), from the
+    // time of that sample.
     const bool rose = before && *s.chargerBattery > *before;
+    QVariantMap point{{"time", s.time * 1000.0}, {"level", *s.chargerBattery}, {"charging", rose}};
+    if (rose) point["chargingFrom"] = beforeTime * 1000.0;
     before = s.chargerBattery;
-    slices.add(out, s.time, {{"time", s.time * 1000.0}, {"level", *s.chargerBattery}, {"charging", rose}},
-               [](QVariantMap& point, const QVariantMap& replaced) {
-                 if (replaced.value("charging").toBool()) point["charging"] = true;
-               });
+    beforeTime = s.time;
+    slices.add(out, s.time, point, [](QVariantMap& point, const QVariantMap& replaced) {
+      if (!replaced.value("charging").toBool()) return;
+      point["charging"] = true;
+      point["chargingFrom"] = replaced.value("chargingFrom");
+    });
   }
   return out;
 }

@@ -34,7 +34,8 @@ class HistoryValues final : public QObject {
   // each of as many slices.
   static constexpr int kMaxPoints = 240;
   // The samples of the last `hours` with a charger level, of the device read last: {time (ms
-  // since 1970), level, charging}, charging where the level rose since the point before.
+  // since 1970), level, charging, chargingFrom}: charging where the level rose, since the time
+  // of the sample before the rise.
   Q_INVOKABLE QVariantList chargerLevels(int hours) const;
   // The samples of the last `days` with a cell voltage: {time, voltage}.
   Q_INVOKABLE QVariantList voltages(int days) const;

@@ -7,7 +7,7 @@ import Corvane
 // along the samples, and the sample under the pointer or the focus is shown and spoken.
 Item {
     id: chart
-    property var points: []        // {time (ms), value, charging}
+    property var points: []        // {time (ms), value, charging, chargingFrom (ms, where it began)}
     property real from: 0          // the time axis, ms
     property real to: 1
     property real low: 0           // the value axis
@@ -73,14 +73,15 @@ Item {
                 color: Theme.alpha(Theme.textTertiary, 0.18)
             }
         }
-        // Charging spans: from the sample before to each sample reached by charging.
+        // Charging spans: from where the rise began (or the point before) to each point reached
+        // by charging.
         Repeater {
             model: chart.points
             delegate: Rectangle {
                 required property var modelData
                 required property int index
                 visible: modelData.charging && index > 0
-                x: index > 0 ? chart.xOf(chart.points[index - 1].time) : 0
+                x: index > 0 ? chart.xOf(Math.max(chart.points[index - 1].time, modelData.chargingFrom || 0)) : 0
                 width: index > 0 ? Math.max(1, chart.xOf(modelData.time) - x) : 0
                 height: plot.height
                 color: Theme.alpha(chart.skin.accent, 0.14)
