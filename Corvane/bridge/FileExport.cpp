@@ -28,7 +28,11 @@ QVariantMap FileExport::saveAs(const QString& folder, const QString& name, bool 
   if (target.exists() && !replace) return {{"result", "exists"}, {"path", path}};
   // Written whole or not at all, and through a symlink to the file it names.
   QSaveFile out(target.isSymLink() ? target.canonicalFilePath() : path);
-  if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
+  const bool made = !target.exists();
+  if (!out.open(QIODevice::WriteOnly)) return error(tr("保存失败：%1").arg(out.errorString()));
+  // A new file is the user's alone, as the history it may come from; one replaced keeps its mode.
+  if (made) out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  if (out.write(text) != text.size() || !out.commit())
     return error(tr("保存失败：%1").arg(out.errorString()));
   return {{"result", "saved"}, {"path", path}};
 }

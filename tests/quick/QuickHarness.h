@@ -72,6 +72,11 @@ class QuickHarness : public QObject {
     return words;
   }
   Q_INVOKABLE QString scratchFolder() const { return scratch_.path(); }
+  // Whether a file can be read or written by others than its owner (group or world).
+  Q_INVOKABLE bool othersMayRead(const QString& path) const {
+    const auto p = QFile::permissions(path);
+    return p & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
+  }
   Q_INVOKABLE QString readFile(const QString& path) const {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();

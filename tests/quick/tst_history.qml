@@ -117,6 +117,7 @@ TestCase {
         const lines = harness.readFile(folder + "/h.csv").split("\r\n")
         compare(lines[0], "time,device,chargerBattery,holderBattery,chargerVoltage,puffCount,daysUsed")
         compare(lines.length, 1 + 4 + 1)  // header, four samples, the last line's end
+        verify(!harness.othersMayRead(folder + "/h.csv"))  // how someone used the device is theirs
         compare(harness.history.saveAs(folder, "h.csv", false).result, "exists")
     }
 }
