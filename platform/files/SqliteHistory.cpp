@@ -300,7 +300,8 @@ std::vector<HistorySample> SqliteHistory::lastBefore(double time) {
 std::vector<HistorySample> SqliteHistory::counters(double since) {
   std::vector<HistorySample> out;
   std::string device;  // most rows are one device's: its text is read once
-  read("SELECT time, device, puffCount FROM samples WHERE time >= ?1 ORDER BY time, rowid",
+  // In the index's own order, so nothing is sorted.
+  read("SELECT time, device, puffCount FROM samples WHERE time >= ?1 ORDER BY time, device, puffCount, rowid",
        [&](sqlite3_stmt* s) { sqlite3_bind_double(s, 1, since); },
        [&](sqlite3_stmt* s) {
          HistorySample h;
