@@ -33,8 +33,8 @@ class HistoryStore {
                                              const std::optional<std::string>& device = {}) = 0;
   // Each device's newest sample before `time`, for counting the first day of a window.
   virtual std::vector<HistorySample> lastBefore(double time) = 0;
-  // The samples from `since` on that hold a stick counter, with only their time, device and
-  // counter (what counting sticks per day reads, quickly over a year).
+  // The samples from `since` on with only their time, device and counter (none for some):
+  // what counting sticks per day reads, quickly over a year.
   virtual std::vector<HistorySample> counters(double since) = 0;
 };
 

@@ -19,16 +19,22 @@ QVariant number(const std::optional<long long>& v) { return v ? QVariant::fromVa
 HistoryValues::HistoryValues(HistoryStore* store, QObject* parent) : QObject(parent), store_(store) {
   // "Today" moves at midnight, sample or not.
   midnight_.setSingleShot(true);
+  today_ = localDate(nowSeconds());
   connect(&midnight_, &QTimer::timeout, this, [this] {
-    sampleStored();
+    if (const std::string today = localDate(nowSeconds()); today != today_) {
+      today_ = today;
+      sampleStored();
+    }
     armMidnight();
   });
   armMidnight();
 }
 
 void HistoryValues::armMidnight() {
+  // A timer does not count a machine's sleep: looked at each minute at least, and just after
+  // midnight.
   const double now = nowSeconds();
-  midnight_.start(int(std::clamp((localDayStart(now, -1) - now) * 1000.0 + 1000.0, 1000.0, 26.0 * 3600 * 1000)));
+  midnight_.start(int(std::clamp((localDayStart(now, -1) - now) * 1000.0 + 1000.0, 1000.0, 60'000.0)));
 }
 
 std::vector<HistorySample> HistoryValues::since(double seconds) const {

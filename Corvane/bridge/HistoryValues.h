@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <string>
+
 #include "History.h"
 
 namespace corvane {
@@ -59,6 +61,7 @@ class HistoryValues final : public QObject {
 
   HistoryStore* store_;
   QTimer midnight_;
+  std::string today_;  // local, as it was last looked at
   int revision_ = 0;
 };
 

@@ -9,6 +9,8 @@ HistoryRecorder::HistoryRecorder(IQOSManager& link, Scheduler& scheduler, Histor
   observer_ = link_.observe([this](Property p) { changed(p); });
   listener_ = link_.listen([this](const LinkEvent& e) {
     if (e.kind == LinkEvent::Kind::refreshed && link_.state() == ConnState::ready) {
+      // A read that got every value read this device's counters, even ones equal to the last.
+      if (e.status.ok()) puffCountOf_ = daysUsedOf_ = deviceNow();
       afterRefresh_ = true;
       this->store(true);
     }

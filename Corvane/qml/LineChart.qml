@@ -80,9 +80,11 @@ Item {
             delegate: Rectangle {
                 required property var modelData
                 required property int index
-                visible: modelData.charging && index > 0
-                x: index > 0 ? chart.xOf(Math.max(chart.points[index - 1].time, modelData.chargingFrom || 0)) : 0
-                width: index > 0 ? Math.max(1, chart.xOf(modelData.time) - x) : 0
+                readonly property real begins: index > 0 ? Math.max(chart.points[index - 1].time, modelData.chargingFrom || 0)
+                                             : (modelData.chargingFrom !== undefined ? modelData.chargingFrom : modelData.time)
+                visible: modelData.charging && begins < modelData.time
+                x: chart.xOf(begins)
+                width: Math.max(1, chart.xOf(modelData.time) - x)
                 height: plot.height
                 color: Theme.alpha(chart.skin.accent, 0.14)
             }

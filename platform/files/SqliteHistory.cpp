@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace corvane {
@@ -25,6 +26,9 @@ const char* const kSteps[] = {
     "CREATE INDEX samples_by_time ON samples(time);"
     "CREATE INDEX samples_by_device ON samples(device, time)",
     // 3: the stick counters alone, so a year of them is counted from the index.
+    "CREATE INDEX samples_counters ON samples(time, device, puffCount) WHERE puffCount IS NOT NULL",
+    // 4: the same with the samples that have no counter (their days count as days with samples).
+    "DROP INDEX IF EXISTS samples_counters;"
     "CREATE INDEX samples_counters ON samples(time, device, puffCount)",
 };
 static_assert(std::size(kSteps) == SqliteHistory::kSchemaVersion);
@@ -64,6 +68,34 @@ std::string stamp() {
 double nowSeconds() {
   return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
+
+// The lock beside the file: opening holds it shared, moving a damaged file aside exclusively, so
+// no process opens (and so makes) the file while another renames it and its journals.
+class FileLock {
+ public:
+  FileLock(const std::string& path, int how) : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    if (fd_ >= 0 && ::flock(fd_, how) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~FileLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+// The file's identity, to tell it from one another process put in its place.
+std::optional<std::pair<dev_t, ino_t>> identity(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return std::pair(st.st_dev, st.st_ino);
+}
 }  // namespace
 
 std::string SqliteHistory::defaultFile(bool simulated) {
@@ -78,14 +110,18 @@ std::string SqliteHistory::defaultFile(bool simulated) {
 }
 
 SqliteHistory::SqliteHistory(std::string path, Report report) : path_(std::move(path)), report_(std::move(report)) {
-  switch (open()) {
-    case Opened::ok: break;
-    case Opened::damaged: startAfresh("could not be read as a database"); break;
-    case Opened::newer:
-      say("history: " + path_ + " was written by a newer Corvane; it is left as it is and the history is not kept");
-      break;
-    case Opened::failed: say("history: " + path_ + " cannot be opened (" + openError_ + "); the history is not kept"); break;
-  }
+  const Opened opened = open();
+  if (opened == Opened::damaged)
+    startAfresh("could not be read as a database");
+  else
+    sayWhyNotOpen(opened);
+}
+
+void SqliteHistory::sayWhyNotOpen(Opened opened) {
+  if (opened == Opened::newer)
+    say("history: " + path_ + " was written by a newer Corvane; it is left as it is and the history is not kept");
+  else if (opened != Opened::ok)
+    say("history: " + path_ + " cannot be opened (" + openError_ + "); the history is not kept");
 }
 
 SqliteHistory::~SqliteHistory() { close(); }
@@ -106,6 +142,13 @@ int SqliteHistory::exec(const char* sql) {
 }
 
 SqliteHistory::Opened SqliteHistory::open() {
+  // Shared: several may open at once, none while a damaged file is being moved aside. Without
+  // a lock file (a folder one cannot write in), it opens all the same.
+  const FileLock lock(path_ + ".lock", LOCK_SH);
+  return openLocked();
+}
+
+SqliteHistory::Opened SqliteHistory::openLocked() {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path file(path_);
@@ -141,7 +184,7 @@ SqliteHistory::Opened SqliteHistory::open() {
                               " daysUsed) VALUES(?,?,?,?,?,?,?)",
                               -1, &insert_, nullptr);
   if (migrated == Opened::ok && code == SQLITE_OK) return Opened::ok;
-  openError_ = sqlite3_errstr(code);
+  if (code != SQLITE_OK) openError_ = sqlite3_errstr(code);
   close();
   if (migrated == Opened::newer) return Opened::newer;
   return damaged(code) ? Opened::damaged : Opened::failed;
@@ -170,38 +213,48 @@ SqliteHistory::Opened SqliteHistory::migrate(int& code) {
   if (code == SQLITE_OK && version >= 0) code = exec("COMMIT");
   if (code != SQLITE_OK || version < 0) {
     exec("ROLLBACK");
-    if (code == SQLITE_OK) code = SQLITE_ERROR;
+    if (code == SQLITE_OK) {
+      code = SQLITE_ERROR;
+      openError_ = "no schema version";
+    }
     return Opened::failed;
   }
   return Opened::ok;
 }
 
 bool SqliteHistory::startAfresh(const std::string& why) {
+  const auto damagedFile = identity(path_);
   close();
-  if (movedAside_) return false;  // once per run: a file that keeps breaking is not renamed again and again
-  movedAside_ = true;
-  // The app and the tool may both find it damaged: one of them moves it, under a lock.
-  const int lock = ::open((path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (lock >= 0) ::flock(lock, LOCK_EX);
-  Opened opened = open();  // the other may have done it already
-  if (opened == Opened::damaged) {
-    close();
-    const std::string aside = path_ + ".damaged-" + stamp() + "-" + std::to_string(::getpid());
-    std::error_code ec;
-    std::filesystem::rename(path_, aside, ec);
-    if (ec) {
-      say("history: " + path_ + " " + why + " and could not be moved aside (" + ec.message() + "); the history is not kept");
-    } else {
-      // Its journal belongs with it.
-      for (const char* suffix : {"-wal", "-shm"}) std::filesystem::rename(path_ + suffix, aside + suffix, ec);
-      opened = open();
-      say("history: " + path_ + " " + why + "; moved aside to " + aside +
-          (opened == Opened::ok ? ", a new one started" : ", and a new one could not be made (" + openError_ + ")"));
-    }
-  } else if (opened != Opened::ok) {
-    say("history: " + path_ + " cannot be opened (" + openError_ + "); the history is not kept");
+  // The app and the tool may both find it damaged: one of them moves it, and nobody opens it
+  // meanwhile. Without the lock it is left where it is.
+  const FileLock lock(path_ + ".lock", LOCK_EX);
+  if (!lock.held()) {
+    say("history: " + path_ + " " + why + ", and it could not be locked to be moved aside; the history is not kept");
+    return false;
   }
-  if (lock >= 0) ::close(lock);
+  if (!damagedFile || identity(path_) != damagedFile) {  // another process put a new one in its place
+    const Opened opened = openLocked();
+    sayWhyNotOpen(opened);
+    return opened == Opened::ok;
+  }
+  if (movedAside_) {  // the one started this run broke too: not renamed again and again
+    say("history: " + path_ + " " + why + " again; the history is not kept");
+    return false;
+  }
+  const std::string aside = path_ + ".damaged-" + stamp() + "-" + std::to_string(::getpid());
+  std::error_code ec;
+  // Its journals first: a new file never finds the old one's beside it.
+  for (const char* suffix : {"-wal", "-shm"})
+    if (std::filesystem::exists(path_ + suffix, ec)) std::filesystem::rename(path_ + suffix, aside + suffix, ec);
+  std::filesystem::rename(path_, aside, ec);
+  if (ec) {
+    say("history: " + path_ + " " + why + " and could not be moved aside (" + ec.message() + "); the history is not kept");
+    return false;
+  }
+  movedAside_ = true;
+  const Opened opened = openLocked();
+  say("history: " + path_ + " " + why + "; moved aside to " + aside +
+      (opened == Opened::ok ? ", a new one started" : ", and a new one could not be made (" + openError_ + ")"));
   return opened == Opened::ok;
 }
 
@@ -323,7 +376,7 @@ void SqliteHistory::thin(double now) {
                          // The last sample of each hour stays: a day's last reading keeps the day's count.
                          "DELETE FROM samples WHERE time < ?1 AND rowid NOT IN"
                          " (SELECT rowid FROM (SELECT max(time), rowid FROM samples WHERE time < ?1"
-                         " GROUP BY device, CAST(time / 3600 AS INTEGER)))",
+                         " GROUP BY device, strftime('%Y-%m-%d %H', time, 'unixepoch', 'localtime')))",
                          -1, &s, nullptr) == SQLITE_OK) {
     sqlite3_bind_double(s, 1, now - kKeepEverySample);
     sqlite3_step(s);

@@ -18,7 +18,7 @@ namespace corvane {
 class SqliteHistory final : public HistoryStore {
  public:
   using Report = std::function<void(const std::string& message)>;
-  static constexpr int kSchemaVersion = 3;
+  static constexpr int kSchemaVersion = 4;
   // Every sample is kept this long; older ones are thinned to one an hour per device.
   static constexpr double kKeepEverySample = 90 * 86400.0;
 
@@ -44,7 +44,7 @@ class SqliteHistory final : public HistoryStore {
   // Why the last read did not finish (empty when it did): a read that fails returns what it
   // had, so a caller that must not print partial data asks here.
   const std::string& readError() const { return readError_; }
-  // Thins the samples older than kKeepEverySample before `now` to the last of each hour.
+  // Thins the samples older than kKeepEverySample before `now` to the last of each local hour.
   void thin(double now);
 
   // A database taken to the first `version` steps of the schema, or marked as a later one's
@@ -54,6 +54,8 @@ class SqliteHistory final : public HistoryStore {
  private:
   enum class Opened { ok, damaged, newer, failed };
   Opened open();
+  Opened openLocked();
+  void sayWhyNotOpen(Opened opened);
   Opened migrate(int& code);
   void close();
   // The file could not be read as a database: moved aside, and a new one started.

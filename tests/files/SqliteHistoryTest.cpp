@@ -100,6 +100,29 @@ TEST_F(HistoryFile, ADamagedFileIsMovedAsideOnceAndANewOneStarted) {
   EXPECT_EQ(aside, 1);
 }
 
+// A file whose header reads but whose pages do not: found on the first read, moved aside once.
+TEST_F(HistoryFile, DamagedPagesAreFoundOnReadingAndTheFileMovedAside) {
+  {
+    SqliteHistory h(file);
+    for (int i = 0; i < 3000; ++i) ASSERT_TRUE(h.add(sample(kRecent + i, "device-with-a-long-name-" + std::to_string(i))));
+  }
+  {
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(4096 * 3);
+    const std::string junk(4096 * 4, '\x5a');
+    f.write(junk.data(), std::streamsize(junk.size()));
+  }
+  SqliteHistory h(file, report);
+  ASSERT_TRUE(h.isOpen());  // the header and the schema still read
+  (void)h.samples();
+  EXPECT_FALSE(h.readError().empty());
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("moved aside"), std::string::npos) << reports[0];
+  EXPECT_TRUE(h.add(sample(kRecent)));
+  EXPECT_EQ(h.samples().size(), 1u);
+  EXPECT_TRUE(h.readError().empty());
+}
+
 TEST_F(HistoryFile, OldSamplesAreThinnedToOneAnHour) {
   SqliteHistory h(file, report);
   const double now = 200 * 86400.0;

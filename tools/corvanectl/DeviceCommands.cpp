@@ -154,7 +154,9 @@ int forgetCommand(const GlobalOptions& g, const Args& a) {
   if (!a.positional.empty()) throw usageError("forget takes no arguments");
 #ifdef CORVANECTL_APP_LINK
   // The app would otherwise find the device again from what it remembers.
-  if (!g.config && throughApp(g)) {
+  GlobalOptions forgetting = g;
+  forgetting.history.reset();  // forgetting keeps no history: not a reason to refuse the app
+  if (!g.config && throughApp(forgetting)) {
     appForget();
     return kOk;
   }
