@@ -55,7 +55,7 @@ Task<void> IQOSManager::refresh() {
   const auto read = [this, &gap](const IQOSRequest& req) -> Task<Result<Bytes>> {
     return readNoting(req, gap);
   };
-  if (batteryChar_ && peripheral_) peripheral_->readValue(*batteryChar_);
+  if (batteryChar_) readCharacteristic(*batteryChar_);
 
   if (auto a = co_await read(requests::stickFirmware()))
     assign(Property::stickFirmware, stickFirmware_, formatFirmware(a.value()));

@@ -159,7 +159,23 @@ void IQOSManager::setShowAllDevices(bool on) { assign(Property::showAllDevices, 
 void IQOSManager::clearLog() {
   logChange_ = {LogChange::Kind::cleared, log_.size()};
   log_.clear();
+  air_.clear();
   notify(Property::log);
+}
+
+void IQOSManager::onAir(AirRecord::Kind kind, const Characteristic& c, Bytes value, bool failed) {
+  air_.push_back(AirRecord{ports_.scheduler.wallNow(), kind, c, std::move(value), failed});
+  while (air_.size() > kAirLimit) air_.pop_front();
+  LinkEvent event = LinkEvent::of(LinkEvent::Kind::air);
+  event.air = air_.back();
+  publish(std::move(event));
+}
+
+void IQOSManager::readCharacteristic(const Characteristic& c) {
+  if (!peripheral_) return;
+  readsAwaited_.push_back(c.uuid);
+  onAir(AirRecord::Kind::readRequest, c);
+  peripheral_->readValue(c);
 }
 
 std::optional<Uuid> IQOSManager::savedPeripheralID() const {
@@ -198,6 +214,7 @@ std::string IQOSManager::logText() const {
 void IQOSManager::resetLink() {
   scp_.reset();
   batteryChar_.reset();
+  readsAwaited_.clear();
   assign(Property::chargerBattery, chargerBattery_, std::optional<int>{});
   assign(Property::holderBattery, holderBattery_, std::optional<int>{});
   assign(Property::chargerVoltage, chargerVoltage_, std::optional<double>{});

@@ -38,6 +38,9 @@ class IQOSManager final : public CentralDelegate {
  public:
   using IQOSError = Error;
   static constexpr std::size_t kLogLimit = 500;
+  // The attribute operations kept for a capture of the session: hours of battery values, and
+  // the conversations of many reads.
+  static constexpr std::size_t kAirLimit = 4000;
   static constexpr auto kRequestTimeout = std::chrono::milliseconds(2500);
   static constexpr auto kScanLength = std::chrono::seconds(20);
   static constexpr auto kPauseAfterUnacknowledgedWrite = std::chrono::milliseconds(60);
@@ -123,6 +126,10 @@ class IQOSManager final : public CentralDelegate {
   void appendLog(LogLine::Kind kind, std::string text);
   // "HH:mm:ss.SSS <symbol> <text>" per line, local time, oldest first, no final line feed.
   std::string logText() const;
+  // What went over the air since the log was last cleared (the newest kAirLimit operations),
+  // and the GATT table of the last device discovered: what a capture of the session is made of.
+  const std::deque<AirRecord>& airLog() const { return air_; }
+  const std::vector<Service>& gattTable() const { return gatt_; }
 
   // --- Discovery and connection ---
   void startScan();
@@ -204,7 +211,11 @@ class IQOSManager final : public CentralDelegate {
     co_return co_await std::move(op);
   }
   void handleResponse(const Bytes& bytes);
-  void handleWriteResult(const std::optional<Error>& error);
+  void handleWriteResult(const Characteristic& c, const std::optional<Error>& error);
+  // Records an attribute operation for captures and tells the listeners.
+  void onAir(AirRecord::Kind kind, const Characteristic& c, Bytes value = {}, bool failed = false);
+  // Reads a characteristic, remembered so that its value is told from a notification.
+  void readCharacteristic(const Characteristic& c);
 
   // --- Link steps driven by the central's callbacks ---
   void handleCharacteristicValue(const Characteristic& characteristic, const Bytes& value,
@@ -279,6 +290,8 @@ class IQOSManager final : public CentralDelegate {
   int busyCount_ = 0;
   std::deque<LogLine> log_;
   LogChange logChange_;
+  std::deque<AirRecord> air_;
+  std::vector<Service> gatt_;
   bool showAllDevices_ = false;
   bool autoReconnect_ = true;
 
@@ -287,6 +300,7 @@ class IQOSManager final : public CentralDelegate {
   PeripheralRef peripheral_;
   std::optional<Characteristic> scp_;
   std::optional<Characteristic> batteryChar_;
+  std::vector<BleUuid> readsAwaited_;  // characteristics read and not yet answered
   struct PendingRequest {
     std::uint64_t id;
     const IQOSRequest* req;  // lives in the suspended request's frame

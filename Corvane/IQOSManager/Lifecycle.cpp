@@ -147,6 +147,7 @@ void IQOSManager::didDisconnect(const PeripheralRef& peripheral, const std::opti
 void IQOSManager::didDiscoverServices(const PeripheralRef& peripheral, const std::optional<Error>& error) {
   if (fromOther(peripheral)) return;
   if (error) appendLog(LogLine::Kind::error, "Service discovery: " + error->localizedDescription());
+  gatt_.clear();  // a new connection's table
   bool haveCore = false;
   for (const auto& service : peripheral->services()) {
     appendLog(LogLine::Kind::info, "Service " + service.uuid.text());
@@ -162,6 +163,8 @@ void IQOSManager::didDiscoverServices(const PeripheralRef& peripheral, const std
 void IQOSManager::didDiscoverCharacteristics(const PeripheralRef& peripheral, const Service& service,
                                              const std::optional<Error>&) {
   if (fromOther(peripheral)) return;
+  std::erase_if(gatt_, [&](const Service& s) { return s.uuid == service.uuid; });
+  gatt_.push_back(service);
   for (const auto& c : service.characteristics) {
     if (c.uuid == gatt::commandCharacteristic()) {
       scp_ = c;
@@ -169,10 +172,10 @@ void IQOSManager::didDiscoverCharacteristics(const PeripheralRef& peripheral, co
     } else if (c.uuid == gatt::batteryCharacteristic()) {
       batteryChar_ = c;
       if (c.properties & (props::notify | props::indicate)) peripheral->setNotifyValue(true, c);
-      peripheral->readValue(c);
+      readCharacteristic(c);
     } else if (c.uuid == gatt::modelNumber() || c.uuid == gatt::softwareRevision() ||
                c.uuid == gatt::manufacturerName() || c.uuid == gatt::serialNumber()) {
-      peripheral->readValue(c);
+      readCharacteristic(c);
     } else {
       appendLog(LogLine::Kind::info, "Char " + c.uuid.text() + " props=" + std::to_string(c.properties));
     }
@@ -187,6 +190,7 @@ void IQOSManager::didUpdateNotificationState(const PeripheralRef& peripheral, co
     publish(LinkEvent::of(LinkEvent::Kind::notificationsFailed, c.uuid.text() + ": " + error->localizedDescription()));
     return;
   }
+  onAir(AirRecord::Kind::subscribed, c);
   if (c.uuid == gatt::commandCharacteristic() && state_ == ConnState::discovering) {
     setState(ConnState::ready);
     appendLog(LogLine::Kind::info, "Ready");

@@ -38,6 +38,25 @@ struct LogChange {
   std::size_t lines = 0;
 };
 
+// One attribute operation on the air, as a capture shows it: what the link wrote, read or was
+// told, on which characteristic, and when.
+struct AirRecord {
+  enum class Kind {
+    writeRequest,   // value: the frame, written with response
+    writeCommand,   // value: the frame, written without response
+    writeResponse,  // the acknowledgement of a write request (failed: refused)
+    readRequest,
+    readResponse,   // value: what was read (failed: refused)
+    notification,   // value: what the device told
+    subscribed,     // notifications of the characteristic turned on
+  };
+  WallTime time;
+  Kind kind = Kind::notification;
+  Characteristic characteristic;
+  Bytes value;
+  bool failed = false;
+};
+
 // What happens on the link, as it happens. The event log is one reader of these; callers that
 // must decide something (the tool, the app's bus service) read the events, never the log text.
 struct LinkEvent {
@@ -53,13 +72,15 @@ struct LinkEvent {
     batteryReceived,      // bytes: a value of the battery characteristic
     writeFailed,          // text: why
     refreshed,            // a whole read ended; status: whether every value was read
+    air,                  // air: an attribute operation, for captures
   };
   Kind kind;
   std::string text;
   Bytes bytes;
   Status status;
+  AirRecord air;
   static LinkEvent of(Kind kind, std::string text = {}, Bytes bytes = {}, Status status = {}) {
-    return LinkEvent{kind, std::move(text), std::move(bytes), std::move(status)};
+    return LinkEvent{kind, std::move(text), std::move(bytes), std::move(status), {}};
   }
 };
 

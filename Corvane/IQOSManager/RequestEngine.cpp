@@ -23,6 +23,7 @@ Task<Status> IQOSManager::rawWrite(Bytes frame) {
   if (!(scp_->properties & props::write)) {
     appendLog(LogLine::Kind::tx, hexString(frame));
     publish(LinkEvent::of(LinkEvent::Kind::frameSent, {}, frame));
+    onAir(AirRecord::Kind::writeCommand, *scp_, frame);
     peripheral_->writeValue(frame, *scp_, WriteType::withoutResponse);
     co_await exec_.sleep(kPauseAfterUnacknowledgedWrite);
     co_return ok;
@@ -31,6 +32,7 @@ Task<Status> IQOSManager::rawWrite(Bytes frame) {
   if (!canWrite()) co_return Error::notReady();  // the link may have gone while this write waited its turn
   appendLog(LogLine::Kind::tx, hexString(frame));
   publish(LinkEvent::of(LinkEvent::Kind::frameSent, {}, frame));
+  onAir(AirRecord::Kind::writeRequest, *scp_, frame);
   Completion<Status> acknowledged;
   writeWaiter_ = &acknowledged;
   const auto limit = exec_.after(kWriteAcknowledgementLimit, [this, waiter = &acknowledged, f = frame] {
@@ -84,7 +86,8 @@ void IQOSManager::handleResponse(const Bytes& bytes) {
   std::exchange(pending_, std::nullopt)->cont->complete(exec_, bytes);
 }
 
-void IQOSManager::handleWriteResult(const std::optional<Error>& error) {
+void IQOSManager::handleWriteResult(const Characteristic& c, const std::optional<Error>& error) {
+  onAir(AirRecord::Kind::writeResponse, c, {}, error.has_value());
   if (acknowledgementsOwed_ > 0) {  // a late acknowledgement of a write already given up
     --acknowledgementsOwed_;
     return;

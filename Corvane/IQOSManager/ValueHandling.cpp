@@ -3,10 +3,20 @@
 #include "IQOSManager.h"
 #include "Utf8.h"
 
+#include <algorithm>
+
 namespace corvane {
 
 void IQOSManager::handleCharacteristicValue(const Characteristic& c, const Bytes& value,
                                             const std::optional<Error>& error) {
+  // A value the link asked for is a read's answer; any other, the device's own notification.
+  const auto awaited = std::find(readsAwaited_.begin(), readsAwaited_.end(), c.uuid);
+  if (awaited != readsAwaited_.end()) {
+    readsAwaited_.erase(awaited);
+    onAir(AirRecord::Kind::readResponse, c, error ? Bytes{} : value, error.has_value());
+  } else if (!error) {
+    onAir(AirRecord::Kind::notification, c, value);
+  }
   if (error) {
     appendLog(LogLine::Kind::error, "Read " + c.uuid.text() + ": " + error->localizedDescription());
     return;
@@ -39,9 +49,10 @@ void IQOSManager::didUpdateValue(const PeripheralRef& peripheral, const Characte
   handleCharacteristicValue(c, value, error);
 }
 
-void IQOSManager::didWriteValue(const PeripheralRef& peripheral, const Characteristic&, const std::optional<Error>& error) {
+void IQOSManager::didWriteValue(const PeripheralRef& peripheral, const Characteristic& c,
+                                const std::optional<Error>& error) {
   if (fromOther(peripheral)) return;
-  handleWriteResult(error);
+  handleWriteResult(c, error);
 }
 
 }  // namespace corvane

@@ -51,8 +51,9 @@ class SimCentral::SimPeripheral final : public Peripheral, public std::enable_sh
  public:
   enum class Link { none, pending, connected };
 
-  SimPeripheral(SimCentral& central, Uuid id, std::optional<std::string> name, int rssi, std::unique_ptr<SimDevice> device)
-      : rssi_(rssi), central_(central), id_(id), name_(std::move(name)), device_(std::move(device)) {}
+  SimPeripheral(SimCentral& central, Uuid id, std::optional<std::string> name, int rssi, std::unique_ptr<SimDevice> device,
+                std::unique_ptr<ReplayDevice> replay = nullptr)
+      : rssi_(rssi), central_(central), id_(id), name_(std::move(name)), device_(std::move(device)), replay_(std::move(replay)) {}
 
   Uuid identifier() const override { return id_; }
   std::optional<std::string> name() const override { return name_; }
@@ -108,7 +109,7 @@ class SimCentral::SimPeripheral final : public Peripheral, public std::enable_sh
       if (ackError) return;
     }
     if (faults.silent) return;
-    auto answers = device_->handleFrame(value, faults.damage);
+    auto answers = replay_ ? replay_->answer(value) : device_->handleFrame(value, faults.damage);
     Duration at = 2 * central_.options_.latency + faults.answerDelay;
     for (auto& a : answers) {
       central_.deliver(at, [self = self(), c, a, s = session] {
@@ -125,6 +126,11 @@ class SimCentral::SimPeripheral final : public Peripheral, public std::enable_sh
   bool batteryNotifying = false;
   int rssi_;
   SimDevice* device() const { return device_.get(); }
+  // The battery value the device sends now.
+  Bytes batteryFrame() const {
+    if (replay_) return replay_->battery().value_or(Bytes{});
+    return device_->batteryFrame();
+  }
   void resetLink() {
     link = Link::none;
     ++session;
@@ -140,23 +146,29 @@ class SimCentral::SimPeripheral final : public Peripheral, public std::enable_sh
   std::vector<Service> profile() const {
     if (!device_)  // a neighbour: a battery service and nothing else
       return {{BleUuid::from16(0x180F), {{BleUuid::from16(0x2A19), props::read, BleUuid::from16(0x180F)}}}};
+    if (replay_ && !replay_->services().empty()) return replay_->services();
     return deviceProfile(central_.options_);
   }
 
-  Bytes valueOf(const Characteristic& c) const { return device_ ? readableValue(*device_, c.uuid) : Bytes{0x64}; }
+  Bytes valueOf(const Characteristic& c) const {
+    if (replay_) return replay_->read(c.uuid).value_or(Bytes{});
+    return device_ ? readableValue(*device_, c.uuid) : Bytes{0x64};
+  }
 
   SimCentral& central_;
   Uuid id_;
   std::optional<std::string> name_;
   std::unique_ptr<SimDevice> device_;
+  std::unique_ptr<ReplayDevice> replay_;
   CentralDelegate* delegate_ = nullptr;
   std::vector<Service> discovered_;
 };
 
 SimCentral::SimCentral(Scheduler& scheduler, CentralDelegate& delegate, SimOptions options, CentralState radio)
     : delegate_(delegate), options_(std::move(options)), radio_(radio), exec_(scheduler) {
-  peripherals_.push_back(std::make_shared<SimPeripheral>(*this, simulatedIdentifier(options_.name), options_.name, -58,
-                                                         std::make_unique<SimDevice>(options_.name, options_.seed)));
+  peripherals_.push_back(std::make_shared<SimPeripheral>(
+      *this, simulatedIdentifier(options_.name), options_.name, -58, std::make_unique<SimDevice>(options_.name, options_.seed),
+      options_.replay ? std::make_unique<ReplayDevice>(*options_.replay) : nullptr));
   for (const auto& other : options_.alsoNearby)
     peripherals_.push_back(std::make_shared<SimPeripheral>(*this, simulatedIdentifier(other), other, -71,
                                                            std::make_unique<SimDevice>(other, options_.seed)));
@@ -275,7 +287,7 @@ void SimCentral::pushBattery() {
   auto& p = peripherals_[0];
   if (p->link != SimPeripheral::Link::connected || !p->batteryNotifying) return;
   Characteristic c{gatt::batteryCharacteristic(), 0, gatt::coreService()};
-  delegate_.didUpdateValue(p, c, p->device()->batteryFrame(), std::nullopt);
+  if (Bytes value = p->batteryFrame(); !value.empty()) delegate_.didUpdateValue(p, c, value, std::nullopt);
 }
 
 void SimCentral::batteryTick(std::uint64_t session) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Central.h"
+#include "ReplayDevice.h"
 #include "SimDevice.h"
 #include "Task.h"
 
@@ -22,6 +23,9 @@ struct SimOptions {
   bool hasCoreService = true;        // the vendor service is there at all
   Duration batteryInterval = std::chrono::seconds(30);  // unasked battery values while notifying
   std::vector<std::string> alsoNearby;  // more simulated devices of the family, by name
+  // When set, the device answers as this capture shows (its GATT table too, when the capture
+  // has one) instead of as the simulated device would.
+  std::shared_ptr<const capture::Recording> replay;
 };
 
 // Faults that tests and `--simulate` runs can switch on at any moment.

@@ -119,6 +119,10 @@ std::vector<Command> makeTable() {
        "Connects like status, then stays connected and prints every change and log line\n"
        "until interrupted (Ctrl-C); reconnects by itself when the link is lost.\n",
        {json}, {}, watchCommand},
+      {"capture", true, "<file> [--seconds N]", "write what passes over the air for Wireshark",
+       "Connects like watch and writes everything the link sends and receives into <file> as a\n"
+       "BTSnoop capture (Wireshark, tshark) until interrupted (Ctrl-C), or for N seconds.\n",
+       {{"--seconds", "N", ""}}, {}, captureCommand},
   };
   for (auto& c : t)
     if (c.name == "set" || c.name == "frames") c.help += settingsHelp(c);
@@ -141,15 +145,15 @@ const Command* findCommand(std::string_view name) {
 const std::vector<Option>& globalOptions() {
   static const std::vector<Option> kGlobal = {{"--simulate", "[=<name>]", ""}, {"--virtual-time", "", ""},
                                               {"--device", "<id>", ""},        {"--config", "<file>", ""},
-                                              {"--history", "<file>", ""},
+                                              {"--history", "<file>", ""},      {"--replay", "<file>", ""},
                                               {"--help", "", ""},              {"--version", "", ""}};
   return kGlobal;
 }
 
 std::string usageText() {
   std::string out =
-      "usage: corvanectl [--simulate[=<name>]] [--virtual-time] [--device <id>] [--config <file>]\n"
-      "                  [--history <file>] <command> [args]\n"
+      "usage: corvanectl [--simulate[=<name>] | --replay <file>] [--virtual-time] [--device <id>]\n"
+      "                  [--config <file>] [--history <file>] <command> [args]\n"
       "       corvanectl --help | --version | help [<command>]\n"
       "\n";
   for (const bool live : {false, true}) {

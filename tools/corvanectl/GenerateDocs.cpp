@@ -34,7 +34,8 @@ std::string completionValueCases() {
   std::vector<std::string> free;
   std::map<std::string, std::vector<std::string>> byChoices;
   auto note = [&](const Option& o) {
-    if (o.value.empty() || o.name == "--config" || o.name == "--simulate") return;
+    // Files complete as files (the template's own case); --simulate's name is free text.
+    if (o.value.empty() || o.value == "<file>" || o.name == "--simulate") return;
     auto& list = isChoice(o) ? byChoices[choices(o.value)] : free;
     if (std::find(list.begin(), list.end(), o.name) == list.end()) list.push_back(o.name);
   };

@@ -52,6 +52,7 @@ class SimulatedDriver final : public Driver {
   SimulatedDriver(const GlobalOptions& g)
       : loop_(g.virtualTime ? EventLoop::Clock::virtualTime : EventLoop::Clock::realTime) {
     options_.name = *g.simulate;
+    options_.replay = g.replay;
   }
   Scheduler& scheduler() override { return loop_; }
   Duration now() override { return loop_.now(); }

@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   try {
     GlobalOptions g;
+    std::optional<std::string> replay;
     std::size_t i = 0;
     for (; i < args.size() && args[i].rfind("-", 0) == 0; ++i) {
       const std::string& a = args[i];
@@ -42,15 +43,21 @@ int main(int argc, char** argv) {
       if (a == "--simulate") g.simulate = "IQOS ILUMA i PRIME";
       else if (a.rfind("--simulate=", 0) == 0) g.simulate = a.substr(11);
       else if (a == "--virtual-time") g.virtualTime = true;
-      else if (a == "--device" || a == "--config" || a == "--history") {
+      else if (a == "--device" || a == "--config" || a == "--history" || a == "--replay") {
         if (i + 1 >= args.size()) throw usageError("option '" + a + "' needs a value");
-        (a == "--device" ? g.device : a == "--config" ? g.config : g.history) = args[++i];
-      } else if (a.rfind("--device=", 0) == 0) g.device = a.substr(9);
+        (a == "--device" ? g.device : a == "--config" ? g.config : a == "--history" ? g.history : replay) = args[++i];
+      } else if (a.rfind("--replay=", 0) == 0) replay = a.substr(9);
+      else if (a.rfind("--device=", 0) == 0) g.device = a.substr(9);
       else if (a.rfind("--config=", 0) == 0) g.config = a.substr(9);
       else if (a.rfind("--history=", 0) == 0) g.history = a.substr(10);
       else throw usageError("unknown option '" + a.substr(0, a.find('=')) + "'");
     }
-    if (g.virtualTime && !g.simulate) throw usageError("--virtual-time needs --simulate");
+    if (replay) {
+      // A replay is a simulated device that answers as the capture does, under the capture's name.
+      g.replay = loadReplay(*replay);
+      if (!g.simulate) g.simulate = g.replay->name.value_or("IQOS ILUMA i PRIME");
+    }
+    if (g.virtualTime && !g.simulate) throw usageError("--virtual-time needs --simulate or --replay");
     if (i >= args.size()) {
       std::cerr << usageText();
       return kUsage;

@@ -1,0 +1,56 @@
+#pragma once
+// A session's conversation with the device as a BTSnoop capture that Wireshark reads as ATT on
+// one LE connection, and the device's side of such a capture, for replaying it.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Bytes.h"
+#include "Central.h"
+#include "Error.h"
+#include "LinkTypes.h"
+
+namespace corvane {
+class IQOSManager;
+}
+
+namespace corvane::capture {
+
+// What a capture is made of.
+struct Session {
+  std::string deviceName;    // told in an advertising report before the connection
+  std::uint64_t address = 0;  // the device's Bluetooth address (made up where the platform has none)
+  std::vector<Service> services;  // the GATT table discovered; characteristics the records use are added
+  std::vector<AirRecord> records;
+};
+
+// The session as the link knows it: its device's name and address, the GATT table it discovered,
+// and the given records.
+Session sessionOf(const IQOSManager& link, std::vector<AirRecord> records);
+
+// The whole file: an advertising report and the LE connection, the service and characteristic
+// discovery that names every handle (at the first record's time), then each record.
+Bytes write(const Session& session);
+
+// The device's side of a capture.
+struct Recording {
+  std::optional<std::string> name;  // from the advertising report of the connected address
+  std::vector<Service> services;    // from the discovery; empty when the capture has none
+  struct Exchange {
+    Bytes frame;                 // written to the command characteristic
+    std::vector<Bytes> answers;  // notifications of it before the next frame
+  };
+  std::vector<Exchange> exchanges;                  // in the capture's order
+  std::vector<std::pair<BleUuid, Bytes>> reads;     // the last value read of each characteristic
+  std::optional<Bytes> battery;                     // the last value of the battery characteristic
+};
+
+// Finds the device's conversation in a capture (ours, Android's HCI snoop log, `btmon -w`):
+// on the connection whose discovery shows the command characteristic or, without one, whose
+// writes are frames of the catalogue. Other devices' traffic is passed over. Refused with why
+// when the file is not a capture or holds no such conversation.
+Result<Recording> read(const Bytes& file);
+
+}  // namespace corvane::capture

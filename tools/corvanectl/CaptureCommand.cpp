@@ -1,0 +1,96 @@
+// `capture`: everything the link sends and receives, as a BTSnoop file for Wireshark, until
+// interrupted or for a number of seconds.
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "Capture.h"
+#include "IniPreferences.h"
+#include "Session.h"
+#include "StopSignals.h"
+
+namespace corvanectl {
+
+using namespace corvane;
+
+namespace {
+
+// Written whole beside the file, then put in its place; a new file is its owner's alone (a
+// capture holds the device's serial number), one replaced keeps its mode.
+void writeWhole(const std::filesystem::path& file, const Bytes& bytes) {
+  const std::filesystem::path target = std::filesystem::is_symlink(file) ? std::filesystem::canonical(file) : file;
+  std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) throw CliError(kDeviceFailed, "cannot write " + file.string() + ": " + std::strerror(errno));
+  struct stat existing {};
+  if (::stat(target.c_str(), &existing) == 0) ::fchmod(fd, existing.st_mode & 07777);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += std::size_t(n);
+  }
+  const bool written = done == bytes.size() && ::fsync(fd) == 0;
+  const int error = errno;
+  ::close(fd);
+  if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
+    const int why = written ? errno : error;
+    ::unlink(temporary.c_str());
+    throw CliError(kDeviceFailed, "cannot write " + file.string() + ": " + std::strerror(why));
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<const capture::Recording> loadReplay(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::error_code ec;
+  if (!in || std::filesystem::is_directory(file, ec)) throw usageError(file + ": cannot be read");
+  // No capture this tool can replay is near this size; a larger file is not read into memory.
+  constexpr std::uintmax_t kLargest = 512ull << 20;
+  if (std::filesystem::file_size(file, ec) > kLargest) throw usageError(file + ": not a usable capture: too large");
+  const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto recording = capture::read(bytes);
+  if (!recording) throw usageError(file + ": not a usable capture: " + recording.error().localizedDescription());
+  return std::make_shared<const capture::Recording>(std::move(recording.value()));
+}
+
+int captureCommand(const GlobalOptions& g, const Args& a) {
+  if (a.positional.size() != 1) throw usageError("capture takes one file name");
+  const std::filesystem::path file = a.positional[0];
+  std::optional<long long> seconds;
+  if (auto v = a.value("--seconds")) seconds = integerOption("--seconds", *v, 1, 24LL * 3600 * 365);
+  if (g.virtualTime && !seconds) throw usageError("capture on a virtual clock needs --seconds");
+  if (const std::string why = IniPreferences::unusablePath(file); !why.empty()) throw usageError(why);
+  std::error_code ec;
+  const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  if (!std::filesystem::is_directory(folder, ec)) throw usageError("no folder " + folder.string());
+  if (throughApp(g))
+    throw usageError("the Corvane app holds the device: export the capture from its developer console, or quit it");
+  stopQuietly();  // meant to be stopped by a signal: that ends it with 0
+
+  Session s(g);
+  std::vector<AirRecord> records;
+  const int listening = s.link().listen([&](const LinkEvent& e) {
+    if (e.kind == LinkEvent::Kind::air) records.push_back(e.air);
+  });
+  try {
+    s.connectAndRefresh(g);
+  } catch (const CliError&) {
+    if (!s.interrupted()) throw;
+  }
+  const Duration limit = seconds ? Duration(std::chrono::seconds(*seconds)) : Duration(std::chrono::hours(24 * 365));
+  const Duration end = s.now() + limit;
+  while (!s.interrupted() && s.now() < end) s.runUntil([] { return false; }, end - s.now());
+  s.link().unlisten(listening);
+  writeWhole(file, capture::write(capture::sessionOf(s.link(), std::move(records))));
+  s.disconnect();
+  return kOk;
+}
+
+}  // namespace corvanectl
