@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Capture.h"
 #include "Catalogue.h"
 #include "SimDevice.h"
 
@@ -39,6 +40,22 @@ int main(int argc, char** argv) {
     }
   }
   put(root / "fuzz_characteristic_value", n, cat({{1, 1, 0}, device.batteryFrame()}));
+  // A capture of the catalogue's requests and their answers, whole and cut.
+  capture::Session session;
+  session.deviceName = device.name();
+  const Characteristic command{gatt::commandCharacteristic(), props::write | props::notify, gatt::coreService()};
+  const Characteristic battery{gatt::batteryCharacteristic(), props::read | props::notify, gatt::coreService()};
+  using K = AirRecord::Kind;
+  session.records.push_back({{}, K::subscribed, command, {}, false});
+  session.records.push_back({{}, K::readResponse, battery, device.batteryFrame(), false});
+  for (const auto& r : requests::all()) {
+    session.records.push_back({{}, K::writeRequest, command, r.bytes, false});
+    session.records.push_back({{}, K::writeResponse, command, {}, false});
+    for (const auto& a : device.handleFrame(r.bytes)) session.records.push_back({{}, K::notification, command, a, false});
+  }
+  const Bytes file = capture::write(session);
+  put(root / "fuzz_capture_reader", n, file);
+  put(root / "fuzz_capture_reader", n, Bytes(file.begin(), file.begin() + long(file.size() / 2)));
   for (const char* name : {"IQOS ILUMA i PRIME", "ıqos ılUMA ı one", "ＩＬＵＭＡ"})
     put(root / "fuzz_text", n, Bytes(name, name + std::char_traits<char>::length(name)));
   return 0;

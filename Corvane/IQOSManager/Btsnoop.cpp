@@ -71,7 +71,7 @@ Bytes write(const std::vector<Packet>& packets) {
     const bool commandOrEvent = p.type == PacketType::command || p.type == PacketType::event;
     put32(out, (p.received ? 1u : 0u) | (commandOrEvent ? 2u : 0u));
     put32(out, 0);  // drops
-    put64(out, std::uint64_t(p.microseconds + kEpochOffset));
+    put64(out, std::uint64_t(p.microseconds) + std::uint64_t(kEpochOffset));  // modulo 2^64, as the field
     out.push_back(std::uint8_t(p.type));
     out.insert(out.end(), p.data.begin(), p.data.end());
   }
@@ -93,13 +93,13 @@ Result<std::vector<Packet>> read(const Bytes& file) {
     const auto original = std::uint32_t(get(file, at, 4));
     const auto included = std::uint32_t(get(file, at + 4, 4));
     const auto flags = std::uint32_t(get(file, at + 8, 4));
-    const auto stamp = std::int64_t(get(file, at + 16, 8));
+    const std::uint64_t stamp = get(file, at + 16, 8);
     if (included > kLongestRecord || included > original)
       return Error::platform(which + " claims " + std::to_string(included) + " bytes");
     at += 24;
     if (file.size() - at < included) return Error::platform(which + " is cut short");
     Packet p;
-    p.microseconds = stamp - kEpochOffset;
+    p.microseconds = std::int64_t(stamp - std::uint64_t(kEpochOffset));
     // A packet the capture kept only part of says nothing sure: it is passed over.
     if (included == original && packetOf(datalink, flags, file.data() + at, included, p))
       packets.push_back(std::move(p));

@@ -215,7 +215,9 @@ std::optional<Choice> choose(const Parser& p) {
   const auto consider = [&](Choice c) {
     if (c.weight > 0 && (!best || c.weight > best->weight)) best = c;
   };
-  for (const auto& [handle, c] : p.connections) {
+  for (const auto& entry : p.connections) {
+    const std::uint16_t handle = entry.first;
+    const Connection& c = entry.second;
     const auto writes = [&](std::uint16_t h, bool onlyCatalogued) {
       return int(std::count_if(c.operations.begin(), c.operations.end(), [&](const Operation& o) {
         return !o.received && o.handle == h && (!onlyCatalogued || catalogued(o.value));

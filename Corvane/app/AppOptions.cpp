@@ -3,6 +3,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include "CaptureFile.h"
+
 namespace corvane {
 
 namespace {
@@ -33,7 +35,10 @@ AppOptions parseAppOptions(const QStringList& arguments) {
   const QCommandLineOption hidden(QStringLiteral("hidden"),
                                   QStringLiteral("Start in the tray without opening the window (at login, say); "
                                                  "where the desktop has no tray, the window opens."));
-  parser.addOptions({help, version, simulate, config, tour, lang, hidden});
+  const QCommandLineOption replay(QStringLiteral("replay"),
+                                  QStringLiteral("Run on a device that answers as this capture (a BTSnoop file) shows."),
+                                  QStringLiteral("file"));
+  parser.addOptions({help, version, simulate, replay, config, tour, lang, hidden});
 
   // "--simulate" alone names the default device: the parser's options either always or never
   // take a value.
@@ -68,6 +73,15 @@ AppOptions parseAppOptions(const QStringList& arguments) {
     return o;
   }
   if (parser.isSet(simulate)) o.simulate = parser.value(simulate);
+  if (parser.isSet(replay)) {
+    auto recording = readCaptureFile(parser.value(replay).toStdString());
+    if (!recording) {
+      o.error = QString::fromStdString(recording.error().localizedDescription());
+      return o;
+    }
+    o.replay = std::make_shared<const capture::Recording>(std::move(recording.value()));
+    if (!o.simulate) o.simulate = o.replay->name ? QString::fromStdString(*o.replay->name) : kDefaultSimulated;
+  }
   if (parser.isSet(config)) o.config = parser.value(config);
   if (parser.isSet(tour)) o.tourDir = parser.value(tour);
   o.hidden = parser.isSet(hidden);

@@ -3,12 +3,17 @@
 // --version work without a display.
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
+
+#include "Capture.h"
 
 namespace corvane {
 
 struct AppOptions {
   std::optional<QString> simulate;
+  // --replay: the simulated device answers from this capture (simulate names it then).
+  std::shared_ptr<const capture::Recording> replay;
   std::optional<QString> config;
   std::optional<QString> tourDir;
   std::optional<QString> language;  // "en", "zh", …: overrides the system's language

@@ -73,6 +73,7 @@ void Application::makeLink() {
 
   sim::SimOptions simOptions;
   if (options_.simulate) simOptions.name = options_.simulate->toStdString();
+  simOptions.replay = options_.replay;
   if (options_.tourDir) simOptions.alsoNearby = {"IQOS ILUMA ONE"};
   link_ = std::make_unique<IQOSManager>(
       LinkPorts{scheduler_, *prefs_, haptics_, [this, simOptions](CentralDelegate& delegate) -> std::unique_ptr<Central> {

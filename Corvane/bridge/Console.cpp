@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QGuiApplication>
 
+#include "Capture.h"
 #include "FileExport.h"
 
 namespace corvane {
@@ -26,8 +27,14 @@ QString Console::suggestedName() const {
   return QStringLiteral("Corvane-log-%1.txt").arg(QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss"));
 }
 
-QVariantMap Console::saveAs(const QString& folder, const QString& name, bool replace) const {
-  return FileExport::saveAs(folder, name, replace, logText().toUtf8());
+QVariantMap Console::saveAs(const QString& folder, const QString& name, bool replace, int format) const {
+  return FileExport::saveAs(folder, name, replace, format == 1 ? captureFile() : logText().toUtf8());
+}
+
+QByteArray Console::captureFile() const {
+  const auto& air = link_.airLog();
+  const Bytes file = capture::write(capture::sessionOf(link_, std::vector<AirRecord>(air.begin(), air.end())));
+  return QByteArray(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
 }
 
 }  // namespace corvane

@@ -26,12 +26,15 @@ class Console final : public QObject {
   Q_INVOKABLE QString logText() const { return QString::fromStdString(link_.logText()); }
   Q_INVOKABLE void copyLog() const;
   // Export on the desktop: the user's documents folder and a dated file name to start from,
-  // then the log written whole into folder/name. The result's "result" is "saved" (with
+  // then the log written whole into folder/name, as text (format 0) or as a capture for
+  // Wireshark (format 1) of what went over the air. The result's "result" is "saved" (with
   // "path"), "exists" (nothing written: ask, then call again with replace) or "error" (with a
   // "message" to show).
   Q_INVOKABLE QString documentsFolder() const;
   Q_INVOKABLE QString suggestedName() const;
-  Q_INVOKABLE QVariantMap saveAs(const QString& folder, const QString& name, bool replace) const;
+  Q_INVOKABLE QVariantMap saveAs(const QString& folder, const QString& name, bool replace, int format = 0) const;
+  // The capture of the session as its export writes it.
+  QByteArray captureFile() const;
 
  private:
   IQOSManager& link_;

@@ -75,6 +75,9 @@ Item {
         id: exportSheet
         exporter: page.devConsole
         skin: page.skin
+        hint: qsTr("日志已复制到剪贴板，也可以保存为文本文件，或保存为 Wireshark 能打开的抓包。")
+        formats: [{ label: qsTr("文本 (.txt)"), extension: ".txt" },
+                  { label: qsTr("Wireshark capture (.btsnoop)"), extension: ".btsnoop" }]
         onSaved: (path) => { page.exportFailed = false; page.exportNotice = qsTr("已保存到 %1").arg(path); noticeTimer.restart() }
     }
     Timer { id: noticeTimer; interval: 5000; onTriggered: page.exportNotice = "" }

@@ -8,8 +8,12 @@ import Corvane
 // file is replaced. Errors stay on the sheet until the user changes something or cancels.
 Sheet {
     id: sheet
-    // What is saved: an object with documentsFolder(), suggestedName() and saveAs(folder, name, replace).
+    // What is saved: an object with documentsFolder(), suggestedName() and saveAs(folder, name,
+    // replace), which takes the format's index too where there are formats to choose from.
     required property var exporter
+    // The kinds of file the exporter writes, when more than one: [{ label, extension }].
+    property var formats: []
+    property int format: 0
     required property var skin
     property string hint: qsTr("日志已复制到剪贴板，也可以保存为文本文件。")
     signal saved(string path)
@@ -25,6 +29,16 @@ Sheet {
     onAboutToShow: {
         folderField.text = exporter.documentsFolder()
         nameField.text = exporter.suggestedName()
+        format = 0
+        error = ""; existingPath = ""
+    }
+    // Another kind of file: the name keeps its stem and takes the kind's extension.
+    function chooseFormat(index) {
+        if (index === format) return
+        format = index
+        const name = nameField.text.trim()
+        const dot = name.lastIndexOf(".")
+        nameField.text = (dot > 0 ? name.slice(0, dot) : name) + formats[index].extension
         error = ""; existingPath = ""
     }
     onOpened: {
@@ -32,7 +46,8 @@ Sheet {
         nameField.select(0, Math.max(0, nameField.text.lastIndexOf(".")))
     }
     function save(replace) {
-        const r = exporter.saveAs(folderField.text, nameField.text, replace)
+        const r = formats.length > 1 ? exporter.saveAs(folderField.text, nameField.text, replace, format)
+                                     : exporter.saveAs(folderField.text, nameField.text, replace)
         if (r.result === "saved") { sheet.close(); sheet.saved(r.path) }
         else if (r.result === "exists") { existingPath = r.path; error = "" }
         else { error = r.message; existingPath = "" }
@@ -88,6 +103,53 @@ Sheet {
             text: sheet.hint
             font.pixelSize: Theme.caption; color: Theme.textSecondary
             wrapMode: Text.Wrap; Layout.fillWidth: true
+        }
+        Text {
+            id: formatLabel
+            visible: sheet.formats.length > 1
+            text: qsTr("格式"); font.pixelSize: Theme.caption2; font.weight: Font.Medium; color: Theme.textSecondary; Layout.topMargin: 4
+        }
+        Repeater {
+            model: sheet.formats.length > 1 ? sheet.formats : []
+            delegate: ChoiceButton {
+                id: formatChoice
+                required property var modelData
+                required property int index
+                objectName: "exportFormat" + index
+                Layout.fillWidth: true
+                implicitHeight: Math.max(36, formatText.implicitHeight + 16)
+                focusRadius: 10
+                text: modelData.label
+                current: sheet.format === index
+                onClicked: sheet.chooseFormat(index)
+                Keys.onUpPressed: if (index > 0) sheet.chooseFormat(index - 1)
+                Keys.onDownPressed: if (index + 1 < sheet.formats.length) sheet.chooseFormat(index + 1)
+                background: Rectangle {
+                    radius: 10
+                    color: formatChoice.current ? Theme.alpha(sheet.skin.accent, 0.16) : Theme.panelFill
+                    border.width: 0.8
+                    border.color: formatChoice.current ? sheet.skin.accent : Qt.rgba(1, 1, 1, 0.08)
+                }
+                contentItem: Row {
+                    leftPadding: 12; rightPadding: 12
+                    spacing: 10
+                    Rectangle {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 14; height: 14; radius: 7
+                        color: "transparent"
+                        border.width: 1.5; border.color: formatChoice.current ? sheet.skin.accent : Theme.textSecondary
+                        Rectangle { anchors.centerIn: parent; width: 6; height: 6; radius: 3; color: sheet.skin.accent; visible: formatChoice.current }
+                    }
+                    Text {
+                        id: formatText
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: formatChoice.width - 50
+                        text: formatChoice.text
+                        font.pixelSize: Theme.subheadline; color: Theme.textPrimary
+                        wrapMode: Text.Wrap
+                    }
+                }
+            }
         }
         Text { id: folderLabel; text: qsTr("文件夹"); font.pixelSize: Theme.caption2; font.weight: Font.Medium; color: Theme.textSecondary; Layout.topMargin: 4 }
         Field { id: folderField; objectName: "exportFolder"; Accessible.name: folderLabel.text }

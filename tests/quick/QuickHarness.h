@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QTemporaryDir>
 #include <QQmlEngine>
+#include <deque>
 #include <memory>
 
 #include "IQOSManager.h"
@@ -36,8 +37,14 @@ class QuickHarness : public QObject {
   // A new link on a simulated device of this name, radio on or off; nothing saved. Returns the
   // harness, whose properties are now that link's view models.
   Q_INVOKABLE QObject* start(const QString& name, bool radioOn = true) {
-    screens_.reset();
-    link_.reset();
+    // The windows of the last test are destroyed later (QML defers it) and may still draw or
+    // bind to their link until then: its view models, link and preferences are kept, quiet,
+    // for two more starts instead of being deleted under them.
+    if (link_) {
+      link_->disconnect();
+      retired_.push_back({std::move(prefs_), std::move(link_), std::move(screens_)});
+      if (retired_.size() > 2) retired_.pop_front();
+    }
     prefs_ = std::make_unique<corvane::MemoryPreferences>();
     corvane::sim::SimOptions options;
     options.name = name.toStdString();
@@ -149,5 +156,11 @@ class QuickHarness : public QObject {
     std::vector<corvane::HistorySample> counters(double since) override { return samples_(since); }
   } history_;
   std::unique_ptr<corvane::ViewModels> screens_;
+  struct Retired {  // destroyed from the last member up: the screens, the link, its preferences
+    std::unique_ptr<corvane::MemoryPreferences> prefs;
+    std::unique_ptr<corvane::IQOSManager> link;
+    std::unique_ptr<corvane::ViewModels> screens;
+  };
+  std::deque<Retired> retired_;  // oldest first
   QTemporaryDir scratch_;
 };

@@ -3,12 +3,12 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "Capture.h"
+#include "CaptureFile.h"
 #include "IniPreferences.h"
 #include "Session.h"
 #include "StopSignals.h"
@@ -48,15 +48,8 @@ void writeWhole(const std::filesystem::path& file, const Bytes& bytes) {
 }  // namespace
 
 std::shared_ptr<const capture::Recording> loadReplay(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::error_code ec;
-  if (!in || std::filesystem::is_directory(file, ec)) throw usageError(file + ": cannot be read");
-  // No capture this tool can replay is near this size; a larger file is not read into memory.
-  constexpr std::uintmax_t kLargest = 512ull << 20;
-  if (std::filesystem::file_size(file, ec) > kLargest) throw usageError(file + ": not a usable capture: too large");
-  const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto recording = capture::read(bytes);
-  if (!recording) throw usageError(file + ": not a usable capture: " + recording.error().localizedDescription());
+  auto recording = readCaptureFile(file);
+  if (!recording) throw usageError(recording.error().localizedDescription());
   return std::make_shared<const capture::Recording>(std::move(recording.value()));
 }
 
