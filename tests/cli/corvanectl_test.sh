@@ -109,7 +109,7 @@ expect 2 "" "corvanectl: bad value for --voltage: 'abc' (a number)" -- health --
 # --- usage errors
 expect 2 "" "corvanectl: unknown command 'colour' (see corvanectl --help)" -- colour
 expect 2 "" "corvanectl: unknown option '--colour'" -- --colour status
-expect 2 "" "corvanectl: --virtual-time needs --simulate" -- --virtual-time status
+expect 2 "" "corvanectl: --virtual-time needs --simulate or --replay" -- --virtual-time status
 contains 0 "usage: corvanectl" -- --help
 contains 0 "usage: corvanectl frames" -- frames --help
 contains 0 "usage: corvanectl scan" -- help scan
