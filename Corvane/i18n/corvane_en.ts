@@ -171,6 +171,18 @@
         <source>要发送的十六进制帧</source>
         <translation>Hexadecimal frame to send</translation>
     </message>
+    <message>
+        <source>日志已复制到剪贴板，也可以保存为文本文件，或保存为 Wireshark 能打开的抓包。</source>
+        <translation>The log is on the clipboard. You can also save it as a text file, or as a capture that Wireshark opens.</translation>
+    </message>
+    <message>
+        <source>文本 (.txt)</source>
+        <translation>Text (.txt)</translation>
+    </message>
+    <message>
+        <source>Wireshark capture (.btsnoop)</source>
+        <translation>Wireshark capture (.btsnoop)</translation>
+    </message>
 </context>
 <context>
     <name>DeviceInfoCard</name>
@@ -260,6 +272,10 @@
     <message>
         <source>保存</source>
         <translation>Save</translation>
+    </message>
+    <message>
+        <source>格式</source>
+        <translation>Format</translation>
     </message>
 </context>
 <context>

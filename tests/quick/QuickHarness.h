@@ -10,6 +10,7 @@
 #include <deque>
 #include <memory>
 
+#include "CaptureFile.h"
 #include "IQOSManager.h"
 #include "ViewModels.h"
 #include "QtScheduler.h"
@@ -87,6 +88,18 @@ class QuickHarness : public QObject {
   Q_INVOKABLE QString readFile(const QString& path) const {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  }
+  // The command characteristic's frames in a capture file, "TX <hex>" and "RX <hex>" in order;
+  // the reason when the file is not a capture.
+  Q_INVOKABLE QStringList capturedFrames(const QString& path) const {
+    auto recording = corvane::readCaptureFile(path.toStdString());
+    if (!recording) return {QString::fromStdString(recording.error().description)};
+    QStringList out;
+    for (const auto& e : recording.value().exchanges) {
+      out << "TX " + QString::fromStdString(corvane::hexString(e.frame));
+      for (const auto& a : e.answers) out << "RX " + QString::fromStdString(corvane::hexString(a));
+    }
+    return out;
   }
   Q_INVOKABLE void writeFile(const QString& path, const QString& text) const {
     QFile f(path);

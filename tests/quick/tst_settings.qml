@@ -359,4 +359,37 @@ TestCase {
             tryCompare(sheet, "visible", false)
         }
     }
+
+    // The console's second export: what went over the air, as a capture Wireshark opens, with
+    // the log's frames in it; the name follows the kind of file chosen.
+    function test_exportAsACaptureForWireshark() {
+        const screens = ready("IQOS ILUMA i PRIME")
+        const page = open(debug)
+        const sheet = findChild(page, "exportSheet")
+        const field = name => findChild(sheet.contentItem, name)
+        mouseClick(findChild(page, "exportButton"))
+        tryCompare(sheet, "opened", true)
+        verify(field("exportFormat0").checked)
+        mouseClick(field("exportFormat1"))
+        verify(field("exportFormat1").checked && !field("exportFormat0").checked)
+        verify(/^Corvane-log-\d{8}-\d{6}\.btsnoop$/.test(field("exportName").text), field("exportName").text)
+        field("exportFolder").text = harness.scratchFolder()
+        field("exportName").text = "session.btsnoop"
+        mouseClick(field("exportSave"))
+        tryCompare(sheet, "visible", false)
+        const frames = harness.capturedFrames(harness.scratchFolder() + "/session.btsnoop")
+        verify(frames.length > 20, frames.join("\n"))
+        // The log says the same frames, in the same order.
+        const logged = screens.devConsole.logText().split("\n")
+            .map(line => line.split(" ").slice(1).join(" "))
+            .filter(line => line.startsWith("TX ") || (line.startsWith("RX ") && !line.startsWith("RX battery")))
+        compare(frames, logged)
+        // Opened again, the sheet starts with the text.
+        mouseClick(findChild(page, "exportButton"))
+        tryCompare(sheet, "opened", true)
+        verify(field("exportFormat0").checked)
+        verify(field("exportName").text.endsWith(".txt"))
+        mouseClick(field("exportCancel"))
+        tryCompare(sheet, "visible", false)
+    }
 }
