@@ -223,8 +223,9 @@ std::optional<Choice> choose(const Parser& p) {
         return !o.received && o.handle == h && (!onlyCatalogued || catalogued(o.value));
       }));
     };
+    // A named command characteristic outweighs any guess, if anything was written to it.
     if (const Declared* d = c.byUuid(gatt::commandCharacteristic())) {
-      consider({handle, d->value, 1000000 + writes(d->value, false)});
+      if (const int n = writes(d->value, false); n > 0) consider({handle, d->value, 1000000 + n});
       continue;
     }
     std::map<std::uint16_t, int> counts;

@@ -1,5 +1,7 @@
 #include "AppInstance.h"
 
+#include "Capture.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
@@ -193,6 +195,18 @@ QString AppInstance::Log() {
     return {};
   }
   return QString::fromStdString(link_->logText());
+}
+
+QByteArray AppInstance::Capture(qlonglong since) {
+  if (!link_) {
+    sendErrorReply(kNotReady, QStringLiteral("not connected to the device"));
+    return {};
+  }
+  std::vector<AirRecord> records;
+  for (const auto& r : link_->airLog())
+    if (std::chrono::duration_cast<std::chrono::milliseconds>(r.time.time_since_epoch()).count() >= since) records.push_back(r);
+  const Bytes file = capture::write(capture::sessionOf(*link_, std::move(records)));
+  return QByteArray(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
 }
 
 void AppInstance::Forget() {

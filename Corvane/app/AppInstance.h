@@ -62,6 +62,7 @@ class AppInstance final : public QObject, protected QDBusContext {
   Q_SCRIPTABLE void Vibrate(int seconds);
   Q_SCRIPTABLE QStringList Send(const QString& hex);
   Q_SCRIPTABLE QString Log();
+  Q_SCRIPTABLE QByteArray Capture(qlonglong since);
   Q_SCRIPTABLE void Forget();
   Q_SCRIPTABLE QStringList Watch();
 

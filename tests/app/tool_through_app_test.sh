@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # While the app runs it owns the device: against the fake BlueZ on a private session bus,
 # `corvanectl status --json` answers within 5 s with the app's data and opens no connection of its
-# own, and set, send, log, vibrate and watch go through the app's link.
+# own, and set, send, log, vibrate, watch and capture go through the app's link.
 # Usage: CORVANE=<app> CORVANECTL=<tool> WITH_FAKE_BLUEZ=<script> FAKE_HELPER=<corvane-simdevice> bash tool_through_app_test.sh
 set -uo pipefail
 export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software
@@ -58,6 +58,17 @@ exec "$WITH_FAKE_BLUEZ" --helper "$FAKE_HELPER" -- dbus-run-session -- bash -c '
   grep -q "\"property\":\"brightnessHigh\",\"value\":true" "$log.watch" || fail "watch missed the change: $(tail -3 "$log.watch")"
   grep -q "\"log\":\"tx\",\"text\":\"00 C0 02 23 C3\"" "$log.watch" || fail "watch missed the log lines: $(tail -3 "$log.watch")"
   rm -f "$log.watch"
+
+  # capture records what the app'"'"'s link sends and receives meanwhile: the frame and its answer
+  cap=$(mktemp -u).btsnoop
+  "$CORVANECTL" capture "$cap" --seconds 3 >/dev/null 2>&1 &
+  capturer=$!
+  sleep 1
+  "$CORVANECTL" send "00 C0 02 23 C3" >/dev/null 2>&1
+  wait $capturer || fail "capture through the app ended with $?"
+  out=$(tshark -r "$cap" -Y "btatt.opcode == 0x12 || btatt.opcode == 0x1b" -T fields -e btatt.value 2>/dev/null | tr "\n" " ")
+  [[ "$out" == *"00c00223c3 00c08623"* ]] || fail "the capture through the app lacks the frame sent and its answer: $out"
+  rm -f "$cap"
 
   [ "$(connections)" = "$before" ] || fail "the tool opened a connection of its own ($before, then $(connections))"
   fake Status | grep -A1 "\"Connected\"" | grep -q "true" || fail "the device is no longer connected"

@@ -1,6 +1,8 @@
 #include "AppLink.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QTimer>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
@@ -9,6 +11,7 @@
 #include <QJsonDocument>
 #include <QSocketNotifier>
 
+#include "Btsnoop.h"
 #include "Bytes.h"
 #include "DeviceAddress.h"
 #include "IQOSManager.h"
@@ -212,6 +215,34 @@ class Listener final : public QObject {
   const AppWatchHandlers& h_;
 };
 }  // namespace
+
+std::vector<std::uint8_t> appCapture(std::optional<long long> seconds) {
+  auto& app = proxy();
+  const qlonglong since = QDateTime::currentMSecsSinceEpoch();
+  QEventLoop loop;
+  bool appQuit = false;
+  QDBusServiceWatcher gone(kService, QDBusConnection::sessionBus(), QDBusServiceWatcher::WatchForUnregistration);
+  QObject::connect(&gone, &QDBusServiceWatcher::serviceUnregistered, &loop, [&] {
+    appQuit = true;
+    loop.quit();
+  });
+  QTimer end;
+  end.setSingleShot(true);
+  QObject::connect(&end, &QTimer::timeout, &loop, &QEventLoop::quit);
+  if (seconds) end.start(std::chrono::seconds(*seconds));
+  const auto wake = endOnStopSignal(loop);
+  if (!stopRequested()) loop.exec();
+  if (appQuit) throw CliError(kDeviceFailed, "the Corvane app has quit; the capture ends with it");
+  app.setTimeout(kReadTimeoutMs);
+  auto reply = app.Capture(since);
+  reply.waitForFinished();
+  check(reply, "Capture");
+  const QByteArray file = reply.value();
+  // Checked as any answer from the bus: a whole capture, before it is written anywhere.
+  std::vector<std::uint8_t> bytes(file.begin(), file.end());
+  if (!corvane::btsnoop::read(bytes)) throw invalidAnswer("capture");
+  return bytes;
+}
 
 void appWatch(const AppWatchHandlers& handlers) {
   auto& app = proxy();

@@ -5,7 +5,9 @@
 // connecting. Whatever comes back is outside input: checked, and escaped where it is printed.
 // `--simulate` runs never go through the app, and without a session bus the tool never starts
 // one: it then works on its own link.
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +32,9 @@ void appVibrate(int seconds);
 std::vector<std::string> appSend(const std::string& hex);
 // `forget` in the app, which also stops reconnecting.
 void appForget();
+// `capture`: what the app's link sent and received from now until a stop signal or the end of
+// `seconds`, as a BTSnoop file. When the app quits first, CliError (exit 1).
+std::vector<std::uint8_t> appCapture(std::optional<long long> seconds);
 
 // `watch` from the app: every property as (name, JSON value) first, then each change and each log
 // line (milliseconds since 1970, "TX"/"RX"/"--"/"!!", text) as it comes, until a stop signal.

@@ -7,6 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef CORVANECTL_APP_LINK
+#include "AppLink.h"
+#endif
 #include "Capture.h"
 #include "CaptureFile.h"
 #include "IniPreferences.h"
@@ -63,9 +66,14 @@ int captureCommand(const GlobalOptions& g, const Args& a) {
   std::error_code ec;
   const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
   if (!std::filesystem::is_directory(folder, ec)) throw usageError("no folder " + folder.string());
-  if (throughApp(g))
-    throw usageError("the Corvane app holds the device: export the capture from its developer console, or quit it");
   stopQuietly();  // meant to be stopped by a signal: that ends it with 0
+#ifdef CORVANECTL_APP_LINK
+  if (throughApp(g)) {
+    catchStopSignals();
+    writeWhole(file, appCapture(seconds));
+    return kOk;
+  }
+#endif
 
   Session s(g);
   std::vector<AirRecord> records;
