@@ -218,19 +218,18 @@ std::optional<Choice> choose(const Parser& p) {
   for (const auto& entry : p.connections) {
     const std::uint16_t handle = entry.first;
     const Connection& c = entry.second;
-    const auto writes = [&](std::uint16_t h, bool onlyCatalogued) {
-      return int(std::count_if(c.operations.begin(), c.operations.end(), [&](const Operation& o) {
-        return !o.received && o.handle == h && (!onlyCatalogued || catalogued(o.value));
-      }));
+    const auto writes = [&](std::uint16_t h) {
+      return int(std::count_if(c.operations.begin(), c.operations.end(),
+                               [&](const Operation& o) { return !o.received && o.handle == h; }));
     };
     // A named command characteristic outweighs any guess, if anything was written to it.
     if (const Declared* d = c.byUuid(gatt::commandCharacteristic())) {
-      if (const int n = writes(d->value, false); n > 0) consider({handle, d->value, 1000000 + n});
+      if (const int n = writes(d->value); n > 0) consider({handle, d->value, 1000000 + n});
       continue;
     }
     std::map<std::uint16_t, int> counts;
     for (const auto& o : c.operations)
-      if (!o.received) counts[o.handle] = writes(o.handle, true);
+      if (!o.received && catalogued(o.value)) ++counts[o.handle];
     for (const auto& [h, n] : counts) consider({handle, h, n});
   }
   return best;

@@ -117,7 +117,7 @@ Bytes address(std::uint64_t a) {
 // A scan's sighting of the device with its name, and the connection to it, as the controller tells them.
 void connect(Writer& w, const Session& s) {
   Bytes data{0x02, 0x01, 0x06};  // flags: LE general discoverable, no BR/EDR
-  const std::string name = s.deviceName.substr(0, 27);
+  const std::string name = s.deviceName.substr(0, 26);  // what fits in 31 bytes beside the flags
   data.push_back(std::uint8_t(name.size() + 1));
   data.push_back(0x09);  // complete local name
   data.insert(data.end(), name.begin(), name.end());

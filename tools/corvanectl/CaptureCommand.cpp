@@ -25,7 +25,9 @@ namespace {
 // Written whole beside the file, then put in its place; a new file is its owner's alone (a
 // capture holds the device's serial number), one replaced keeps its mode.
 void writeWhole(const std::filesystem::path& file, const Bytes& bytes) {
-  const std::filesystem::path target = std::filesystem::is_symlink(file) ? std::filesystem::canonical(file) : file;
+  std::error_code ec;
+  std::filesystem::path target = std::filesystem::is_symlink(file, ec) ? std::filesystem::canonical(file, ec) : file;
+  if (ec || target.empty()) target = file;  // a link to nothing: the link is replaced by the file
   std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) throw CliError(kDeviceFailed, "cannot write " + file.string() + ": " + std::strerror(errno));
