@@ -17,30 +17,32 @@ Item {
     implicitHeight: size
     Accessible.ignored: true
 
-    Shape {
-        id: arc
+    LiveShape {
         anchors.fill: parent
-        rotation: spinner.step * 30
-        antialiasing: true
-        ShapePath {
-            strokeColor: Theme.alpha(spinner.color, 0.22)
-            strokeWidth: Math.max(1.5, spinner.size / 9)
-            fillColor: "transparent"
-            PathAngleArc {
-                centerX: spinner.width / 2; centerY: spinner.height / 2
-                radiusX: spinner.width / 2 - spinner.size / 12; radiusY: radiusX
-                startAngle: 0; sweepAngle: 360
+        sourceComponent: Shape {
+            id: arc
+            rotation: spinner.step * 30
+            antialiasing: true
+            ShapePath {
+                strokeColor: Theme.alpha(spinner.color, 0.22)
+                strokeWidth: Math.max(1.5, spinner.size / 9)
+                fillColor: "transparent"
+                PathAngleArc {
+                    centerX: spinner.width / 2; centerY: spinner.height / 2
+                    radiusX: spinner.width / 2 - spinner.size / 12; radiusY: radiusX
+                    startAngle: 0; sweepAngle: 360
+                }
             }
-        }
-        ShapePath {
-            strokeColor: spinner.color
-            strokeWidth: Math.max(1.5, spinner.size / 9)
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-            PathAngleArc {
-                centerX: spinner.width / 2; centerY: spinner.height / 2
-                radiusX: spinner.width / 2 - spinner.size / 12; radiusY: radiusX
-                startAngle: -90; sweepAngle: 100
+            ShapePath {
+                strokeColor: spinner.color
+                strokeWidth: Math.max(1.5, spinner.size / 9)
+                fillColor: "transparent"
+                capStyle: ShapePath.RoundCap
+                PathAngleArc {
+                    centerX: spinner.width / 2; centerY: spinner.height / 2
+                    radiusX: spinner.width / 2 - spinner.size / 12; radiusY: radiusX
+                    startAngle: -90; sweepAngle: 100
+                }
             }
         }
     }

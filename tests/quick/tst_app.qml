@@ -178,4 +178,28 @@ TestCase {
         tryVerify(() => window.connection.ready || window.connection.state === ConnectionView.Idle || window.connection.state === ConnectionView.Connecting || window.connection.state === ConnectionView.Scanning, 10000)
         verify(find(dashboard(window), "statusText").text.length > 0)
     }
+
+    // A popup's drawings survive what happens while it is closed: reopened after the window was
+    // resized and the values changed, the battery sheet draws (Qt 6.4's software renderer used
+    // to crash on its cards' outlines at the first frame after such a reopening).
+    function test_batterySheetReopensAfterTheWindowChangedWhileClosed() {
+        const window = openApp()
+        connect(window)
+        const sheet = harness.findObject(window, "batterySheet")
+        for (let i = 0; i < 16; ++i) {
+            sheet.open()
+            tryCompare(sheet, "opened", true)
+            waitForRendering(window.contentItem)
+            sheet.close()
+            tryCompare(sheet, "visible", false)
+            window.width = i % 2 ? 420 : 330
+            harness.setChargerLevel(40 + i, false)
+            wait(20)
+        }
+        sheet.open()
+        tryCompare(sheet, "opened", true)
+        waitForRendering(window.contentItem)
+        compare(findChild(sheet.contentItem, "sheetPercent").visible, true)
+        sheet.close()
+    }
 }
