@@ -7,8 +7,8 @@ namespace corvane::btsnoop {
 namespace {
 
 constexpr char kMagic[8] = {'b', 't', 's', 'n', 'o', 'o', 'p', '\0'};
-// Microseconds from year 0 to 1970, the format's own epoch.
-constexpr std::int64_t kEpochOffset = 0x00E03AB44A676000LL;
+// Microseconds from the format's epoch (midnight, 1 January of year 0) to 1970.
+constexpr std::int64_t kEpochOffset = 0x00DCDDB30F2F8000LL;
 // No HCI packet is longer (a 16-bit ACL length, its header and the type byte, with room for
 // the monitor's own framing); a length beyond it is damage, not data to allocate for.
 constexpr std::uint32_t kLongestRecord = 65535 + 64;
@@ -45,6 +45,7 @@ bool packetOf(std::uint32_t datalink, std::uint32_t flags, const std::uint8_t* b
       p.data.assign(body, body + length);
       return true;
     case kLinuxMonitor:
+      p.controller = std::uint16_t(flags >> 16);
       switch (flags & 0xFFFF) {  // the opcode; the controller's index is above it
         case 2: p.type = PacketType::command, p.received = false; break;
         case 3: p.type = PacketType::event, p.received = true; break;
@@ -78,14 +79,13 @@ Bytes write(const std::vector<Packet>& packets) {
   return out;
 }
 
-Result<std::vector<Packet>> read(const Bytes& file) {
+Status scan(const Bytes& file, const std::function<void(Packet&&)>& each) {
   if (file.size() < 16 || std::memcmp(file.data(), kMagic, 8) != 0) return Error::platform("not a BTSnoop file");
   if (const auto version = get(file, 8, 4); version != 1)
     return Error::platform("BTSnoop version " + std::to_string(version) + " is not one this reads");
   const auto datalink = std::uint32_t(get(file, 12, 4));
   if (datalink != kHciH4 && datalink != kHciUnencapsulated && datalink != kLinuxMonitor)
     return Error::platform("datalink " + std::to_string(datalink) + " holds no HCI packets");
-  std::vector<Packet> packets;
   std::size_t at = 16;
   for (std::size_t record = 1; at < file.size(); ++record) {
     const std::string which = "record " + std::to_string(record);
@@ -101,10 +101,15 @@ Result<std::vector<Packet>> read(const Bytes& file) {
     Packet p;
     p.microseconds = std::int64_t(stamp - std::uint64_t(kEpochOffset));
     // A packet the capture kept only part of says nothing sure: it is passed over.
-    if (included == original && packetOf(datalink, flags, file.data() + at, included, p))
-      packets.push_back(std::move(p));
+    if (included == original && packetOf(datalink, flags, file.data() + at, included, p)) each(std::move(p));
     at += included;
   }
+  return ok;
+}
+
+Result<std::vector<Packet>> read(const Bytes& file) {
+  std::vector<Packet> packets;
+  if (Status s = scan(file, [&](Packet&& p) { packets.push_back(std::move(p)); }); !s.ok()) return s.error();
   return packets;
 }
 

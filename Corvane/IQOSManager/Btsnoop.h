@@ -3,6 +3,7 @@
 // `btmon -w` share: a header, then one record per HCI packet. Written as HCI H4 (datalink 1002);
 // read from H4, unencapsulated HCI (1001) and the Linux monitor (2001).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct Packet {
   bool received = false;          // controller to host
   PacketType type = PacketType::acl;
   Bytes data;  // the HCI packet after its H4 type byte
+  std::uint16_t controller = 0;  // which of the machine's adapters (the Linux monitor tells)
 };
 
 // The datalinks read; the writer always writes h4.
@@ -28,8 +30,11 @@ inline constexpr std::uint32_t kLinuxMonitor = 2001;
 // A whole file from packets, in their order.
 Bytes write(const std::vector<Packet>& packets);
 
-// Every HCI packet of a file (the monitor's other records skipped). A file that is not BTSnoop,
-// of another datalink, or cut or damaged anywhere is refused with what is wrong with it.
+// Every HCI packet of a file, in order (the monitor's other records skipped). A file that is not
+// BTSnoop, of another datalink, or cut or damaged anywhere is refused with what is wrong with it;
+// the packets before the damage have been handed over by then.
+Status scan(const Bytes& file, const std::function<void(Packet&&)>& each);
+// The same, all at once.
 Result<std::vector<Packet>> read(const Bytes& file);
 
 // --- HCI framing shared by the capture's writer and reader ---

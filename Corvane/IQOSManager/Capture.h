@@ -21,7 +21,8 @@ namespace corvane::capture {
 // What a capture is made of.
 struct Session {
   std::string deviceName;    // told in an advertising report before the connection
-  std::uint64_t address = 0;  // the device's Bluetooth address (made up where the platform has none)
+  std::uint64_t address = 0;  // the device's Bluetooth address
+  bool randomAddress = false;  // made up where the platform tells none: a static random one
   std::vector<Service> services;  // the GATT table discovered; characteristics the records use are added
   std::vector<AirRecord> records;
 };
@@ -52,5 +53,9 @@ struct Recording {
 // writes are frames of the catalogue. Other devices' traffic is passed over. Refused with why
 // when the file is not a capture or holds no such conversation.
 Result<Recording> read(const Bytes& file);
+
+// The name a replay advertises: the captured one when it is the family's (the scan shows only
+// those), the default simulated device's otherwise.
+std::string replayName(const Recording& recording);
 
 }  // namespace corvane::capture

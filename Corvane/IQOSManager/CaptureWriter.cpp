@@ -46,6 +46,7 @@ Layout layOut(const Session& session) {
   // A characteristic used but not in the table (a capture of a log whose table is gone) is
   // added to its service, so that every handle written is named.
   for (const auto& r : session.records) {
+    if (r.characteristic.uuid == BleUuid{}) continue;  // a result the stack did not say the characteristic of
     auto s = std::find_if(table.begin(), table.end(), [&](const Service& t) { return t.uuid == r.characteristic.service; });
     if (s == table.end()) s = table.insert(table.end(), Service{r.characteristic.service, {}});
     if (std::none_of(s->characteristics.begin(), s->characteristics.end(),
@@ -117,11 +118,16 @@ Bytes address(std::uint64_t a) {
 // A scan's sighting of the device with its name, and the connection to it, as the controller tells them.
 void connect(Writer& w, const Session& s) {
   Bytes data{0x02, 0x01, 0x06};  // flags: LE general discoverable, no BR/EDR
-  const std::string name = s.deviceName.substr(0, 26);  // what fits in 31 bytes beside the flags
+  // What fits in 31 bytes beside the flags, never half a character.
+  std::size_t cut = std::min<std::size_t>(s.deviceName.size(), 26);
+  while (cut > 0 && cut < s.deviceName.size() && (static_cast<unsigned char>(s.deviceName[cut]) & 0xC0) == 0x80) --cut;
+  const std::string name = s.deviceName.substr(0, cut);
   data.push_back(std::uint8_t(name.size() + 1));
   data.push_back(0x09);  // complete local name
   data.insert(data.end(), name.begin(), name.end());
-  Bytes report{0x02, 0x01, 0x00, 0x00};  // advertising report, one, connectable undirected, public address
+  // An advertising report of one: connectable undirected, from a public or a random address.
+  const std::uint8_t addressType = s.randomAddress ? 0x01 : 0x00;
+  Bytes report{0x02, 0x01, 0x00, addressType};
   const Bytes peer = address(s.address);
   report.insert(report.end(), peer.begin(), peer.end());
   report.push_back(std::uint8_t(data.size()));
@@ -130,7 +136,7 @@ void connect(Writer& w, const Session& s) {
   w.event(att::kLeMetaEvent, report);
   Bytes complete{0x01, 0x00};  // connection complete, success
   put16(complete, kConnection);
-  complete.insert(complete.end(), {0x00, 0x00});  // central, public peer address
+  complete.insert(complete.end(), {0x00, addressType});  // central, then the peer's address
   complete.insert(complete.end(), peer.begin(), peer.end());
   put16(complete, 0x0018);  // 30 ms interval
   put16(complete, 0);       // latency
@@ -196,6 +202,7 @@ Session sessionOf(const IQOSManager& link, std::vector<AirRecord> records) {
     } else {  // a platform without addresses: a static random one made from the identifier
       for (int i = 0; i < 6; ++i) s.address = (s.address << 8) | id->bytes[std::size_t(10 + i)];
       s.address |= 0xC00000000000ull;
+      s.randomAddress = true;
     }
   }
   return s;
@@ -213,6 +220,7 @@ Bytes write(const Session& session) {
   // its answer came, and one answered while a write awaits its response follows that response.
   std::vector<std::pair<Bytes, Bytes>> held;
   bool writeAwaited = false;
+  const Layout::Entry* awaitedWrite = nullptr;
   const auto release = [&] {
     for (auto& [request, response] : held) {
       w.att(false, request);
@@ -228,13 +236,16 @@ Bytes write(const Session& session) {
   using K = AirRecord::Kind;
   for (const auto& r : session.records) {
     const Layout::Entry* e = layout.find(r.characteristic);
-    if (!e) continue;  // cannot happen: the layout holds every characteristic used
+    // A write's result the stack did not say the characteristic of is the awaited write's.
+    if (!e && r.kind == K::writeResponse) e = awaitedWrite;
+    if (!e) continue;
     w.at(r.time);
     switch (r.kind) {
       case K::writeRequest:
         release();  // a write whose response never came (the link went) holds nothing back
         w.att(false, pdu(att::kWriteRequest, {e->value}, r.value));
         writeAwaited = true;
+        awaitedWrite = e;
         break;
       case K::writeCommand: w.att(false, pdu(att::kWriteCommand, {e->value}, r.value)); break;
       case K::writeResponse:
@@ -249,7 +260,11 @@ Bytes write(const Session& session) {
         break;
       case K::notification: w.att(true, pdu(att::kHandleValueNotification, {e->value}, r.value)); break;
       case K::subscribed:
-        if (e->configuration) transaction(pdu(att::kWriteRequest, {e->configuration}, Bytes{0x01, 0x00}), Bytes{att::kWriteResponse});
+        if (e->configuration) {
+          // Notifications where the characteristic has them, indications otherwise.
+          const std::uint8_t on = (e->characteristic.properties & props::notify) ? 0x01 : 0x02;
+          transaction(pdu(att::kWriteRequest, {e->configuration}, Bytes{on, 0x00}), Bytes{att::kWriteResponse});
+        }
         break;
     }
   }

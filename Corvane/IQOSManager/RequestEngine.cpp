@@ -87,7 +87,8 @@ void IQOSManager::handleResponse(const Bytes& bytes) {
 }
 
 void IQOSManager::handleWriteResult(const Characteristic& c, const std::optional<Error>& error) {
-  onAir(AirRecord::Kind::writeResponse, c, {}, error.has_value());
+  // Some stacks report a failed write without its characteristic: only the command's are awaited.
+  onAir(AirRecord::Kind::writeResponse, c.uuid == BleUuid{} && scp_ ? *scp_ : c, {}, error.has_value());
   if (acknowledgementsOwed_ > 0) {  // a late acknowledgement of a write already given up
     --acknowledgementsOwed_;
     return;

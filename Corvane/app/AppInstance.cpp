@@ -197,15 +197,26 @@ QString AppInstance::Log() {
   return QString::fromStdString(link_->logText());
 }
 
-QByteArray AppInstance::Capture(qlonglong since) {
-  if (!link_) {
-    sendErrorReply(kNotReady, QStringLiteral("not connected to the device"));
+void AppInstance::StartCapture() {
+  if (refuseUnlessConnected()) return;
+  const QString caller = message().service();
+  if (captures_.contains(caller)) return;
+  captures_.insert(caller, {});
+  // A capture whose caller is gone (interrupted, killed) is let go with it.
+  auto* gone = new QDBusServiceWatcher(caller, connection(), QDBusServiceWatcher::WatchForUnregistration, this);
+  QObject::connect(gone, &QDBusServiceWatcher::serviceUnregistered, this, [this, gone](const QString& name) {
+    captures_.remove(name);
+    gone->deleteLater();
+  });
+}
+
+QByteArray AppInstance::Capture() {
+  const QString caller = message().service();
+  if (!link_ || !captures_.contains(caller)) {
+    sendErrorReply(kNotReady, QStringLiteral("no capture was started"));
     return {};
   }
-  std::vector<AirRecord> records;
-  for (const auto& r : link_->airLog())
-    if (std::chrono::duration_cast<std::chrono::milliseconds>(r.time.time_since_epoch()).count() >= since) records.push_back(r);
-  const Bytes file = capture::write(capture::sessionOf(*link_, std::move(records)));
+  const Bytes file = capture::write(capture::sessionOf(*link_, captures_.take(caller)));
   return QByteArray(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
 }
 
@@ -247,9 +258,19 @@ void AppInstance::emitSignal(const QString& name, const QVariantList& args) {
 
 void AppInstance::setLink(IQOSManager* link) {
   if (link_ && observer_) link_->unobserve(observer_);
-  observer_ = 0;
+  if (link_ && listener_) link_->unlisten(listener_);
+  observer_ = listener_ = 0;
   link_ = link;
   if (!link_) return;
+  listener_ = link_->listen([this](const LinkEvent& e) {
+    if (e.kind != LinkEvent::Kind::air) return;
+    // Hours of battery values and many whole reads fit; beyond, the newest are kept.
+    constexpr std::size_t kLimit = 500'000;
+    for (auto& records : captures_) {
+      if (records.size() >= kLimit) records.erase(records.begin(), records.begin() + kLimit / 10);
+      records.push_back(e.air);
+    }
+  });
   observer_ = link_->observe([this](Property p) {
     if (watchers_.isEmpty() || p == Property::found) return;  // nobody watching: nothing to send
     if (p != Property::log) {

@@ -7,6 +7,7 @@
 // tool does on its own link, and answers when that command ends (no polling).
 #include <QDBusContext>
 #include <QDBusMessage>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+#include "LinkTypes.h"
 #include "Task.h"
 
 namespace corvane {
@@ -62,7 +64,8 @@ class AppInstance final : public QObject, protected QDBusContext {
   Q_SCRIPTABLE void Vibrate(int seconds);
   Q_SCRIPTABLE QStringList Send(const QString& hex);
   Q_SCRIPTABLE QString Log();
-  Q_SCRIPTABLE QByteArray Capture(qlonglong since);
+  Q_SCRIPTABLE void StartCapture();
+  Q_SCRIPTABLE QByteArray Capture();
   Q_SCRIPTABLE void Forget();
   Q_SCRIPTABLE QStringList Watch();
 
@@ -87,6 +90,9 @@ class AppInstance final : public QObject, protected QDBusContext {
   IQOSManager* link_ = nullptr;
   int observer_ = 0;
   QSet<QString> watchers_;  // bus names of running `corvanectl watch`es: signals only while any
+  // What went over the air for each running `corvanectl capture`, by its bus name.
+  QHash<QString, std::vector<AirRecord>> captures_;
+  int listener_ = 0;
   std::vector<CancelToken> callers_;  // of the calls still running
   int running_ = 0;  // callers' commands not yet answered
   bool quitting_ = false;

@@ -80,7 +80,7 @@ AppOptions parseAppOptions(const QStringList& arguments) {
       return o;
     }
     o.replay = std::make_shared<const capture::Recording>(std::move(recording.value()));
-    if (!o.simulate) o.simulate = o.replay->name ? QString::fromStdString(*o.replay->name) : kDefaultSimulated;
+    if (!o.simulate) o.simulate = QString::fromStdString(capture::replayName(*o.replay));
   }
   if (parser.isSet(config)) o.config = parser.value(config);
   if (parser.isSet(tour)) o.tourDir = parser.value(tour);

@@ -6,6 +6,11 @@ namespace corvane::sim {
 
 ReplayDevice::ReplayDevice(capture::Recording recording) : recording_(std::move(recording)) {
   for (const auto& e : recording_.exchanges) replies_[e.frame].times.push_back(&e.answers);
+  // A table without the command characteristic (a discovery cut short, the conversation found
+  // by its frames) would leave the link without its device: the usual table stands in.
+  for (const auto& s : recording_.services)
+    for (const auto& c : s.characteristics)
+      if (c.uuid == gatt::commandCharacteristic()) services_ = recording_.services;
 }
 
 std::vector<Bytes> ReplayDevice::answer(const Bytes& frame) {

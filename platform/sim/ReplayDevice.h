@@ -13,16 +13,20 @@ namespace corvane::sim {
 class ReplayDevice {
  public:
   explicit ReplayDevice(capture::Recording recording);
+  ReplayDevice(const ReplayDevice&) = delete;  // it points into its own recording
+  ReplayDevice& operator=(const ReplayDevice&) = delete;
 
   std::vector<Bytes> answer(const Bytes& frame);
-  // What a read of the characteristic gives; the battery's last value for the battery.
+  // What a read of the characteristic gives; the battery's last value for the battery; none
+  // for a characteristic the capture never read.
   std::optional<Bytes> read(const BleUuid& characteristic) const;
   std::optional<Bytes> battery() const { return recording_.battery; }
-  // The GATT table the capture discovered; empty when it has none.
-  const std::vector<Service>& services() const { return recording_.services; }
+  // The GATT table the capture discovered, when it has the command characteristic; else empty.
+  const std::vector<Service>& services() const { return services_; }
 
  private:
   capture::Recording recording_;
+  std::vector<Service> services_;
   struct Replies {
     std::vector<const std::vector<Bytes>*> times;  // each time the frame came, what followed
     std::size_t next = 0;

@@ -89,7 +89,11 @@ class SimCentral::SimPeripheral final : public Peripheral, public std::enable_sh
   }
   void readValue(const Characteristic& c) override {
     later(1, [self = self(), c] {
-      if (self->link == Link::connected) self->delegate().didUpdateValue(self, c, self->valueOf(c), std::nullopt);
+      if (self->link != Link::connected) return;
+      // A replayed device refuses a read its capture never saw, as a device refuses an unreadable one.
+      if (self->replay_ && !self->replay_->read(c.uuid))
+        return self->delegate().didUpdateValue(self, c, {}, Error::platform("Reading is not permitted."));
+      self->delegate().didUpdateValue(self, c, self->valueOf(c), std::nullopt);
     });
   }
   void writeValue(const Bytes& value, const Characteristic& c, WriteType type) override {

@@ -69,7 +69,7 @@ std::unique_ptr<SimHarness> replay(const Bytes& file) {
   auto recording = capture::read(file);
   if (!recording) throw std::runtime_error(recording.error().description);
   sim::SimOptions options;
-  options.name = recording.value().name.value_or("IQOS ILUMA i PRIME");
+  options.name = capture::replayName(recording.value());
   options.replay = std::make_shared<const capture::Recording>(recording.value());
   auto r = std::make_unique<SimHarness>(options);
   r->scanAndConnect();
@@ -187,7 +187,7 @@ Bytes asMonitor(const std::vector<Packet>& packets) {
   for (const auto& p : packets) {
     const std::uint32_t opcode = p.type == btsnoop::PacketType::acl ? (p.received ? 5 : 4) : p.type == btsnoop::PacketType::event ? 3 : 2;
     put32(std::uint32_t(p.data.size())), put32(std::uint32_t(p.data.size())), put32(opcode), put32(0);
-    const auto stamp = std::uint64_t(p.microseconds + 0x00E03AB44A676000LL);
+    const auto stamp = std::uint64_t(p.microseconds) + 0x00DCDDB30F2F8000ULL;
     for (int s = 56; s >= 0; s -= 8) out.push_back(std::uint8_t(stamp >> s));
     out.insert(out.end(), p.data.begin(), p.data.end());
   }

@@ -1,7 +1,7 @@
 #include "AppLink.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QTimer>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -218,7 +218,10 @@ class Listener final : public QObject {
 
 std::vector<std::uint8_t> appCapture(std::optional<long long> seconds) {
   auto& app = proxy();
-  const qlonglong since = QDateTime::currentMSecsSinceEpoch();
+  app.setTimeout(kReadTimeoutMs);
+  auto started = app.StartCapture();
+  started.waitForFinished();
+  check(started, "StartCapture");
   QEventLoop loop;
   bool appQuit = false;
   QDBusServiceWatcher gone(kService, QDBusConnection::sessionBus(), QDBusServiceWatcher::WatchForUnregistration);
@@ -226,15 +229,19 @@ std::vector<std::uint8_t> appCapture(std::optional<long long> seconds) {
     appQuit = true;
     loop.quit();
   });
-  QTimer end;
-  end.setSingleShot(true);
-  QObject::connect(&end, &QTimer::timeout, &loop, &QEventLoop::quit);
-  if (seconds) end.start(std::chrono::seconds(*seconds));
+  // Looked at each minute: a timer's interval is an int of milliseconds, and --seconds may be days.
+  QDeadlineTimer deadline = seconds ? QDeadlineTimer(std::chrono::seconds(*seconds)) : QDeadlineTimer(QDeadlineTimer::Forever);
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+    if (deadline.hasExpired()) loop.quit();
+    tick.start(std::min<qint64>(deadline.remainingTime(), 60'000));
+  });
+  if (seconds) tick.start(std::min<qint64>(deadline.remainingTime(), 60'000));
   const auto wake = endOnStopSignal(loop);
   if (!stopRequested()) loop.exec();
   if (appQuit) throw CliError(kDeviceFailed, "the Corvane app has quit; the capture ends with it");
-  app.setTimeout(kReadTimeoutMs);
-  auto reply = app.Capture(since);
+  holdStopSignals();  // what was captured is fetched and written whole
+  auto reply = app.Capture();
   reply.waitForFinished();
   check(reply, "Capture");
   const QByteArray file = reply.value();

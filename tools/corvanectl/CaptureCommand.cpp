@@ -34,19 +34,22 @@ void writeWhole(const std::filesystem::path& file, const Bytes& bytes) {
   struct stat existing {};
   if (::stat(target.c_str(), &existing) == 0) ::fchmod(fd, existing.st_mode & 07777);
   std::size_t done = 0;
+  int error = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n <= 0) {
+      error = n == 0 ? EIO : errno;
+      break;
+    }
     done += std::size_t(n);
   }
-  const bool written = done == bytes.size() && ::fsync(fd) == 0;
-  const int error = errno;
+  if (!error && ::fsync(fd) != 0) error = errno;
   ::close(fd);
-  if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
-    const int why = written ? errno : error;
+  if (!error && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+  if (error) {
     ::unlink(temporary.c_str());
-    throw CliError(kDeviceFailed, "cannot write " + file.string() + ": " + std::strerror(why));
+    throw CliError(kDeviceFailed, "cannot write " + file.string() + ": " + std::strerror(error));
   }
 }
 
@@ -68,6 +71,8 @@ int captureCommand(const GlobalOptions& g, const Args& a) {
   std::error_code ec;
   const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
   if (!std::filesystem::is_directory(folder, ec)) throw usageError("no folder " + folder.string());
+  // Said now, not after an hour of capturing.
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) throw usageError("cannot write into " + folder.string() + ": " + std::strerror(errno));
   stopQuietly();  // meant to be stopped by a signal: that ends it with 0
 #ifdef CORVANECTL_APP_LINK
   if (throughApp(g)) {
@@ -87,11 +92,23 @@ int captureCommand(const GlobalOptions& g, const Args& a) {
   } catch (const CliError&) {
     if (!s.interrupted()) throw;
   }
-  const Duration limit = seconds ? Duration(std::chrono::seconds(*seconds)) : Duration(std::chrono::hours(24 * 365));
-  const Duration end = s.now() + limit;
-  while (!s.interrupted() && s.now() < end) s.runUntil([] { return false; }, end - s.now());
+  // The file is rewritten whole every little while, so that a capture killed outright loses
+  // only its last moments.
+  constexpr Duration kCheckpoint = std::chrono::seconds(10);
+  const Duration end = seconds ? s.now() + Duration(std::chrono::seconds(*seconds)) : Duration::max();
+  std::size_t written = 0;
+  const auto save = [&] {
+    writeWhole(file, capture::write(capture::sessionOf(s.link(), records)));
+    written = records.size();
+  };
+  save();
+  while (!s.interrupted() && s.now() < end) {
+    s.runUntil([] { return false; }, std::min(kCheckpoint, end - s.now()));
+    if (records.size() != written && !s.interrupted()) save();
+  }
+  holdStopSignals();  // the last of it is written whole
   s.link().unlisten(listening);
-  writeWhole(file, capture::write(capture::sessionOf(s.link(), std::move(records))));
+  save();
   s.disconnect();
   return kOk;
 }

@@ -9,10 +9,14 @@ namespace {
 volatile std::sig_atomic_t gInterrupted = 0;
 volatile std::sig_atomic_t gSignal = SIGINT;
 volatile std::sig_atomic_t gQuietStop = 0;
+volatile std::sig_atomic_t gHeld = 0;
 int gWakePipe[2] = {-1, -1};
 
-extern "C" void onWatchdog(int) { ::_exit(gQuietStop ? 0 : 128 + gSignal); }
+extern "C" void onWatchdog(int) {
+  if (!gHeld) ::_exit(gQuietStop ? 0 : 128 + gSignal);
+}
 extern "C" void onInterrupt(int sig) {
+  if (gHeld) return;
   if (gInterrupted) ::_exit(gQuietStop ? 0 : 128 + sig);
   gInterrupted = 1;
   gSignal = sig;
@@ -40,6 +44,10 @@ void drainStopFd() {
   }
 }
 void stopQuietly() { gQuietStop = 1; }
+void holdStopSignals() {
+  gHeld = 1;
+  ::alarm(0);
+}
 bool stopsQuietly() { return gQuietStop != 0; }
 
 }  // namespace corvanectl

@@ -16,6 +16,9 @@ int stopFd();
 void drainStopFd();
 // scan and watch are meant to be stopped this way: they then end with 0.
 void stopQuietly();
+// From here on the work in hand is finished whatever comes (a file written whole): the watchdog
+// is called off and further stop signals are passed over.
+void holdStopSignals();
 bool stopsQuietly();
 
 }  // namespace corvanectl

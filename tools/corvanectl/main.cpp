@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     if (replay) {
       // A replay is a simulated device that answers as the capture does, under the capture's name.
       g.replay = loadReplay(*replay);
-      if (!g.simulate) g.simulate = g.replay->name.value_or("IQOS ILUMA i PRIME");
+      if (!g.simulate) g.simulate = corvane::capture::replayName(*g.replay);
     }
     if (g.virtualTime && !g.simulate) throw usageError("--virtual-time needs --simulate or --replay");
     if (i >= args.size()) {
