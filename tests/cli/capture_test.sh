@@ -88,7 +88,12 @@ kill -INT $pid
 wait $pid
 code=$?
 [ "$code" = 0 ] || fail "an interrupted capture ended with $code: $(cat "$work/err")"
-[ "$(frames "$work/i.btsnoop" | head -n 3)" = "$(head -n 3 "$work/capture-frames")" ] || fail "the interrupted capture is not whole"
+frames "$work/i.btsnoop" | cmp -s - "$work/capture-frames" || fail "the interrupted capture is not the session's"
+# Stamped with the time of the session, as Wireshark reads it.
+first=$(tshark -r "$work/i.btsnoop" -T fields -e frame.time_epoch -c 1 2>/dev/null)
+now=$(date +%s)
+[ -n "$first" ] && awk -v t="$first" -v n="$now" 'BEGIN { exit !(t > n - 120 && t <= n + 1) }' ||
+  fail "the capture is stamped $first, not about $now"
 
 if [ $failures -gt 0 ]; then
   echo "$failures capture check(s) failed"

@@ -177,20 +177,84 @@ std::vector<Packet> otherDevice(std::int64_t at) {
 }
 
 // The same packets as the Linux monitor (btmon -w) writes them: datalink 2001, the packet's
-// kind in the record's flags, no H4 byte.
+// kind and its adapter in the record's flags, no H4 byte; its own notes between them.
 Bytes asMonitor(const std::vector<Packet>& packets) {
   Bytes out = btsnoop::write({});
   out[15] = 0xD1, out[14] = 0x07;  // datalink 2001
   const auto put32 = [&](std::uint32_t v) {
     for (int s = 24; s >= 0; s -= 8) out.push_back(std::uint8_t(v >> s));
   };
+  const auto note = [&] {  // a system note (opcode 12) such as btmon writes
+    const std::string text = "Bluetooth subsystem version 2.22";
+    put32(std::uint32_t(text.size())), put32(std::uint32_t(text.size())), put32(12), put32(0);
+    for (int i = 0; i < 8; ++i) out.push_back(0);
+    out.insert(out.end(), text.begin(), text.end());
+  };
+  note();
   for (const auto& p : packets) {
     const std::uint32_t opcode = p.type == btsnoop::PacketType::acl ? (p.received ? 5 : 4) : p.type == btsnoop::PacketType::event ? 3 : 2;
-    put32(std::uint32_t(p.data.size())), put32(std::uint32_t(p.data.size())), put32(opcode), put32(0);
+    put32(std::uint32_t(p.data.size())), put32(std::uint32_t(p.data.size())), put32(std::uint32_t(p.controller) << 16 | opcode), put32(0);
     const auto stamp = std::uint64_t(p.microseconds) + 0x00DCDDB30F2F8000ULL;
     for (int s = 56; s >= 0; s -= 8) out.push_back(std::uint8_t(stamp >> s));
     out.insert(out.end(), p.data.begin(), p.data.end());
   }
+  note();
+  return out;
+}
+
+// The capture as a phone's HCI log shows such a session: the newer LE events (an extended
+// advertising report, the enhanced connection complete), an MTU exchange, the model number
+// read in two parts (a read, then a blob), then the device gone and its connection handle used
+// by another device that writes frames of its own.
+std::vector<Packet> asPhoneLog(const Bytes& file) {
+  std::vector<Packet> out;
+  const Bytes name = {'I', 'Q', 'O', 'S', ' ', 'I', 'L', 'U', 'M', 'A', ' ', 'i', ' ', 'P', 'R', 'I', 'M', 'E'};
+  const auto event = [](std::int64_t t, Bytes parameters) {
+    return Packet{t, true, btsnoop::PacketType::event, btsnoop::eventPacket(0x3E, parameters), 0};
+  };
+  const auto att = [](std::int64_t t, bool received, std::uint16_t handle, Bytes pdu) {
+    return Packet{t, received, btsnoop::PacketType::acl, btsnoop::aclPacket(handle, received, 0x0004, pdu), 0};
+  };
+  std::int64_t last = 0;
+  const auto packets = btsnoop::read(file).value();
+  for (const auto& p : packets) {
+    last = p.microseconds;
+    if (p.type != btsnoop::PacketType::event) {
+      out.push_back(p);
+      continue;
+    }
+    const Bytes& e = p.data;  // code, length, subevent, …
+    if (e[2] == 0x02) {  // the advertising report, extended: type, address, PHYs, …, then the data
+      Bytes r{0x0D, 0x01, 0x13, 0x00, 0x00};
+      r.insert(r.end(), e.begin() + 6, e.begin() + 12);  // the address
+      r.insert(r.end(), {0x01, 0x00, 0xFF, 0x7F, 0xC6, 0x00, 0x00, 0x00, 0, 0, 0, 0, 0, 0});
+      Bytes data{0x02, 0x01, 0x06, std::uint8_t(name.size() + 1), 0x09};
+      data.insert(data.end(), name.begin(), name.end());
+      r.push_back(std::uint8_t(data.size()));
+      r.insert(r.end(), data.begin(), data.end());
+      out.push_back(event(p.microseconds, r));
+    } else if (e[2] == 0x01) {  // the connection, enhanced (v2): with the resolvable addresses and more
+      Bytes c{0x29};
+      c.insert(c.end(), e.begin() + 3, e.begin() + 14);  // status, handle, role, address type, address
+      c.insert(c.end(), 12, 0);                          // local and peer resolvable addresses
+      c.insert(c.end(), e.begin() + 14, e.end());        // interval, latency, time-out, accuracy
+      c.insert(c.end(), {0xFF, 0xFF, 0xFF});             // advertising and sync handles
+      out.push_back(event(p.microseconds, c));
+      out.push_back(att(p.microseconds, false, 0x0040, {0x02, 0xF7, 0x00}));  // MTU exchange
+      out.push_back(att(p.microseconds, true, 0x0040, {0x03, 0x17, 0x00}));
+    }
+  }
+  // The model number again, longer than one response: a read and a blob.
+  const Bytes first = {0x0B, 'I', 'L', 'U', 'M', 'A', ' ', 'i', ' ', 'P', 'R', 'I', 'M', 'E', ' ', 'L', 'O', 'N', 'G', ' ', 'N', 'A'};
+  out.push_back(att(last + 1, false, 0x0040, {0x0A, 0x0A, 0x00}));
+  out.push_back(att(last + 2, true, 0x0040, first));
+  out.push_back(att(last + 3, false, 0x0040, {0x0C, 0x0A, 0x00, 0x15, 0x00}));
+  out.push_back(att(last + 4, true, 0x0040, {0x0D, 'M', 'E'}));
+  // Gone; the handle then serves another device, which writes its own frames.
+  out.push_back(Packet{last + 5, true, btsnoop::PacketType::event, btsnoop::eventPacket(0x05, {0x00, 0x40, 0x00, 0x13}), 0});
+  const Bytes other{0x01, 0x00, 0x40, 0x00, 0x00, 0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x18, 0x00, 0x00, 0x00, 0xF4, 0x01, 0x00};
+  out.push_back(event(last + 6, other));
+  for (int i = 0; i < 40; ++i) out.push_back(att(last + 7 + i, false, 0x0040, {0x12, 0x03, 0x00, std::uint8_t(i), 0x01}));
   return out;
 }
 
@@ -210,7 +274,17 @@ TEST(Capture, TheConversationIsFoundWithoutDiscoveryAmongOtherTrafficAndInEveryC
     bool discovered;  // the battery is known by its handle only from a discovery (it was read, not notified)
   } rows[] = {
       {"H4, fragmented, without discovery, beside another device", btsnoop::write(bare), false},
-      {"Linux monitor", asMonitor(btsnoop::read(s.file).value()), true},
+      {"Linux monitor, beside another adapter's traffic on the same handle", asMonitor([&] {
+         auto packets = btsnoop::read(s.file).value();
+         for (auto p : otherDevice(0)) {
+           p.controller = 1;
+           p.data[0] = 0x40;  // connection 0x0040 there too
+           packets.push_back(p);
+         }
+         return packets;
+       }()),
+       true},
+      {"a phone's log: newer LE events, MTU, a blob, the handle used again", btsnoop::write(asPhoneLog(s.file)), true},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -223,8 +297,15 @@ TEST(Capture, TheConversationIsFoundWithoutDiscoveryAmongOtherTrafficAndInEveryC
     }
     if (row.discovered) {
       EXPECT_EQ(read.value().battery, original.battery);
+      EXPECT_EQ(read.value().name, "IQOS ILUMA i PRIME");
     }
   }
+  // The phone's log: the model number whole, from its read and its blob.
+  const auto phone = capture::read(btsnoop::write(asPhoneLog(s.file))).value();
+  std::string model;
+  for (const auto& [uuid, value] : phone.reads)
+    if (uuid == gatt::modelNumber()) model.assign(value.begin(), value.end());
+  EXPECT_EQ(model, "ILUMA i PRIME LONG NAME");
   // Without its discovery the replay still answers every frame as the device did.
   auto r = replay(btsnoop::write(bare));
   EXPECT_EQ(commandFrames(*r->link).size() > 10, true);
