@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Corvane
 
 // The device picture on its floor, the skin button and the skin chips.
@@ -17,15 +16,23 @@ ColumnLayout {
     readonly property bool ready: connection.ready
     readonly property real pictureHeight: ready ? 214 : 244
     // Blur, shadow and saturation need shaders: the software renderer draws the plain picture.
-    // The shader effects (shadow, desaturation, mask, blur) join after the window's first frame:
-    // they are most of what it would otherwise wait for.
+    // The shader effects (shadow, desaturation, mask, blur) join after the window's first frame,
+    // their module loaded only then (HeroEffects): it would be most of what that frame waits for.
     property bool afterFirstFrame: false
     Connections {
         target: hero.Window.window
         enabled: !hero.afterFirstFrame
         function onFrameSwapped() { hero.afterFirstFrame = true }
     }
-    readonly property bool effects: afterFirstFrame && GraphicsInfo.api !== GraphicsInfo.Software && GraphicsInfo.api !== GraphicsInfo.Unknown
+    Loader {
+        id: effectKit
+        active: hero.afterFirstFrame && GraphicsInfo.api !== GraphicsInfo.Software && GraphicsInfo.api !== GraphicsInfo.Unknown
+        asynchronous: true
+        source: "HeroEffects.qml"
+        onLoaded: item.reflectionMask = reflectionMask
+    }
+    readonly property var kit: effectKit.status === Loader.Ready ? effectKit.item : null
+    readonly property bool effects: kit !== null
     // The slow float: sin(1.35 t) while ready, on the aura's tick (12 frames a second); still otherwise.
     property real f: 0
     spacing: 8
@@ -69,19 +76,19 @@ ColumnLayout {
                     x: 24; y: 24
                     width: pictureFrame.width; height: pictureFrame.height
                     layer.enabled: hero.effects
-                    layer.effect: DropShadow { transparentBorder: true; color: Qt.rgba(0, 0, 0, 0.45); radius: 14; samples: 29; verticalOffset: 8 }
+                    layer.effect: hero.kit ? hero.kit.shadow : null
                     Image {
                         id: picture
                         objectName: "devicePicture"
                         source: "qrc:/Corvane/images/" + hero.skin.image + ".svg"
+                        asynchronous: true
                         sourceSize.height: hero.pictureHeight * 2
                         height: hero.pictureHeight
                         fillMode: Image.PreserveAspectFit
                         anchors.horizontalCenter: parent.horizontalCenter
                         opacity: hero.ready ? 1 : 0.65
-                        // Saturation 1.03 when ready (indistinguishable from 1), 0.74 otherwise.
                         layer.enabled: hero.effects && !hero.ready
-                        layer.effect: Desaturate { desaturation: 0.26 }
+                        layer.effect: hero.kit ? hero.kit.desaturate : null
                         Accessible.ignored: true
                         Behavior on source { SequentialAnimation {
                             NumberAnimation { target: picture; property: "opacity"; to: 0; duration: 150 }
@@ -149,7 +156,7 @@ ColumnLayout {
                   Item {
                     width: parent.width; height: 44
                     layer.enabled: hero.effects
-                    layer.effect: OpacityMask { maskSource: reflectionMask }
+                    layer.effect: hero.kit ? hero.kit.fade : null
                     Rectangle {
                         id: reflectionMask
                         visible: false
@@ -161,13 +168,14 @@ ColumnLayout {
                     }
                     Image {
                         source: picture.source
+                        asynchronous: true
                         sourceSize.height: hero.pictureHeight * 2
                         height: hero.pictureHeight
                         fillMode: Image.PreserveAspectFit
                         anchors.horizontalCenter: parent.horizontalCenter
                         transform: Scale { origin.y: hero.pictureHeight / 2; yScale: -1 }
                         layer.enabled: hero.effects
-                        layer.effect: FastBlur { radius: 4 }
+                        layer.effect: hero.kit ? hero.kit.blur : null
                         Accessible.ignored: true
                     }
                   }
