@@ -216,19 +216,27 @@ class Listener final : public QObject {
 };
 }  // namespace
 
+// A loop that also ends when the app leaves the bus, and says whether it did.
+struct UntilAppQuits {
+  QEventLoop loop;
+  bool appQuit = false;
+  QDBusServiceWatcher gone{kService, QDBusConnection::sessionBus(), QDBusServiceWatcher::WatchForUnregistration};
+  UntilAppQuits() {
+    QObject::connect(&gone, &QDBusServiceWatcher::serviceUnregistered, &loop, [this] {
+      appQuit = true;
+      loop.quit();
+    });
+  }
+};
+
 std::vector<std::uint8_t> appCapture(std::optional<long long> seconds) {
   auto& app = proxy();
   app.setTimeout(kReadTimeoutMs);
   auto started = app.StartCapture();
   started.waitForFinished();
   check(started, "StartCapture");
-  QEventLoop loop;
-  bool appQuit = false;
-  QDBusServiceWatcher gone(kService, QDBusConnection::sessionBus(), QDBusServiceWatcher::WatchForUnregistration);
-  QObject::connect(&gone, &QDBusServiceWatcher::serviceUnregistered, &loop, [&] {
-    appQuit = true;
-    loop.quit();
-  });
+  UntilAppQuits waiting;
+  QEventLoop& loop = waiting.loop;
   // Looked at each minute: a timer's interval is an int of milliseconds, and --seconds may be days.
   QDeadlineTimer deadline = seconds ? QDeadlineTimer(std::chrono::seconds(*seconds)) : QDeadlineTimer(QDeadlineTimer::Forever);
   QTimer tick;
@@ -239,7 +247,7 @@ std::vector<std::uint8_t> appCapture(std::optional<long long> seconds) {
   if (seconds) tick.start(std::min<qint64>(deadline.remainingTime(), 60'000));
   const auto wake = endOnStopSignal(loop);
   if (!stopRequested()) loop.exec();
-  if (appQuit) throw CliError(kDeviceFailed, "the Corvane app has quit; the capture ends with it");
+  if (waiting.appQuit) throw CliError(kDeviceFailed, "the Corvane app has quit; the capture ends with it");
   holdStopSignals();  // what was captured is fetched and written whole
   auto reply = app.Capture();
   reply.waitForFinished();
@@ -256,13 +264,8 @@ void appWatch(const AppWatchHandlers& handlers) {
   app.setTimeout(kReadTimeoutMs);
   // Listening first, so nothing falls between the snapshot and the first change.
   Listener listener(app, handlers);
-  QEventLoop loop;
-  bool appQuit = false;
-  QDBusServiceWatcher gone(kService, QDBusConnection::sessionBus(), QDBusServiceWatcher::WatchForUnregistration);
-  QObject::connect(&gone, &QDBusServiceWatcher::serviceUnregistered, &loop, [&] {
-    appQuit = true;
-    loop.quit();
-  });
+  UntilAppQuits waiting;
+  QEventLoop& loop = waiting.loop;
   auto reply = app.Watch();
   reply.waitForFinished();
   check(reply, "Watch");
@@ -275,7 +278,7 @@ void appWatch(const AppWatchHandlers& handlers) {
   handlers.snapshot(properties);
   const auto wake = endOnStopSignal(loop);
   if (!stopRequested()) loop.exec();
-  if (appQuit && !stopRequested()) throw CliError(kDeviceFailed, "the Corvane app has quit; the watch ends with it");
+  if (waiting.appQuit && !stopRequested()) throw CliError(kDeviceFailed, "the Corvane app has quit; the watch ends with it");
 }
 
 }  // namespace corvanectl
