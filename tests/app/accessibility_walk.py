@@ -46,6 +46,7 @@ EXPECTED = {
                       (r"\d\.\d{3} V", r"\d\.\d{3} V")],
     "raw-counters": [(r"0x8E", r"0x8E"), (r"累计加热根数.*\d+", r"Sticks heated.*\d+")],
     "console": [(r"00 C0 02 23 C3", r"00 C0 02 23 C3")],
+    "export-dialog": [(r"导出日志", r"Export log"), (r"Wireshark capture \(\.btsnoop\)", r"Wireshark capture \(\.btsnoop\)")],
     # Every row of the settings table, as the table words it.
     "settings-every-row": [(r"LED 指示灯亮度", r"LED brightness"), (r"FlexBattery", r"FlexBattery"),
                            (r"FlexPuff", r"FlexPuff"), (r"Pause Mode", r"Pause Mode"),
@@ -62,6 +63,7 @@ STATES = [
     ("settings-ready", pyatspi.ROLE_CHECK_BOX, ("自动连接", "Connect and reconnect"), CHECKED),
     ("settings-every-row", pyatspi.ROLE_CHECK_BOX, ("FlexPuff", "FlexPuff"), CHECKED),
     ("device-information-expanded", pyatspi.ROLE_PUSH_BUTTON, ("设备信息", "Device information"), CHECKED),
+    ("export-dialog", pyatspi.ROLE_RADIO_BUTTON, ("文本 (.txt)", "Text (.txt)"), CHECKED),
 ]
 
 
