@@ -216,7 +216,8 @@ QByteArray AppInstance::Capture() {
     sendErrorReply(kNotReady, QStringLiteral("no capture was started"));
     return {};
   }
-  const Bytes file = capture::write(capture::sessionOf(*link_, captures_.take(caller)));
+  // Kept until the caller leaves the bus: a long capture is fetched more than once.
+  const Bytes file = capture::write(capture::sessionOf(*link_, captures_.value(caller)));
   return QByteArray(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
 }
 

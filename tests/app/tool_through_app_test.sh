@@ -72,7 +72,19 @@ exec "$WITH_FAKE_BLUEZ" --helper "$FAKE_HELPER" -- dbus-run-session -- bash -c '
 
   [ "$(connections)" = "$before" ] || fail "the tool opened a connection of its own ($before, then $(connections))"
   fake Status | grep -A1 "\"Connected\"" | grep -q "true" || fail "the device is no longer connected"
+  # A capture through an app that quits: exit 1, said, and the file holds what came before.
+  cap=$(mktemp -u).btsnoop
+  "$CORVANECTL" capture "$cap" 2>"$log.capture" &
+  capturer=$!
+  sleep 1
+  "$CORVANECTL" send "00 C0 02 23 C3" >/dev/null 2>&1
+  sleep 11
   kill $app; wait $app 2>/dev/null
+  wait $capturer; code=$?
+  [ $code -eq 1 ] && grep -q "the Corvane app has quit" "$log.capture" || fail "capture as the app quit: exit $code, $(cat "$log.capture")"
+  out=$(tshark -r "$cap" -Y "btatt.opcode == 0x12" -T fields -e btatt.value 2>/dev/null | tr "\n" " ")
+  [[ "$out" == *"00c00223c3"* ]] || fail "the capture the app quit in lost what came before: $out"
+  rm -f "$cap" "$log.capture"
   rm -f "$log"
   [ $failures -eq 0 ] || { echo "$failures tool-through-app check(s) failed"; exit 1; }
   echo "tool-through-app checks passed"

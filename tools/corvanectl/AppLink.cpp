@@ -229,34 +229,44 @@ struct UntilAppQuits {
   }
 };
 
-std::vector<std::uint8_t> appCapture(std::optional<long long> seconds) {
+void appCapture(std::optional<long long> seconds, const std::function<void(const std::vector<std::uint8_t>&)>& save) {
   auto& app = proxy();
   app.setTimeout(kReadTimeoutMs);
   auto started = app.StartCapture();
   started.waitForFinished();
   check(started, "StartCapture");
+  bool saved = false;
+  // Checked as any answer from the bus: a whole capture, before it is written anywhere.
+  const auto fetch = [&] {
+    auto reply = app.Capture();
+    reply.waitForFinished();
+    check(reply, "Capture");
+    const QByteArray file = reply.value();
+    std::vector<std::uint8_t> bytes(file.begin(), file.end());
+    if (!corvane::btsnoop::read(bytes)) throw invalidAnswer("capture");
+    save(bytes);
+    saved = true;
+  };
   UntilAppQuits waiting;
   QEventLoop& loop = waiting.loop;
-  // Looked at each minute: a timer's interval is an int of milliseconds, and --seconds may be days.
+  // Fetched every ten seconds, and the deadline looked at then (a timer's interval is an int of
+  // milliseconds, and --seconds may be days).
   QDeadlineTimer deadline = seconds ? QDeadlineTimer(std::chrono::seconds(*seconds)) : QDeadlineTimer(QDeadlineTimer::Forever);
+  const auto next = [&] { return seconds ? std::min<qint64>(deadline.remainingTime(), 10'000) : 10'000; };
   QTimer tick;
   QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-    if (deadline.hasExpired()) loop.quit();
-    tick.start(std::min<qint64>(deadline.remainingTime(), 60'000));
+    if (deadline.hasExpired()) return loop.quit();
+    fetch();
+    tick.start(next());
   });
-  if (seconds) tick.start(std::min<qint64>(deadline.remainingTime(), 60'000));
+  tick.start(next());
   const auto wake = endOnStopSignal(loop);
   if (!stopRequested()) loop.exec();
-  if (waiting.appQuit) throw CliError(kDeviceFailed, "the Corvane app has quit; the capture ends with it");
-  holdStopSignals();  // what was captured is fetched and written whole
-  auto reply = app.Capture();
-  reply.waitForFinished();
-  check(reply, "Capture");
-  const QByteArray file = reply.value();
-  // Checked as any answer from the bus: a whole capture, before it is written anywhere.
-  std::vector<std::uint8_t> bytes(file.begin(), file.end());
-  if (!corvane::btsnoop::read(bytes)) throw invalidAnswer("capture");
-  return bytes;
+  if (waiting.appQuit)
+    throw CliError(kDeviceFailed, saved ? "the Corvane app has quit; the capture ends with it (the file holds what came before its last ten seconds)"
+                                        : "the Corvane app has quit; the capture ends with it, nothing written");
+  holdStopSignals();  // the last of it is fetched and written whole
+  fetch();
 }
 
 void appWatch(const AppWatchHandlers& handlers) {

@@ -32,9 +32,10 @@ void appVibrate(int seconds);
 std::vector<std::string> appSend(const std::string& hex);
 // `forget` in the app, which also stops reconnecting.
 void appForget();
-// `capture`: what the app's link sent and received from now until a stop signal or the end of
-// `seconds`, as a BTSnoop file. When the app quits first, CliError (exit 1).
-std::vector<std::uint8_t> appCapture(std::optional<long long> seconds);
+// `capture`: what the app's link sends and receives from now until a stop signal or the end of
+// `seconds`, as a BTSnoop file handed to `save` every little while and at the end (so the app
+// quitting loses only its last seconds). When the app quits first, CliError (exit 1).
+void appCapture(std::optional<long long> seconds, const std::function<void(const std::vector<std::uint8_t>&)>& save);
 
 // `watch` from the app: every property as (name, JSON value) first, then each change and each log
 // line (milliseconds since 1970, "TX"/"RX"/"--"/"!!", text) as it comes, until a stop signal.

@@ -77,7 +77,7 @@ int captureCommand(const GlobalOptions& g, const Args& a) {
 #ifdef CORVANECTL_APP_LINK
   if (throughApp(g)) {
     catchStopSignals();
-    writeWhole(file, appCapture(seconds));
+    appCapture(seconds, [&](const Bytes& bytes) { writeWhole(file, bytes); });
     return kOk;
   }
 #endif
