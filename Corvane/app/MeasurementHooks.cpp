@@ -29,7 +29,7 @@ void attachMeasurementHooks(WindowHost& host) {
     // Ends at once: what is measured is the time to the first frame, not the teardown after it.
     if (*first && quitAtFirst)
       QObject::connect(w, &QQuickWindow::frameSwapped, w, [] { std::_Exit(0); }, Qt::QueuedConnection);
-    if (*first && closeAtFirst)
+    if (closeAtFirst)  // every window, so that one made again from the tray is closed in turn
       QObject::connect(w, &QQuickWindow::frameSwapped, w, [w] { w->close(); }, Qt::SingleShotConnection);
     if (*first && startHidden) QTimer::singleShot(0, w, [w] { w->hide(); });
     if (*first && startMinimized) QTimer::singleShot(0, w, [w] { w->showMinimized(); });
@@ -55,9 +55,10 @@ void attachMeasurementHooks(WindowHost& host) {
   auto* timer = new QTimer(&host);
   QObject::connect(timer, &QTimer::timeout, &host, [frames, frameLog, current] {
     QFile out(frameLog);
+    // Frames drawn, the window's visibility, and whether there is a window at all (released to the tray: 0).
     const int visibility = *current ? int((*current)->visibility()) : 0;
     if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-      out.write(QStringLiteral("%1 %2\n").arg(frames->load()).arg(visibility).toUtf8());
+      out.write(QStringLiteral("%1 %2 %3\n").arg(frames->load()).arg(visibility).arg(*current ? 1 : 0).toUtf8());
   });
   timer->start(1000);
 }

@@ -26,8 +26,9 @@ bool WindowHost::create() {
   }
   window_ = qobject_cast<QQuickWindow*>(engine_->rootObjects().first());
   // Closed with the app going on in the tray: let go of the window once the close is done.
-  connect(window_, &QWindow::visibleChanged, this, [this](bool visible) {
-    if (!visible && releaseOnClose_ && releaseOnClose_() && window_->visibility() == QWindow::Hidden)
+  // Its visibility, not visibleChanged: a window is still "windowed" when visibleChanged(false) comes.
+  connect(window_, &QWindow::visibilityChanged, this, [this](QWindow::Visibility visibility) {
+    if (visibility == QWindow::Hidden && releaseOnClose_ && releaseOnClose_())
       QTimer::singleShot(0, this, [this] {
         if (window_ && !window_->isVisible()) release();
       });

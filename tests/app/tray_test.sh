@@ -29,13 +29,44 @@ exec "$WITH_FAKE_BLUEZ" --helper "$FAKE_HELPER" -- dbus-run-session -- xvfb-run 
   app=$!
   for _ in $(seq 100); do grep -q "\"registered\"" "$record" && grep -q "充电盒 [0-9]*%" "$record" && [ -s "$record.frames" ] && break; sleep 0.1; done
   grep -q "充电盒 [0-9]*%" "$record" || fail "--hidden: no tray icon following the device: $(cat "$record.app")"
-  [ "$(cat "$record.frames" 2>/dev/null)" = "0 0" ] || fail "--hidden: a window before the icon was activated: $(cat "$record.frames")"
+  [ "$(cat "$record.frames" 2>/dev/null)" = "0 0 0" ] || fail "--hidden: a window before the icon was activated: $(cat "$record.frames")"
   item=$(grep -o "\"registered\": \"[^\"]*\"" "$record" | tail -1 | cut -d\" -f4)
   dbus-send --session --print-reply --dest="$item" /StatusNotifierItem org.kde.StatusNotifierItem.Activate int32:0 int32:0 >/dev/null \
     || fail "--hidden: the icon could not be activated"
   frames=0 visibility=0
-  for _ in $(seq 100); do read -r frames visibility <"$record.frames"; [ "${frames:-0}" -gt 0 ] && [ "$visibility" = 2 ] && break; sleep 0.1; done
+  for _ in $(seq 100); do read -r frames visibility _ <"$record.frames"; [ "${frames:-0}" -gt 0 ] && [ "$visibility" = 2 ] && break; sleep 0.1; done
   [ "${frames:-0}" -gt 0 ] && [ "$visibility" = 2 ] || fail "--hidden: activating the icon showed no window (frames, visibility: $frames $visibility)"
+  kill $app; wait $app 2>/dev/null
+
+  # Closed to the tray after being shown (here each window closes after its first frame): the
+  # window and its engine are let go (the frame log says there is no window); activating the icon
+  # makes them again and draws, and that window is let go in turn.
+  : >"$record"
+  rm -f "$record.frames"
+  CORVANE_CLOSE_AFTER_FIRST_FRAME=1 CORVANE_FRAME_LOG="$record.frames" QT_QUICK_BACKEND=software "$CORVANE" --lang zh >"$record.app" 2>&1 &
+  app=$!
+  for _ in $(seq 100); do grep -q "\"registered\"" "$record" && break; sleep 0.1; done
+  item=$(grep -o "\"registered\": \"[^\"]*\"" "$record" | tail -1 | cut -d\" -f4)
+  frames=0
+  released() {  # released <frames seen before>: drawn since, then no window left
+    local seen=$1 visibility window
+    for _ in $(seq 100); do
+      read -r frames visibility window <"$record.frames" 2>/dev/null || frames=0
+      [ "${frames:-0}" -gt "$seen" ] && [ "$window" = 0 ] && return 0
+      sleep 0.1
+    done
+    return 1
+  }
+  released 0 || fail "closed to the tray: the window was not released (frames, visibility, window: $(cat "$record.frames" 2>/dev/null))"
+  for round in 1 2; do
+    dbus-send --session --print-reply --dest="$item" /StatusNotifierItem org.kde.StatusNotifierItem.Activate int32:0 int32:0 >/dev/null \
+      || fail "round $round: the icon could not be activated"
+    released "$frames" || fail "round $round: no window drawn and let go again (frames, visibility, window: $(cat "$record.frames"))"
+  done
+  : >"$record"
+  for _ in $(seq 100); do grep -q "充电盒 [0-9]*%" "$record" && break; sleep 0.1; done
+  grep -q "充电盒 [0-9]*%" "$record" || fail "after the tray: the icon no longer follows the device"
+  kill -0 $app 2>/dev/null || fail "the app ended on its way through the tray: $(tail -5 "$record.app")"
   kill $app $host; wait $app $host 2>/dev/null
 
   # No tray to start in: the window opens.
@@ -43,7 +74,7 @@ exec "$WITH_FAKE_BLUEZ" --helper "$FAKE_HELPER" -- dbus-run-session -- xvfb-run 
   CORVANE_FRAME_LOG="$record.frames" QT_QUICK_BACKEND=software "$CORVANE" --lang zh --hidden >"$record.app" 2>&1 &
   app=$!
   frames=0
-  for _ in $(seq 100); do read -r frames visibility <"$record.frames" 2>/dev/null || frames=0; [ "${frames:-0}" -gt 0 ] && break; sleep 0.1; done
+  for _ in $(seq 100); do read -r frames visibility _ <"$record.frames" 2>/dev/null || frames=0; [ "${frames:-0}" -gt 0 ] && break; sleep 0.1; done
   [ "${frames:-0}" -gt 0 ] || fail "--hidden without a tray: no window ($(cat "$record.app"))"
   kill $app; wait $app 2>/dev/null
   rm -f "$record" "$record.host" "$record.app" "$record.frames"
