@@ -35,8 +35,8 @@ ApplicationWindow {
         initialItem: DeviceView {
             connection: window.connection; device: window.device; tracker: window.tracker; preferences: window.preferences
             history: window.history
-            onOpenSettings: stack.push(settingsPage)
-            onOpenHistory: stack.push(historyPage)
+            onOpenSettings: window.openScreen("settings")
+            onOpenHistory: window.openScreen("history")
         }
         // Going back from the keyboard (Escape, Alt+Left, Backspace when not typing) and with the
         // mouse's back button.
@@ -47,32 +47,32 @@ ApplicationWindow {
     // The focus follows the screens, and whatever the keyboard focuses is scrolled into view.
     StackFocus { stack: stack }
     onActiveFocusItemChanged: Keyboard.reveal(activeFocusItem)
-    // The pushed screens, each with the view models it shows.
-    Component {
-        id: settingsPage
-        SettingsView {
-            connection: window.connection; device: window.device; preferences: window.preferences; desktop: window.desktop
-            onClose: stack.pop()
-            onOpenVibration: stack.push(vibrationPage)
-            onOpenCounters: stack.push(countersPage)
-            onOpenHistory: stack.push(historyPage)
-            onOpenDebug: stack.push(debugPage)
-        }
-    }
-    Component { id: historyPage; HistoryView { history: window.history; device: window.device; onClose: stack.pop() } }
-    Component { id: vibrationPage; VibrationSettingsView { device: window.device; onClose: stack.pop() } }
-    Component { id: countersPage; RawCountersView { connection: window.connection; device: window.device; onClose: stack.pop() } }
-    Component {
-        id: debugPage
-        DebugView { connection: window.connection; preferences: window.preferences; devConsole: window.devConsole; onClose: stack.pop() }
-    }
+    // The pushed screens, each with the view models it shows and where its links lead. Each file
+    // is loaded when its screen is first opened, not with the window.
+    readonly property var screens: ({
+        settings: {
+            file: "SettingsView.qml",
+            properties: () => ({ connection: connection, device: device, preferences: preferences, desktop: desktop }),
+            links: { openVibration: "vibration", openCounters: "counters", openHistory: "history", openDebug: "debug" }
+        },
+        history: { file: "HistoryView.qml", properties: () => ({ history: history, device: device }) },
+        vibration: { file: "VibrationSettingsView.qml", properties: () => ({ device: device }) },
+        counters: { file: "RawCountersView.qml", properties: () => ({ connection: connection, device: device }) },
+        debug: { file: "DebugView.qml", properties: () => ({ connection: connection, preferences: preferences, devConsole: devConsole }) }
+    })
     property alias stack: stack
 
-    // Opens a screen by name ("settings", "vibration", "counters", "debug", "history"); used by the tour.
+    // Opens a screen by name ("settings", "vibration", "counters", "debug", "history").
     function openScreen(name) {
-        const pages = { settings: settingsPage, vibration: vibrationPage, counters: countersPage, debug: debugPage, history: historyPage }
-        if (pages[name] === undefined) console.warn("corvane: no screen is named", name)
-        else stack.push(pages[name])
+        const screen = screens[name]
+        if (screen === undefined) {
+            console.warn("corvane: no screen is named", name)
+            return
+        }
+        const page = stack.push(Qt.resolvedUrl(screen.file), screen.properties())
+        if (!page) return
+        page.close.connect(back)
+        for (const link in screen.links || {}) page[link].connect(() => openScreen(screen.links[link]))
     }
     function back() { if (stack.depth > 1) stack.pop() }
 }

@@ -18,6 +18,7 @@ TestCase {
         const window = createTemporaryObject(appWindow, null, { width: 420, height: 760 })
         verify(window)
         tryVerify(() => window.visible && window.active !== undefined)
+        tryVerify(() => dashboard(window).loaded)
         return window
     }
     function connect(window) {

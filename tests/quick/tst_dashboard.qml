@@ -17,6 +17,7 @@ TestCase {
         harness.start(deviceName, radioOn === undefined ? true : radioOn)
         const view = createTemporaryObject(dashboard, testCase, { width: 420, height: 900 })
         verify(view)
+        tryVerify(() => view.loaded)  // the dashboard's content comes after the first frame
         return view
     }
     function makeReady(deviceName) {

@@ -19,6 +19,7 @@ TestCase {
         verify(window)
         window.requestActivate()
         tryVerify(() => window.active)
+        tryVerify(() => find(window.contentItem, "dashboard").loaded)
         tryCompare(window.connection, "state", ConnectionView.Idle)
         harness.connectSimulated()
         tryVerify(() => window.connection.ready && !window.connection.busy, 5000)
