@@ -7,6 +7,7 @@
 #include <malloc.h>
 #endif
 
+#include "HeroPictures.h"
 #include "ViewModels.h"
 
 namespace corvane {
@@ -18,6 +19,7 @@ WindowHost::~WindowHost() = default;
 bool WindowHost::create() {
   if (window_) return true;
   engine_ = std::make_unique<QQmlApplicationEngine>();
+  addHeroPictures(*engine_);
   engine_->setInitialProperties(screens_.initialProperties());
   engine_->load(QUrl(QStringLiteral("qrc:/Corvane/Main.qml")));
   if (engine_->rootObjects().isEmpty()) {

@@ -15,24 +15,6 @@ ColumnLayout {
     readonly property var skin: Theme.current
     readonly property bool ready: connection.ready
     readonly property real pictureHeight: ready ? 214 : 244
-    // Blur, shadow and saturation need shaders: the software renderer draws the plain picture.
-    // The shader effects (shadow, desaturation, mask, blur) join after the window's first frame,
-    // their module loaded only then (HeroEffects): it would be most of what that frame waits for.
-    property bool afterFirstFrame: false
-    Connections {
-        target: hero.Window.window
-        enabled: !hero.afterFirstFrame
-        function onFrameSwapped() { hero.afterFirstFrame = true }
-    }
-    Loader {
-        id: effectKit
-        active: hero.afterFirstFrame && GraphicsInfo.api !== GraphicsInfo.Software && GraphicsInfo.api !== GraphicsInfo.Unknown
-        asynchronous: true
-        source: "HeroEffects.qml"
-        onLoaded: item.reflectionMask = reflectionMask
-    }
-    readonly property var kit: effectKit.status === Loader.Ready ? effectKit.item : null
-    readonly property bool effects: kit !== null
     // The slow float: sin(1.35 t) while ready, on the aura's tick (12 frames a second); still otherwise.
     property real f: 0
     spacing: 8
@@ -45,13 +27,6 @@ ColumnLayout {
         if (showSkinPicker) { toggleSkinPicker(); skinButton.forceActiveFocus(Qt.TabFocusReason) }
     }
 
-    // A layer around shader effects: re-rendered only when what it holds changes, so moving or
-    // fading it each frame costs a textured quad instead of running the effects again.
-    component EffectCache: Item {
-        layer.enabled: enabled
-        layer.smooth: true
-    }
-
     // Called on each tick of the dashboard's clock (which runs only while shown).
     function tick() { f = ready ? AuraClock.floatPhase() : 0 }
     onReadyChanged: if (!ready) f = 0
@@ -61,42 +36,30 @@ ColumnLayout {
         Layout.topMargin: hero.ready ? 4 : 16
         implicitHeight: (hero.device.showsPrimeArt ? hero.pictureHeight : 160) + (hero.device.showsPrimeArt ? 36 : 16)
 
-        Item {  // the picture with its shadow (black 0.45, radius 14, 8 down), floating
+        Item {  // the picture on its shadow (black 0.45, blur 14, 8 down), floating
             id: pictureFrame
             visible: hero.device.showsPrimeArt
             width: parent.width; height: hero.pictureHeight
             y: -3 * hero.f
-            // Effects are drawn once into a cached layer (with room for the shadow); the float
-            // only moves the cached picture, so a frame costs one textured quad.
-            EffectCache {
-                anchors.fill: parent
-                anchors.margins: -24
-                enabled: hero.effects
-                Item {
-                    x: 24; y: 24
-                    width: pictureFrame.width; height: pictureFrame.height
-                    layer.enabled: hero.effects
-                    layer.effect: hero.kit ? hero.kit.shadow : null
-                    Image {
-                        id: picture
-                        objectName: "devicePicture"
-                        source: "qrc:/Corvane/images/" + hero.skin.image + ".svg"
-                        asynchronous: true
-                        sourceSize.height: hero.pictureHeight * 2
-                        height: hero.pictureHeight
-                        fillMode: Image.PreserveAspectFit
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        opacity: hero.ready ? 1 : 0.65
-                        layer.enabled: hero.effects && !hero.ready
-                        layer.effect: hero.kit ? hero.kit.desaturate : null
-                        Accessible.ignored: true
-                        Behavior on source { SequentialAnimation {
-                            NumberAnimation { target: picture; property: "opacity"; to: 0; duration: 150 }
-                            PropertyAction {}
-                            NumberAnimation { target: picture; property: "opacity"; to: hero.ready ? 1 : 0.65; duration: 220 }
-                        } }
-                    }
-                }
+            Image {
+                id: picture
+                objectName: "devicePicture"
+                // Drawn once, at twice its points, with its shadow around it (greyer while not
+                // connected): the float only moves it.
+                source: "image://hero/" + hero.skin.image + (hero.ready ? "/lit/2" : "/dim/2")
+                asynchronous: true
+                sourceSize.height: hero.pictureHeight * 2
+                y: -24
+                height: hero.pictureHeight + 2 * 24
+                fillMode: Image.PreserveAspectFit
+                anchors.horizontalCenter: parent.horizontalCenter
+                opacity: hero.ready ? 1 : 0.65
+                Accessible.ignored: true
+                Behavior on source { SequentialAnimation {
+                    NumberAnimation { target: picture; property: "opacity"; to: 0; duration: 150 }
+                    PropertyAction {}
+                    NumberAnimation { target: picture; property: "opacity"; to: hero.ready ? 1 : 0.65; duration: 220 }
+                } }
             }
         }
         Item {  // a model that is not a PRIME: the radio-waves badge
@@ -141,44 +104,22 @@ ColumnLayout {
                 core: 0.45
                 color: Qt.rgba(0, 0, 0, 0.65)
             }
-            Item {  // the reflection: only its top 36 points, fading out downwards
+            Item {  // the reflection: only its top 36 points, blurred and fading out downwards
                 objectName: "reflection"
                 visible: hero.device.showsPrimeArt
                 width: parent.width; height: 36
                 clip: true
-                // The blur and the fade are drawn once per picture; the float only moves the result
-                // and changes its opacity, so nothing is re-rendered per frame.
-                EffectCache {
-                    width: parent.width; height: 44
+                Image {
+                    // Drawn once per picture; the float only moves it and changes its opacity.
+                    source: "image://hero/" + hero.skin.image + "/reflection/2"
+                    asynchronous: true
+                    sourceSize.height: hero.pictureHeight * 2
                     y: 3 * hero.f - 4
-                    opacity: ((hero.ready ? 0.3 : 0.14) - 0.04 * hero.f) * (hero.effects ? 1 : 0.35)
-                    enabled: hero.effects
-                  Item {
-                    width: parent.width; height: 44
-                    layer.enabled: hero.effects
-                    layer.effect: hero.kit ? hero.kit.fade : null
-                    Rectangle {
-                        id: reflectionMask
-                        visible: false
-                        width: parent.width; height: 44
-                        gradient: Gradient {
-                            GradientStop { position: 0; color: Qt.rgba(1, 1, 1, 0.35) }
-                            GradientStop { position: 36 / 44; color: "transparent" }
-                        }
-                    }
-                    Image {
-                        source: picture.source
-                        asynchronous: true
-                        sourceSize.height: hero.pictureHeight * 2
-                        height: hero.pictureHeight
-                        fillMode: Image.PreserveAspectFit
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        transform: Scale { origin.y: hero.pictureHeight / 2; yScale: -1 }
-                        layer.enabled: hero.effects
-                        layer.effect: hero.kit ? hero.kit.blur : null
-                        Accessible.ignored: true
-                    }
-                  }
+                    height: 44
+                    fillMode: Image.PreserveAspectFit
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    opacity: (hero.ready ? 0.3 : 0.14) - 0.04 * hero.f
+                    Accessible.ignored: true
                 }
             }
         }

@@ -3,6 +3,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
 
+#include "HeroPictures.h"
 #include "QuickHarness.h"
 
 Q_IMPORT_QML_PLUGIN(CorvanePlugin)
@@ -13,6 +14,7 @@ class Setup : public QObject {
   void qmlEngineAvailable(QQmlEngine* engine) {
     engine->addImportPath("qrc:/");  // the app's module is linked in, its qmldir lives in the resources
     engine->rootContext()->setContextProperty("harness", &harness_);
+    corvane::addHeroPictures(*engine);
   }
 
  private:
