@@ -8,7 +8,7 @@ Item {
     property color tint: "white"
     default property alias content: holder.data
     // A card is redrawn from a cached texture unless something in it changed: the dashboard
-    // redraws 12 times a second for its aura, and software OpenGL pays for every pixel of
+    // redraws 10 times a second for its aura, and software OpenGL pays for every pixel of
     // every gradient, outline and glyph it draws again. Qt Quick's software renderer does not
     // redraw such a layer when what is in it changes: there the card is drawn directly.
     layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software

@@ -15,7 +15,7 @@ ColumnLayout {
     readonly property var skin: Theme.current
     readonly property bool ready: connection.ready
     readonly property real pictureHeight: ready ? 214 : 244
-    // The slow float: sin(1.35 t) while ready, on the aura's tick (12 frames a second); still otherwise.
+    // The slow float: sin(1.35 t) while ready, on the aura's tick (10 frames a second); still otherwise.
     property real f: 0
     spacing: 8
     // Timers and animations run only while this is drawn in a window that is shown. (Read on an

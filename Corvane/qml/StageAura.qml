@@ -2,8 +2,8 @@ import QtQuick
 import Corvane
 
 // The dashboard background: three glows over a vertical gradient. Each frame is computed by
-// the screen logic's pure aura function (AuraGlows); the timeline runs at 12 frames a second (the glows breathe
-// over seconds and the picture floats by at most 4 points a second: a third of a point a frame),
+// the screen logic's pure aura function (AuraGlows); the timeline runs at 10 frames a second (the glows breathe
+// over seconds and the picture floats by at most 4 points a second: 0.4 of a point a frame),
 // only while the window is shown and the device is there (ready or charging): without it the
 // glows stand still, so an app that waits for an absent device draws nothing. Every frame
 // redraws the whole window, so the rate is most of what a shown, connected app costs.
@@ -15,7 +15,7 @@ Item {
     readonly property var skin: Theme.skin(skinName)
     property var frame: AuraClock.frame(active, charging)
     // The dashboard's one clock: whatever else moves with time follows this tick, so the
-    // window redraws 12 times a second, not once per timer.
+    // window redraws 10 times a second, not once per timer.
     signal ticked()
     // Timers and animations run only while this is drawn in a window that is shown. (Read on an
     // item: inside a Timer or Animation the attached Window is the object's own, always Hidden.)
@@ -23,7 +23,7 @@ Item {
 
     readonly property bool moving: aura.onScreen && (aura.active || aura.charging)
     Timer {
-        interval: 83
+        interval: 100
         repeat: true
         running: aura.moving
         onTriggered: { aura.frame = AuraClock.frame(aura.active, aura.charging); aura.ticked() }
