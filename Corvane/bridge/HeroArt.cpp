@@ -82,13 +82,13 @@ QImage desaturated(const QImage& picture, double amount) {
   return out;
 }
 
-QImage reflection(const QImage& picture, const Reflection& spec) {
+QImage reflection(const QImage& picture, const Reflection& strip) {
   const QImage flipped = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied).mirrored(false, true);
   // Blurred whole, so that the strip's lower edge blurs into what lies below it, then cut.
-  QImage out = blurred(flipped, spec.deviation).copy(0, 0, flipped.width(), std::min(spec.height, flipped.height()));
-  const double fadeRows = std::max(1.0, spec.fadeEnd * spec.height);
+  QImage out = blurred(flipped, strip.deviation).copy(0, 0, flipped.width(), std::min(strip.height, flipped.height()));
+  const double fadeRows = std::max(1.0, strip.fadeEnd * strip.height);
   for (int y = 0; y < out.height(); ++y) {
-    const double alpha = std::max(0.0, spec.topAlpha * (1.0 - y / fadeRows));
+    const double alpha = std::max(0.0, strip.topAlpha * (1.0 - y / fadeRows));
     auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
     for (int x = 0; x < out.width(); ++x) {
       const QRgb c = line[x];

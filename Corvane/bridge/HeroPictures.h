@@ -1,10 +1,11 @@
 #pragma once
 // The dashboard's device picture with its looks baked in (HeroArt), for Image items:
-//   image://hero/<picture>/<look>/<pixels per point>
+//   image://hero/<picture>/<look>/<height in points>
 // <picture> is one of the app's device pictures (images/<picture>.svg); <look> is "lit" (on its
 // shadow), "dim" (on its shadow, greyer: not connected) or "reflection" (the strip under it). The
-// Image's sourceSize.height is the picture's height in pixels; "lit" and "dim" come back with room
-// for the shadow on every side (24 points), "reflection" as the 44-point strip.
+// picture is drawn as tall as the Image's sourceSize asks in pixels (Qt multiplies it by the
+// screen's pixel ratio), and every look's sizes in points follow that scale: "lit" and "dim" come
+// back with 24 points of room for the shadow on every side, "reflection" as a 44-point strip.
 #include <QQuickImageProvider>
 
 class QQmlEngine;

@@ -15,6 +15,9 @@ ColumnLayout {
     readonly property var skin: Theme.current
     readonly property bool ready: connection.ready
     readonly property real pictureHeight: ready ? 214 : 244
+    // The picture is drawn once at its larger height (twice its points, more on a screen with a
+    // denser pixel ratio) and shown at either: the same image, never drawn again for a resize.
+    readonly property real artScale: pictureHeight / 244
     // The slow float: sin(1.35 t) while ready, on the aura's tick (10 frames a second); still otherwise.
     property real f: 0
     spacing: 8
@@ -44,13 +47,13 @@ ColumnLayout {
             Image {
                 id: picture
                 objectName: "devicePicture"
-                // Drawn once, at twice its points, with its shadow around it (greyer while not
-                // connected): the float only moves it.
-                source: "image://hero/" + hero.skin.image + (hero.ready ? "/lit/2" : "/dim/2")
+                // Drawn once with its shadow around it (greyer while not connected): the float
+                // only moves it.
+                source: "image://hero/" + hero.skin.image + (hero.ready ? "/lit/244" : "/dim/244")
                 asynchronous: true
-                sourceSize.height: hero.pictureHeight * 2
-                y: -24
-                height: hero.pictureHeight + 2 * 24
+                sourceSize.height: 2 * 244
+                y: -24 * hero.artScale
+                height: (244 + 2 * 24) * hero.artScale
                 fillMode: Image.PreserveAspectFit
                 anchors.horizontalCenter: parent.horizontalCenter
                 opacity: hero.ready ? 1 : 0.65
@@ -111,11 +114,11 @@ ColumnLayout {
                 clip: true
                 Image {
                     // Drawn once per picture; the float only moves it and changes its opacity.
-                    source: "image://hero/" + hero.skin.image + "/reflection/2"
+                    source: "image://hero/" + hero.skin.image + "/reflection/244"
                     asynchronous: true
-                    sourceSize.height: hero.pictureHeight * 2
+                    sourceSize.height: 2 * 244
                     y: 3 * hero.f - 4
-                    height: 44
+                    height: 44 * hero.artScale
                     fillMode: Image.PreserveAspectFit
                     anchors.horizontalCenter: parent.horizontalCenter
                     opacity: (hero.ready ? 0.3 : 0.14) - 0.04 * hero.f

@@ -75,9 +75,9 @@ TEST(HeroArt, DimMovesColoursTowardGreyAndKeepsAlpha) {
 
 TEST(HeroArt, ReflectionStartsAtTheFootAndFadesOut) {
   const QImage picture = block();
-  heroart::Reflection spec;  // 88 high, 0.35 at the top, gone at 36/44 of it
-  spec.deviation = 1.0;
-  const QImage out = heroart::reflection(picture, spec);
+  heroart::Reflection strip;  // 88 high, 0.35 at the top, gone at 36/44 of it
+  strip.deviation = 1.0;
+  const QImage out = heroart::reflection(picture, strip);
   ASSERT_EQ(out.size(), QSize(100, 88));
   // Upside down, the block's foot (row 59, 40 from the bottom) comes first, at row 40.
   EXPECT_EQ(alphaAt(out, 50, 20), 0);
@@ -88,20 +88,26 @@ TEST(HeroArt, ReflectionStartsAtTheFootAndFadesOut) {
   EXPECT_GT(qRed(out.pixel(50, 50)), qGreen(out.pixel(50, 50)));  // still the picture's colour
 }
 
-TEST(HeroPicturesProvider, MakesEachLookAndRefusesAnythingElse) {
+// The looks' sizes follow the pixels asked for: at twice the points, and at twice that again
+// (a screen with a pixel ratio of 2), the room for the shadow and the strip scale with the picture.
+TEST(HeroPicturesProvider, MakesEachLookAtTheScaleAskedAndRefusesAnythingElse) {
   HeroPictures provider;
   QSize size;
-  const QImage lit = provider.requestImage("PrimeBreeze/lit/2", &size, QSize(0, 428));
-  ASSERT_FALSE(lit.isNull());
-  EXPECT_EQ(lit.height(), 428 + 2 * 2 * HeroPictures::kShadowMargin);
-  EXPECT_EQ(size, lit.size());
-  const QImage dim = provider.requestImage("PrimeBreeze/dim/2", &size, QSize(0, 428));
-  EXPECT_EQ(dim.size(), lit.size());
-  EXPECT_NE(dim, lit);
-  const QImage strip = provider.requestImage("PrimeGarnet/reflection/2", &size, QSize(0, 428));
-  EXPECT_EQ(strip.height(), 2 * HeroPictures::kReflectionHeight);
-  EXPECT_EQ(strip.width(), lit.width() - 2 * 2 * HeroPictures::kShadowMargin);
-  for (const char* id : {"", "PrimeBreeze", "PrimeBreeze/lit", "PrimeBreeze/glow/2", "PrimeBreeze/lit/9",
-                         "../PrimeBreeze/lit/2", "Prime Breeze/lit/2", "NoSuchPicture/lit/2", "PrimeBreeze/lit/2/x"})
-    EXPECT_TRUE(provider.requestImage(id, &size, QSize(0, 428)).isNull()) << id;
+  for (const int pixels : {488, 976}) {
+    const int room = 2 * HeroPictures::kShadowMargin * pixels / 244;
+    const QImage lit = provider.requestImage("PrimeBreeze/lit/244", &size, QSize(0, pixels));
+    ASSERT_FALSE(lit.isNull());
+    EXPECT_EQ(lit.height(), pixels + room) << pixels;
+    EXPECT_EQ(size, lit.size());
+    const QImage dim = provider.requestImage("PrimeBreeze/dim/244", &size, QSize(0, pixels));
+    EXPECT_EQ(dim.size(), lit.size());
+    EXPECT_NE(dim, lit);
+    const QImage strip = provider.requestImage("PrimeGarnet/reflection/244", &size, QSize(0, pixels));
+    EXPECT_EQ(strip.height(), HeroPictures::kReflectionHeight * pixels / 244) << pixels;
+    EXPECT_EQ(strip.width(), lit.width() - room) << pixels;
+  }
+  for (const char* id : {"", "PrimeBreeze", "PrimeBreeze/lit", "PrimeBreeze/glow/244", "PrimeBreeze/lit/0",
+                         "PrimeBreeze/lit/9999", "../PrimeBreeze/lit/244", "Prime Breeze/lit/244",
+                         "NoSuchPicture/lit/244", "PrimeBreeze/lit/244/x"})
+    EXPECT_TRUE(provider.requestImage(id, &size, QSize(0, 488)).isNull()) << id;
 }
