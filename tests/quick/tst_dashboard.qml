@@ -72,6 +72,11 @@ TestCase {
         tryCompare(view.connection, "state", ConnectionView.Connecting)
         verify(find(view, "connectingRow").visible)
         verify(find(view, "forgetButton").visible)
+        // The spinner turns while the connection is pending.
+        const spinner = find(view, "connectingSpinner")
+        verify(spinner.visible && spinner.spinning)
+        const step = spinner.step
+        tryVerify(() => spinner.step !== step, 1000)
         mouseClick(find(view, "cancelButton"))
         tryCompare(view.connection, "state", ConnectionView.Idle)
         verify(view.connection.hasSavedDevice)
