@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """A stand-in tray for tests: owns org.kde.StatusNotifierWatcher on the session bus with a host
 registered, so Qt shows its tray icon there, and writes one JSON line per registered item and
-per tooltip it reads from it into the file given."""
+per tooltip it reads from it (when the item says it changed, and every two seconds) into the file
+given."""
 import json
 import sys
 
@@ -32,7 +33,13 @@ class Watcher(dbus.service.Object):
         self.items.append((name, path))
         self.write({"registered": str(name)})
         self.StatusNotifierItemRegistered(name + path)
-        GLib.timeout_add(300, self.read_tooltip, name, path)
+        # As a desktop's tray does, the tooltip is read when the item says it changed; a slow
+        # poll besides, so a test sees it without a change (a quick one would wake the app
+        # it measures).
+        self.bus.add_signal_receiver(lambda: self.read_tooltip(name, path), signal_name="NewToolTip",
+                                     dbus_interface=ITEM, bus_name=name, path=path)
+        GLib.timeout_add(300, lambda: self.read_tooltip(name, path) and False)
+        GLib.timeout_add(2000, self.read_tooltip, name, path)
 
     def read_tooltip(self, name, path):
         try:
