@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Corvane
 
 // The dashboard: link state, the device picture with its skin picker and, once ready, the
