@@ -7,6 +7,7 @@
 
 #include "AppOptions.h"
 #include "Application.h"
+#include "SceneRenderer.h"
 
 Q_IMPORT_QML_PLUGIN(CorvanePlugin)
 
@@ -38,6 +39,7 @@ int main(int argc, char* argv[]) {
   app.setApplicationVersion(QStringLiteral(CORVANE_VERSION));
   app.setDesktopFileName(QStringLiteral("org.corvane.corvane"));
   app.setWindowIcon(QIcon(QStringLiteral(":/icons/org.corvane.corvane.svg")));
+  corvane::chooseSceneRenderer();
   corvane::Application corvane(options);
   return corvane.run();
 }

@@ -6,10 +6,11 @@
 # Usage: CORVANE=<app> WITH_FAKE_BLUEZ=<script> FAKE_HELPER=<corvane-simdevice> bash tray_test.sh
 set -uo pipefail
 export TRAY_HOST="$(dirname "$0")/tray_host.py"
-unset QT_QPA_PLATFORM
+unset QT_QPA_PLATFORM QT_QUICK_BACKEND QMLSCENE_DEVICE QSG_RHI_BACKEND
 exec "$WITH_FAKE_BLUEZ" --helper "$FAKE_HELPER" -- dbus-run-session -- xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   failures=0
   fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+  gl_driver() { grep -o -m1 -E "[^/ ]*(_dri\.so|libLLVM)[^/ ]*$" "/proc/$1/maps"; }  # Mesa'"'"'s driver, mapped
   record=$(mktemp)
   /usr/bin/python3 "$TRAY_HOST" "$record" >"$record.host" &
   host=$!
@@ -40,10 +41,12 @@ exec "$WITH_FAKE_BLUEZ" --helper "$FAKE_HELPER" -- dbus-run-session -- xvfb-run 
 
   # Closed to the tray after being shown (here each window closes after its first frame): the
   # window and its engine are let go (the frame log says there is no window); activating the icon
-  # makes them again and draws, and that window is let go in turn.
+  # makes them again and draws, and that window is let go in turn. The renderer is what the app
+  # chooses: on this virtual display OpenGL would be software, so Qt Quick draws with its software renderer
+  # and no OpenGL driver is ever loaded (one would stay in the process, in the tray too).
   : >"$record"
   rm -f "$record.frames"
-  CORVANE_CLOSE_AFTER_FIRST_FRAME=1 CORVANE_FRAME_LOG="$record.frames" QT_QUICK_BACKEND=software "$CORVANE" --lang zh >"$record.app" 2>&1 &
+  CORVANE_CLOSE_AFTER_FIRST_FRAME=1 CORVANE_FRAME_LOG="$record.frames" "$CORVANE" --lang zh >"$record.app" 2>&1 &
   app=$!
   for _ in $(seq 100); do grep -q "\"registered\"" "$record" && break; sleep 0.1; done
   item=$(grep -o "\"registered\": \"[^\"]*\"" "$record" | tail -1 | cut -d\" -f4)
@@ -63,19 +66,22 @@ exec "$WITH_FAKE_BLUEZ" --helper "$FAKE_HELPER" -- dbus-run-session -- xvfb-run 
       || fail "round $round: the icon could not be activated"
     released "$frames" || fail "round $round: no window drawn and let go again (frames, visibility, window: $(cat "$record.frames"))"
   done
+  gl_driver $app && fail "in the tray after being shown: an OpenGL driver is loaded ($(gl_driver $app))"
   : >"$record"
   for _ in $(seq 100); do grep -q "充电盒 [0-9]*%" "$record" && break; sleep 0.1; done
   grep -q "充电盒 [0-9]*%" "$record" || fail "after the tray: the icon no longer follows the device"
   kill -0 $app 2>/dev/null || fail "the app ended on its way through the tray: $(tail -5 "$record.app")"
   kill $app $host; wait $app $host 2>/dev/null
 
-  # No tray to start in: the window opens.
+  # No tray to start in: the window opens. Asked for OpenGL (Qt'"'"'s QT_QUICK_BACKEND), the app
+  # draws with it: the choice above is only the app'"'"'s default.
   rm -f "$record.frames"
-  CORVANE_FRAME_LOG="$record.frames" QT_QUICK_BACKEND=software "$CORVANE" --lang zh --hidden >"$record.app" 2>&1 &
+  CORVANE_FRAME_LOG="$record.frames" QT_QUICK_BACKEND=rhi "$CORVANE" --lang zh --hidden >"$record.app" 2>&1 &
   app=$!
   frames=0
   for _ in $(seq 100); do read -r frames visibility _ <"$record.frames" 2>/dev/null || frames=0; [ "${frames:-0}" -gt 0 ] && break; sleep 0.1; done
   [ "${frames:-0}" -gt 0 ] || fail "--hidden without a tray: no window ($(cat "$record.app"))"
+  gl_driver $app >/dev/null || fail "QT_QUICK_BACKEND=rhi: drawn without OpenGL"
   kill $app; wait $app 2>/dev/null
   rm -f "$record" "$record.host" "$record.app" "$record.frames"
   [ $failures -eq 0 ] || { echo "$failures tray check(s) failed"; exit 1; }
