@@ -130,8 +130,8 @@ def find_app(pid, timeout=20):
 def main():
     corvane, tour_dir, lang = sys.argv[1], sys.argv[2], sys.argv[3]
     width = sys.argv[4] if len(sys.argv) > 4 else ""
-    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", CORVANE_TOUR_STEPWISE="1",
-               QT_QUICK_BACKEND=os.environ.get("QT_QUICK_BACKEND", "rhi"))
+    # The renderer is the app's own choice, as a user on this display gets it.
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", CORVANE_TOUR_STEPWISE="1")
     if width:
         env["CORVANE_TOUR_WIDTH"] = width
     proc = subprocess.Popen([corvane, "--simulate", "--lang", lang, "--tour", tour_dir],
