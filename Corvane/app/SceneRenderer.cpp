@@ -3,7 +3,9 @@
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QStringList>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,8 +17,10 @@ namespace corvane {
 
 bool wantsSoftwareRenderer(const RendererFacts& facts) {
   if (!facts.chosenBackend.isEmpty()) return false;  // the user's or the packager's choice holds
-  const QString forced = facts.forcedSoftwareGl.trimmed().toLower();
-  if (!forced.isEmpty() && forced != QLatin1String("0") && forced != QLatin1String("false")) return true;
+  // Read as Mesa reads it: anything else is "no".
+  static const QStringList yes{QStringLiteral("1"), QStringLiteral("true"), QStringLiteral("t"), QStringLiteral("yes"),
+                               QStringLiteral("y")};
+  if (yes.contains(facts.forcedSoftwareGl.trimmed().toLower())) return true;
   return facts.platform == QLatin1String("xcb") && !facts.directRendering;
 }
 

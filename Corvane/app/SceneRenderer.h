@@ -1,8 +1,8 @@
 #pragma once
-// Which renderer draws the windows. Where OpenGL is only a software rasteriser (a virtual display,
-// a remote desktop, a machine without a GPU driver), Qt Quick's own software renderer draws the
-// app's flat scene for a fraction of the CPU and memory, and no OpenGL driver is loaded: one
-// loaded for a window stays in the process for good, in the tray too.
+// Which renderer draws the windows. Where OpenGL could only be drawn on the CPU (an X server that
+// offers no direct rendering: a virtual display, many remote desktops), Qt Quick's own software
+// renderer draws the app's flat scene for a fraction of the CPU and memory, and no OpenGL driver
+// is loaded: one loaded for a window stays in the process for good, in the tray too.
 #include <QString>
 
 namespace corvane {

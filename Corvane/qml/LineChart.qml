@@ -89,15 +89,17 @@ Item {
                 color: Theme.alpha(chart.skin.accent, 0.14)
             }
         }
-        Shape {
+        LiveShape {
             anchors.fill: parent
             visible: chart.points.length > 1
-            ShapePath {
-                strokeColor: chart.skin.accentBright
-                strokeWidth: 2
-                fillColor: "transparent"
-                joinStyle: ShapePath.RoundJoin
-                PathPolyline { path: chart.points.map(p => Qt.point(chart.xOf(p.time), chart.yOf(p.value))) }
+            sourceComponent: Shape {
+                ShapePath {
+                    strokeColor: chart.skin.accentBright
+                    strokeWidth: 2
+                    fillColor: "transparent"
+                    joinStyle: ShapePath.RoundJoin
+                    PathPolyline { path: chart.points.map(p => Qt.point(chart.xOf(p.time), chart.yOf(p.value))) }
+                }
             }
         }
         Rectangle {  // the sample shown
