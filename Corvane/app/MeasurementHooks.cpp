@@ -29,22 +29,27 @@ void attachMeasurementHooks(WindowHost& host) {
     // Ends at once: what is measured is the time to the first frame, not the teardown after it.
     if (*first && quitAtFirst)
       QObject::connect(w, &QQuickWindow::frameSwapped, w, [] { std::_Exit(0); }, Qt::QueuedConnection);
-    if (closeAtFirst)  // every window, so that one made again from the tray is closed in turn
+    const bool opening = *first && !openScreen.isEmpty();
+    if (closeAtFirst && !opening)  // every window, so that one made again from the tray is closed in turn
       QObject::connect(w, &QQuickWindow::frameSwapped, w, [w] { w->close(); }, Qt::SingleShotConnection);
     if (*first && startHidden) QTimer::singleShot(0, w, [w] { w->hide(); });
     if (*first && startMinimized) QTimer::singleShot(0, w, [w] { w->showMinimized(); });
     // After the first frame, a screen is opened: the time from asking for it to the first frame
     // that shows it is printed, then the app ends.
-    if (*first && !openScreen.isEmpty())
-      QObject::connect(w, &QQuickWindow::frameSwapped, w, [w, openScreen] {
-        QTimer::singleShot(0, w, [w, openScreen] {
+    if (opening)
+      QObject::connect(w, &QQuickWindow::frameSwapped, w, [w, openScreen, closeAtFirst] {
+        QTimer::singleShot(0, w, [w, openScreen, closeAtFirst] {
           QElapsedTimer clock;
           clock.start();
-          QMetaObject::invokeMethod(w, "openScreen", Q_ARG(QVariant, openScreen));
-          QObject::connect(w, &QQuickWindow::frameSwapped, w, [clock, openScreen] {
+          QMetaObject::invokeMethod(w, "openScreen", Q_ARG(QVariant, openScreen), Q_ARG(QVariant, closeAtFirst));
+          QObject::connect(w, &QQuickWindow::frameSwapped, w, [w, clock, openScreen, closeAtFirst] {
+            if (closeAtFirst) {
+              w->close();
+              return;
+            }
             std::fprintf(stderr, "corvane: %s opened in %lld ms\n", qPrintable(openScreen), clock.elapsed());
             std::_Exit(0);
-          }, Qt::QueuedConnection);
+          }, Qt::SingleShotConnection);
         });
       }, Qt::SingleShotConnection);
     *first = false;
@@ -53,12 +58,15 @@ void attachMeasurementHooks(WindowHost& host) {
   });
   if (frameLog.isEmpty()) return;
   auto* timer = new QTimer(&host);
-  QObject::connect(timer, &QTimer::timeout, &host, [frames, frameLog, current] {
+  QObject::connect(timer, &QTimer::timeout, &host, [&host, frames, frameLog, current] {
     QFile out(frameLog);
-    // Frames drawn, the window's visibility, and whether there is a window at all (released to the tray: 0).
+    // Frames drawn, the window's visibility, whether there is a window at all (released to the
+    // tray: 0), and the screens open.
     const int visibility = *current ? int((*current)->visibility()) : 0;
+    const QString path = host.screenPath().join(QLatin1Char('/'));
     if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-      out.write(QStringLiteral("%1 %2 %3\n").arg(frames->load()).arg(visibility).arg(*current ? 1 : 0).toUtf8());
+      out.write(QStringLiteral("%1 %2 %3 %4\n").arg(frames->load()).arg(visibility).arg(*current ? 1 : 0)
+                    .arg(path.isEmpty() ? QStringLiteral("-") : path).toUtf8());
   });
   timer->start(1000);
 }

@@ -2,10 +2,12 @@
 // The window and the QML engine behind it, made when they are to be shown. Closed to the tray,
 // both are released (the screens' state lives in the link and the view models, not in QML), so an app
 // that runs all day in the tray holds only the link, the tray, notifications and the battery
-// provider; showing it again builds them anew.
+// provider; showing it again builds them anew, at the size it had and on the screens it showed.
 #include <QObject>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QSize>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -28,6 +30,9 @@ class WindowHost final : public QObject {
   QQuickWindow* window() const { return window_; }
   // Whether closing the window releases it (the app goes on in the tray).
   void setReleaseOnClose(std::function<bool()> decide) { releaseOnClose_ = std::move(decide); }
+  // The screens open above the dashboard, bottom first: the window's, or with none those the
+  // next window will open.
+  QStringList screenPath() const;
 
  signals:
   // A new window, for whoever attaches to it (measurement hooks).
@@ -40,6 +45,8 @@ class WindowHost final : public QObject {
   std::unique_ptr<QQmlApplicationEngine> engine_;
   QPointer<QQuickWindow> window_;
   std::function<bool()> releaseOnClose_;
+  QSize releasedSize_;
+  QStringList releasedPath_;
 };
 
 }  // namespace corvane

@@ -62,17 +62,27 @@ ApplicationWindow {
     })
     property alias stack: stack
 
-    // Opens a screen by name ("settings", "vibration", "counters", "debug", "history").
-    function openScreen(name) {
+    // Opens a screen by name ("settings", "vibration", "counters", "debug", "history"); at once,
+    // without the push's slide, when `immediate`.
+    function openScreen(name, immediate) {
         const screen = screens[name]
         if (screen === undefined) {
             console.warn("corvane: no screen is named", name)
             return
         }
-        const page = stack.push(Qt.resolvedUrl(screen.file), screen.properties())
+        const properties = Object.assign(screen.properties(), { objectName: name })
+        const page = stack.push(Qt.resolvedUrl(screen.file), properties, immediate ? StackView.Immediate : StackView.PushTransition)
         if (!page) return
         page.close.connect(back)
         for (const link in screen.links || {}) page[link].connect(() => openScreen(screen.links[link]))
     }
     function back() { if (stack.depth > 1) stack.pop() }
+    // The screens open above the dashboard, bottom first. A window made again after the tray
+    // opens the same ones, so it comes back where it was left.
+    function screenPath() {
+        const names = []
+        for (let i = 1; i < stack.depth; ++i) names.push(stack.get(i, StackView.DontLoad).objectName)
+        return names
+    }
+    function restoreScreens(names) { for (const name of names) openScreen(name, true) }
 }

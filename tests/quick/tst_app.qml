@@ -129,6 +129,34 @@ TestCase {
         verify(JSON.stringify(sample()) !== JSON.stringify(before))
     }
 
+    // The screens open are told bottom first, follow the links and going back; a window made
+    // again (after the tray) opens the same ones at once, passing over a name it does not know.
+    function test_screenPathIsKeptForTheNextWindow() {
+        const window = openApp()
+        compare(window.screenPath(), [])
+        window.openScreen("settings")
+        window.stack.currentItem.openVibration()
+        tryCompare(window.stack, "busy", false)
+        compare(window.screenPath(), ["settings", "vibration"])
+        window.back()
+        tryCompare(window.stack, "busy", false)
+        compare(window.screenPath(), ["settings"])
+        window.stack.currentItem.openHistory()
+        tryCompare(window.stack, "busy", false)
+        const path = window.screenPath()
+        compare(path, ["settings", "history"])
+
+        const again = createTemporaryObject(appWindow, null, { width: 420, height: 760 })
+        ignoreWarning(new RegExp("no screen is named nowhere"))
+        again.restoreScreens(["settings", "nowhere", "history"])
+        compare(again.stack.busy, false)  // at once, without the slide
+        compare(again.screenPath(), path)
+        compare(again.stack.currentItem.objectName, "history")
+        again.back()
+        tryCompare(again.stack, "busy", false)
+        compare(again.stack.currentItem.objectName, "settings")
+    }
+
     // A minute (or CORVANE_RANDOM_USE_MS) of clicks, drags, keys, resizes, screens and link
     // faults from a fixed seed; whatever happens, the app must still be there and consistent.
     function test_randomUseLeavesTheAppAlive() {
