@@ -41,7 +41,7 @@ void attachMeasurementHooks(WindowHost& host) {
         QTimer::singleShot(0, w, [w, openScreen, closeAtFirst] {
           QElapsedTimer clock;
           clock.start();
-          QMetaObject::invokeMethod(w, "openScreen", Q_ARG(QVariant, openScreen), Q_ARG(QVariant, closeAtFirst));
+          QMetaObject::invokeMethod(w, "openScreen", Q_ARG(QVariant, openScreen));
           QObject::connect(w, &QQuickWindow::frameSwapped, w, [w, clock, openScreen, closeAtFirst] {
             if (closeAtFirst) {
               w->close();

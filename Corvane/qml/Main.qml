@@ -44,6 +44,10 @@ ApplicationWindow {
         Keys.onPressed: (event) => { if (stack.depth > 1 && Keyboard.isBack(event, window.activeFocusItem)) { event.accepted = true; window.back() } }
         TapHandler { acceptedButtons: Qt.BackButton; onTapped: window.back() }
     }
+    // The desktop's own keys: Ctrl+W closes the window (to the tray, where the app keeps running
+    // there), Ctrl+Q ends the app.
+    Shortcut { sequence: "Ctrl+W"; onActivated: window.close() }
+    Shortcut { sequence: "Ctrl+Q"; onActivated: Qt.quit() }
     // The focus follows the screens, and whatever the keyboard focuses is scrolled into view.
     StackFocus { stack: stack }
     onActiveFocusItemChanged: Keyboard.reveal(activeFocusItem)
@@ -62,16 +66,16 @@ ApplicationWindow {
     })
     property alias stack: stack
 
-    // Opens a screen by name ("settings", "vibration", "counters", "debug", "history"); at once,
-    // without the push's slide, when `immediate`.
-    function openScreen(name, immediate) {
+    // Opens a screen by name ("settings", "vibration", "counters", "debug", "history").
+    function openScreen(name) { pushScreen(name, StackView.PushTransition) }
+    function pushScreen(name, operation) {
         const screen = screens[name]
         if (screen === undefined) {
             console.warn("corvane: no screen is named", name)
             return
         }
         const properties = Object.assign(screen.properties(), { objectName: name })
-        const page = stack.push(Qt.resolvedUrl(screen.file), properties, immediate ? StackView.Immediate : StackView.PushTransition)
+        const page = stack.push(Qt.resolvedUrl(screen.file), properties, operation)
         if (!page) return
         page.close.connect(back)
         for (const link in screen.links || {}) page[link].connect(() => openScreen(screen.links[link]))
@@ -84,5 +88,5 @@ ApplicationWindow {
         for (let i = 1; i < stack.depth; ++i) names.push(stack.get(i, StackView.DontLoad).objectName)
         return names
     }
-    function restoreScreens(names) { for (const name of names) openScreen(name, true) }
+    function restoreScreens(names) { for (const name of names) pushScreen(name, StackView.Immediate) }  // without the slide
 }

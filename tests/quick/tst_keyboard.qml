@@ -168,6 +168,16 @@ TestCase {
         compare(focused(window), first)
     }
 
+    // Ctrl+W closes the window from any screen, even while typing in the console.
+    function test_controlWClosesTheWindow() {
+        const window = openConnected(420)
+        window.openScreen("debug")
+        screenIs(window, 2, "backButton")
+        tabTo(window, "hexInput")
+        keyClick(Qt.Key_W, Qt.ControlModifier)
+        tryCompare(window, "visible", false)
+    }
+
     // Keys no control takes scroll the screen: the dashboard, the preferences and the log.
     function test_keysScrollTheScreens_data() {
         return [
