@@ -30,12 +30,14 @@ void attachMeasurementHooks(WindowHost& host) {
     if (*first && quitAtFirst)
       QObject::connect(w, &QQuickWindow::frameSwapped, w, [] { std::_Exit(0); }, Qt::QueuedConnection);
     const bool opening = *first && !openScreen.isEmpty();
-    if (closeAtFirst && !opening)  // every window, so that one made again from the tray is closed in turn
+    // Every window, so that one made again from the tray is closed in turn (the first one once it
+    // shows the screen it opens, when it opens one).
+    if (closeAtFirst && !opening)
       QObject::connect(w, &QQuickWindow::frameSwapped, w, [w] { w->close(); }, Qt::SingleShotConnection);
     if (*first && startHidden) QTimer::singleShot(0, w, [w] { w->hide(); });
     if (*first && startMinimized) QTimer::singleShot(0, w, [w] { w->showMinimized(); });
     // After the first frame, a screen is opened: the time from asking for it to the first frame
-    // that shows it is printed, then the app ends.
+    // that shows it is printed, then the app ends (or, closing windows, that window closes).
     if (opening)
       QObject::connect(w, &QQuickWindow::frameSwapped, w, [w, openScreen, closeAtFirst] {
         QTimer::singleShot(0, w, [w, openScreen, closeAtFirst] {

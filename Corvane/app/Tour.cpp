@@ -26,9 +26,9 @@ Tour::Tour(QQuickWindow& window, ViewModels& screens, sim::SimCentral& central, 
   auto skin = [this](const char* name) { return [this, name] { screens_.preferences().setSkin(name); }; };
   auto readyAndRefreshed = [&link] { return link.state() == ConnState::ready && !link.busy(); };
   auto open = [this](const char* screen) {
-    return [this, screen] { QMetaObject::invokeMethod(&window_, "openScreen", Q_ARG(QVariant, QString(screen))); };
+    return [this, screen] { call("openScreen", Q_ARG(QVariant, QString(screen))); };
   };
-  auto back = [this] { QMetaObject::invokeMethod(&window_, "back"); };
+  auto back = [this] { call("back"); };
 
   steps_ = {
       {"not-connected", [] {}, [&link] { return link.state() == ConnState::idle; }},
@@ -102,6 +102,9 @@ Tour::Tour(QQuickWindow& window, ViewModels& screens, sim::SimCentral& central, 
          if (auto* page = window_.findChild<QObject*>("historyView")) {
            page->setProperty("monthOfSticks", true);
            page->setProperty("weekOfLevels", true);
+         } else {
+           ++failures_;
+           std::fprintf(stderr, "corvane: tour found no historyView\n");
          }
        },
        [] { return true; }, 900},
@@ -186,10 +189,22 @@ void Tour::start() {
 
 QObject* Tour::dashboard() const { return window_.findChild<QObject*>("dashboard"); }
 
+template <typename... Args>
+void Tour::call(const char* method, Args... args) {
+  // A call the window does not take (a renamed function, a changed signature) is a step missed.
+  if (!QMetaObject::invokeMethod(&window_, method, args...)) {
+    ++failures_;
+    std::fprintf(stderr, "corvane: tour could not call %s\n", method);
+  }
+}
+
 void Tour::invokeOn(const char* objectName, const char* method) {
   // Popups and their items are QObject children of the window's content, not QQuickItems.
   if (auto* object = window_.findChild<QObject*>(objectName)) {
-    QMetaObject::invokeMethod(object, method);
+    if (!QMetaObject::invokeMethod(object, method)) {
+      ++failures_;
+      std::fprintf(stderr, "corvane: tour could not call %s on %s\n", method, objectName);
+    }
   } else {
     ++failures_;
     std::fprintf(stderr, "corvane: tour found no %s\n", objectName);

@@ -41,6 +41,8 @@ class Tour final : public QObject {
   QObject* dashboard() const;
   int findRow(const QString& name) const;
   void invokeOn(const char* objectName, const char* method);
+  template <typename... Args>
+  void call(const char* method, Args... args);
 
   QQuickWindow& window_;
   ViewModels& screens_;

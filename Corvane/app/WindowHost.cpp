@@ -1,6 +1,8 @@
 #include "WindowHost.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QQmlApplicationEngine>
 #include <QTimer>
 #if defined(__GLIBC__)
@@ -22,8 +24,11 @@ bool WindowHost::create() {
   addHeroPictures(*engine_);
   QVariantMap properties = screens_.initialProperties();
   if (releasedSize_.isValid()) {
-    properties.insert(QStringLiteral("width"), releasedSize_.width());
-    properties.insert(QStringLiteral("height"), releasedSize_.height());
+    // Within the screen as it is now: a monitor may have gone while the app was in the tray.
+    QSize size = releasedSize_;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) size = size.boundedTo(screen->availableSize());
+    properties.insert(QStringLiteral("width"), size.width());
+    properties.insert(QStringLiteral("height"), size.height());
   }
   engine_->setInitialProperties(properties);
   engine_->load(QUrl(QStringLiteral("qrc:/Corvane/Main.qml")));
@@ -32,8 +37,9 @@ bool WindowHost::create() {
     return false;
   }
   window_ = qobject_cast<QQuickWindow*>(engine_->rootObjects().first());
-  if (!releasedPath_.isEmpty())
-    QMetaObject::invokeMethod(window_, "restoreScreens", Q_ARG(QVariant, QVariant(releasedPath_)));
+  if (!releasedPath_.isEmpty() && !QMetaObject::invokeMethod(window_, "restoreScreens", Q_ARG(QVariant, QVariant(releasedPath_))))
+    qWarning("corvane: the window could not open its screens again");
+  if (releasedMaximized_) window_->showMaximized();
   // Closed with the app going on in the tray: let go of the window once the close is done.
   // Its visibility, not visibleChanged: a window is still "windowed" when visibleChanged(false) comes.
   connect(window_, &QWindow::visibilityChanged, this, [this](QWindow::Visibility visibility) {
@@ -56,12 +62,14 @@ void WindowHost::show() {
 QStringList WindowHost::screenPath() const {
   if (!window_) return releasedPath_;
   QVariant path;
-  QMetaObject::invokeMethod(window_, "screenPath", Q_RETURN_ARG(QVariant, path));
+  if (!QMetaObject::invokeMethod(window_, "screenPath", Q_RETURN_ARG(QVariant, path)))
+    qWarning("corvane: the window does not tell its screens");
   return path.toStringList();
 }
 
 void WindowHost::release() {
   releasedSize_ = window_ ? window_->size() : QSize();
+  releasedMaximized_ = window_ && (window_->windowStates() & Qt::WindowMaximized);
   releasedPath_ = screenPath();
   engine_.reset();  // the window and every item with it
   // What the scene held goes back to the system, not only to the allocator.

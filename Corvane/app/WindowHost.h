@@ -46,6 +46,7 @@ class WindowHost final : public QObject {
   QPointer<QQuickWindow> window_;
   std::function<bool()> releaseOnClose_;
   QSize releasedSize_;
+  bool releasedMaximized_ = false;
   QStringList releasedPath_;
 };
 

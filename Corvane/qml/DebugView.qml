@@ -11,6 +11,7 @@ Item {
     required property Console devConsole
     signal close()
     objectName: "debugView"
+    property string screenName  // the name the window opened it by
     // Keys no control took scroll the log (PageUp and PageDown even while typing a frame).
     Keys.onPressed: (event) => event.accepted = Keyboard.scroll(list, event)
     readonly property var skin: Theme.current

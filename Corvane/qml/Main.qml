@@ -44,15 +44,16 @@ ApplicationWindow {
         Keys.onPressed: (event) => { if (stack.depth > 1 && Keyboard.isBack(event, window.activeFocusItem)) { event.accepted = true; window.back() } }
         TapHandler { acceptedButtons: Qt.BackButton; onTapped: window.back() }
     }
-    // The desktop's own keys: Ctrl+W closes the window (to the tray, where the app keeps running
-    // there), Ctrl+Q ends the app.
-    Shortcut { sequence: "Ctrl+W"; onActivated: window.close() }
-    Shortcut { sequence: "Ctrl+Q"; onActivated: Qt.quit() }
+    // The desktop's own keys, whatever is open in the window: Ctrl+W closes it as its close button
+    // does, Ctrl+Q ends the app.
+    Shortcut { sequence: "Ctrl+W"; context: Qt.ApplicationShortcut; onActivated: window.close() }
+    Shortcut { sequence: "Ctrl+Q"; context: Qt.ApplicationShortcut; onActivated: Qt.quit() }
     // The focus follows the screens, and whatever the keyboard focuses is scrolled into view.
     StackFocus { stack: stack }
     onActiveFocusItemChanged: Keyboard.reveal(activeFocusItem)
     // The pushed screens, each with the view models it shows and where its links lead. Each file
-    // is loaded when its screen is first opened, not with the window.
+    // is loaded when its screen is first opened (or opened again after the tray), not with the
+    // window.
     readonly property var screens: ({
         settings: {
             file: "SettingsView.qml",
@@ -74,7 +75,7 @@ ApplicationWindow {
             console.warn("corvane: no screen is named", name)
             return
         }
-        const properties = Object.assign(screen.properties(), { objectName: name })
+        const properties = Object.assign(screen.properties(), { screenName: name })
         const page = stack.push(Qt.resolvedUrl(screen.file), properties, operation)
         if (!page) return
         page.close.connect(back)
@@ -85,7 +86,7 @@ ApplicationWindow {
     // opens the same ones, so it comes back where it was left.
     function screenPath() {
         const names = []
-        for (let i = 1; i < stack.depth; ++i) names.push(stack.get(i, StackView.DontLoad).objectName)
+        for (let i = 1; i < stack.depth; ++i) names.push(stack.get(i, StackView.DontLoad).screenName)
         return names
     }
     function restoreScreens(names) { for (const name of names) pushScreen(name, StackView.Immediate) }  // without the slide

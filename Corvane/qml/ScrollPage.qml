@@ -8,6 +8,8 @@ import Corvane
 Item {
     id: page
     property string title
+    // The name the window opened it by ("settings", "history", …).
+    property string screenName
     property alias trailing: bar.trailing
     property alias spacing: column.spacing
     default property alias content: column.data

@@ -42,9 +42,9 @@ exec "$WITH_FAKE_BLUEZ" --helper "$FAKE_HELPER" -- dbus-run-session -- xvfb-run 
   # Closed to the tray after being shown (here the first window once it shows the history, each
   # later one after its first frame): the window and its engine are let go (the frame log says
   # there is no window); activating the icon makes them again, on the history, and draws, and that
-  # window is let go in turn. The renderer is what the app
-  # chooses: on this virtual display OpenGL would be software, so Qt Quick draws with its software renderer
-  # and no OpenGL driver is ever loaded (one would stay in the process, in the tray too).
+  # window is let go in turn. The renderer is what the app chooses: on this virtual display OpenGL
+  # would be software, so Qt Quick draws with its software renderer and no OpenGL driver is ever
+  # loaded (one would stay in the process, in the tray too).
   : >"$record"
   rm -f "$record.frames"
   CORVANE_CLOSE_AFTER_FIRST_FRAME=1 CORVANE_OPEN_SCREEN=history CORVANE_FRAME_LOG="$record.frames" "$CORVANE" --lang zh >"$record.app" 2>&1 &

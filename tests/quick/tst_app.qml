@@ -151,10 +151,11 @@ TestCase {
         again.restoreScreens(["settings", "nowhere", "history"])
         compare(again.stack.busy, false)  // at once, without the slide
         compare(again.screenPath(), path)
-        compare(again.stack.currentItem.objectName, "history")
+        compare(again.stack.currentItem.screenName, "history")
+        compare(again.stack.currentItem.objectName, "historyView")  // its own name, for whoever looks for it
         again.back()
         tryCompare(again.stack, "busy", false)
-        compare(again.stack.currentItem.objectName, "settings")
+        compare(again.stack.currentItem.screenName, "settings")
     }
 
     // A minute (or CORVANE_RANDOM_USE_MS) of clicks, drags, keys, resizes, screens and link

@@ -168,12 +168,21 @@ TestCase {
         compare(focused(window), first)
     }
 
-    // Ctrl+W closes the window from any screen, even while typing in the console.
+    // Ctrl+W closes the window from a pushed screen while typing in the console, and over an
+    // open sheet.
     function test_controlWClosesTheWindow() {
         const window = openConnected(420)
         window.openScreen("debug")
         screenIs(window, 2, "backButton")
         tabTo(window, "hexInput")
+        keyClick(Qt.Key_W, Qt.ControlModifier)
+        tryCompare(window, "visible", false)
+    }
+    function test_controlWClosesTheWindowOverASheet() {
+        const window = openConnected(420)
+        const sheet = find(window.contentItem, "dashboard").batterySheet
+        sheet.open()
+        tryCompare(sheet, "opened", true)
         keyClick(Qt.Key_W, Qt.ControlModifier)
         tryCompare(window, "visible", false)
     }
