@@ -12,16 +12,16 @@
 namespace corvane {
 
 namespace {
-double nowSeconds() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
 QVariant number(const std::optional<long long>& v) { return v ? QVariant::fromValue(*v) : QVariant(); }
 }  // namespace
 
-HistoryValues::HistoryValues(HistoryStore* store, QObject* parent) : QObject(parent), store_(store) {
+HistoryValues::HistoryValues(HistoryStore* store, Clock clock, QObject* parent)
+    : QObject(parent), store_(store), clock_(std::move(clock)) {
   // "Today" moves at midnight, sample or not.
   midnight_.setSingleShot(true);
-  today_ = localDate(nowSeconds());
+  today_ = localDate(clock_());
   connect(&midnight_, &QTimer::timeout, this, [this] {
-    if (const std::string today = localDate(nowSeconds()); today != today_) {
+    if (const std::string today = localDate(clock_()); today != today_) {
       today_ = today;
       sampleStored();
     }
@@ -33,7 +33,7 @@ HistoryValues::HistoryValues(HistoryStore* store, QObject* parent) : QObject(par
 void HistoryValues::armMidnight() {
   // A timer does not count a machine's sleep: looked at each minute at least, and just after
   // midnight.
-  const double now = nowSeconds();
+  const double now = clock_();
   midnight_.start(int(std::clamp((localDayStart(now, -1) - now) * 1000.0 + 1000.0, 1000.0, 60'000.0)));
 }
 
@@ -50,7 +50,7 @@ std::vector<HistorySample> HistoryValues::since(double seconds) const {
 QVariantList HistoryValues::dailySticks(int days) const {
   QVariantList out;
   if (days <= 0) return out;
-  const double now = nowSeconds(), first = localDayStart(now, days - 1);
+  const double now = clock_(), first = localDayStart(now, days - 1);
   const auto counted = store_ ? corvane::dailySticks(store_->lastBefore(first), store_->counters(first), days, now)
                               : corvane::dailySticks({}, {}, days, now);
   for (std::size_t i = 0; i < counted.size(); ++i) {
@@ -105,7 +105,7 @@ class Slices {
 }  // namespace
 
 QVariantList HistoryValues::chargerLevels(int hours) const {
-  const double now = nowSeconds(), from = now - hours * 3600.0;
+  const double now = clock_(), from = now - hours * 3600.0;
   Slices slices(from, now);
   QVariantList out;
   std::optional<int> before;
@@ -119,17 +119,17 @@ QVariantList HistoryValues::chargerLevels(int hours) const {
     if (rose) point["chargingFrom"] = beforeTime * 1000.0;
     before = s.chargerBattery;
     beforeTime = s.time;
-    slices.add(out, s.time, point, [](QVariantMap& point, const QVariantMap& replaced) {
+    slices.add(out, s.time, point, [](QVariantMap& kept, const QVariantMap& replaced) {
       if (!replaced.value("charging").toBool()) return;
-      point["charging"] = true;
-      point["chargingFrom"] = replaced.value("chargingFrom");
+      kept["charging"] = true;
+      kept["chargingFrom"] = replaced.value("chargingFrom");
     });
   }
   return out;
 }
 
 QVariantList HistoryValues::voltages(int days) const {
-  const double now = nowSeconds(), from = now - days * 86400.0;
+  const double now = clock_(), from = now - days * 86400.0;
   Slices slices(from, now);
   QVariantList out;
   for (const auto& s : since(from))
@@ -140,7 +140,7 @@ QVariantList HistoryValues::voltages(int days) const {
 QString HistoryValues::documentsFolder() const { return FileExport::documentsFolder(); }
 
 QString HistoryValues::suggestedName() const {
-  return QStringLiteral("Corvane-history-%1.csv").arg(QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss"));
+  return QStringLiteral("Corvane-history-%1.csv").arg(QDateTime::fromMSecsSinceEpoch(qint64(nowMs())).toString("yyyyMMdd-HHmmss"));
 }
 
 QVariantMap HistoryValues::saveAs(const QString& folder, const QString& name, bool replace) const {

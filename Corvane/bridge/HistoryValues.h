@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <string>
 
 #include "History.h"
@@ -21,11 +22,16 @@ class HistoryValues final : public QObject {
   Q_PROPERTY(int revision READ revision NOTIFY changed)
   Q_PROPERTY(QVariant todaySticks READ todaySticks NOTIFY changed)
   Q_PROPERTY(QVariant weekAverage READ weekAverage NOTIFY changed)
+  // Now, in ms since 1970, as of the last change: where the charts end.
+  Q_PROPERTY(double now READ nowMs NOTIFY changed)
  public:
-  // No store: an empty history (the database could not be made).
-  explicit HistoryValues(HistoryStore* store, QObject* parent = nullptr);
+  // Seconds since 1970, now.
+  using Clock = std::function<double()>;
+  // No store: an empty history (the database could not be made). `clock` tells what today is.
+  HistoryValues(HistoryStore* store, Clock clock, QObject* parent = nullptr);
 
   int revision() const { return revision_; }
+  double nowMs() const { return clock_() * 1000.0; }
   QVariant todaySticks() const;
   QVariant weekAverage() const;  // over the days of the last seven that have samples
 
@@ -60,6 +66,7 @@ class HistoryValues final : public QObject {
   void armMidnight();
 
   HistoryStore* store_;
+  Clock clock_;
   QTimer midnight_;
   std::string today_;  // local, as it was last looked at
   int revision_ = 0;

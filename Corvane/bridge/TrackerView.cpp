@@ -1,14 +1,11 @@
 #include "TrackerView.h"
 
-#include <QDateTime>
-
 #include "Tracker.h"
 
 namespace corvane {
 
 QString TrackerView::timeAgo() const {
-  const double now = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-  const TimeAgo t = corvane::timeAgo(companion_.tracker().lastPuffTimestamp, now);
+  const TimeAgo t = corvane::timeAgo(companion_.tracker().lastPuffTimestamp, companion_.now());
   switch (t.kind) {
     case TimeAgo::Kind::none: return tr("暂无记录");
     case TimeAgo::Kind::longAgo: return tr("很久以前");

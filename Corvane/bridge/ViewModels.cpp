@@ -9,10 +9,10 @@ namespace {
 double nowSeconds() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
 }  // namespace
 
-ViewModels::ViewModels(IQOSManager& link, Preferences& preferences, HistoryStore* history)
+ViewModels::ViewModels(IQOSManager& link, Preferences& preferences, HistoryStore* history, Companion::Clock clock)
     : link_(link),
       desktop_(preferences),
-      companion_(link, preferences, nowSeconds,
+      companion_(link, preferences, clock ? std::move(clock) : Companion::Clock(nowSeconds),
                  {.chargingChanged =
                       [this] {
                         tracker_.chargingChanged();
@@ -28,7 +28,7 @@ ViewModels::ViewModels(IQOSManager& link, Preferences& preferences, HistoryStore
       device_(link, preferences_),
       tracker_(companion_),
       console_(link),
-      history_(history) {
+      history_(history, [this] { return companion_.now(); }) {
   // A charger level that changed may read as charging or not: the dashboard asks again.
   observer_ = link_.observe([this](Property p) {
     if (p == Property::chargerBattery) tracker_.chargingChanged();

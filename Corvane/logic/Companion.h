@@ -29,6 +29,8 @@ class Companion {
   Companion& operator=(const Companion&) = delete;
 
   bool chargerRising() const { return charging_.chargerRising(); }
+  // The clock it was given: what "now" means to every screen over this link.
+  double now() const { return clock_(); }
   TrackerRecord tracker() const;
   // The "记一次" button: a stick now.
   void recordStick();

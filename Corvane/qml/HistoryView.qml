@@ -29,7 +29,7 @@ ScrollPage {
     readonly property var days: revision >= 0 ? history.dailySticks(monthOfSticks ? 30 : 7) : []
     readonly property var levels: revision >= 0 ? history.chargerLevels(weekOfLevels ? 24 * 7 : 24) : []
     readonly property var volts: revision >= 0 ? history.voltages(30) : []
-    readonly property real now: revision >= 0 ? Date.now() : 0
+    readonly property real now: history.now
 
     component Heading: Text {
         font.pixelSize: Theme.caption; font.weight: Font.DemiBold

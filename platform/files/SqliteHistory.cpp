@@ -106,7 +106,7 @@ SqliteHistory::SqliteHistory(std::string path, Report report) : path_(std::move(
 void SqliteHistory::sayWhyNotOpen(Opened opened) {
   if (opened == Opened::newer)
     say("history: " + path_ + " was written by a newer Corvane; it is left as it is and the history is not kept");
-  else if (opened != Opened::ok)
+  else if (opened != Opened::usable)
     say("history: " + path_ + " cannot be opened (" + openError_ + "); the history is not kept");
 }
 
@@ -164,12 +164,12 @@ SqliteHistory::Opened SqliteHistory::openLocked() {
   // read the file is where one that is not a database shows.
   int code = exec("PRAGMA journal_mode=WAL");
   const Opened migrated = code == SQLITE_OK ? migrate(code) : Opened::failed;
-  if (migrated == Opened::ok)
+  if (migrated == Opened::usable)
     code = sqlite3_prepare_v2(db_,
                               "INSERT INTO samples(time, device, chargerBattery, holderBattery, chargerVoltage, puffCount,"
                               " daysUsed) VALUES(?,?,?,?,?,?,?)",
                               -1, &insert_, nullptr);
-  if (migrated == Opened::ok && code == SQLITE_OK) return Opened::ok;
+  if (migrated == Opened::usable && code == SQLITE_OK) return Opened::usable;
   if (code != SQLITE_OK) openError_ = sqlite3_errstr(code);
   close();
   if (migrated == Opened::newer) return Opened::newer;
@@ -205,7 +205,7 @@ SqliteHistory::Opened SqliteHistory::migrate(int& code) {
     }
     return Opened::failed;
   }
-  return Opened::ok;
+  return Opened::usable;
 }
 
 bool SqliteHistory::startAfresh(const std::string& why) {
@@ -221,7 +221,7 @@ bool SqliteHistory::startAfresh(const std::string& why) {
   if (!damagedFile || identity(path_) != damagedFile) {  // another process put a new one in its place
     const Opened opened = openLocked();
     sayWhyNotOpen(opened);
-    return opened == Opened::ok;
+    return opened == Opened::usable;
   }
   if (movedAside_) {  // the one started this run broke too: not renamed again and again
     say("history: " + path_ + " " + why + " again; the history is not kept");
@@ -240,8 +240,8 @@ bool SqliteHistory::startAfresh(const std::string& why) {
   movedAside_ = true;
   const Opened opened = openLocked();
   say("history: " + path_ + " " + why + "; moved aside to " + aside +
-      (opened == Opened::ok ? ", a new one started" : ", and a new one could not be made (" + openError_ + ")"));
-  return opened == Opened::ok;
+      (opened == Opened::usable ? ", a new one started" : ", and a new one could not be made (" + openError_ + ")"));
+  return opened == Opened::usable;
 }
 
 bool SqliteHistory::add(const HistorySample& sample) {

@@ -52,7 +52,7 @@ class SqliteHistory final : public HistoryStore {
   static bool createAtVersion(const std::string& path, int version);
 
  private:
-  enum class Opened { ok, damaged, newer, failed };
+  enum class Opened { usable, damaged, newer, failed };
   Opened open();
   Opened openLocked();
   void sayWhyNotOpen(Opened opened);

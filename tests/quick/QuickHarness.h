@@ -59,7 +59,8 @@ class QuickHarness : public QObject {
           return c;
         }});
     history_.stored.clear();
-    screens_ = std::make_unique<corvane::ViewModels>(*link_, *prefs_, &history_);
+    now_ = defaultNow();
+    screens_ = std::make_unique<corvane::ViewModels>(*link_, *prefs_, &history_, [this] { return now_; });
     emit screensChanged();
     QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);  // returned to QML, still ours
     return this;
@@ -126,10 +127,20 @@ class QuickHarness : public QObject {
     return QString::fromStdString(prefs_->stringValue("selectedDeviceSkin").value_or(""));
   }
   Q_INVOKABLE void storeSkin(const QString& raw) { prefs_->setValue("selectedDeviceSkin", raw.toStdString()); }
+  // The screens' clock: it stands still, at a weekday afternoon after each start, so that what
+  // a test sees never depends on the hour at which the suite runs. `local` is an ISO local time
+  // ("2026-12-31T23:59:00") in the test's time zone.
+  Q_INVOKABLE void setNow(const QString& local) {
+    const QDateTime t = QDateTime::fromString(local, Qt::ISODateWithMs);
+    Q_ASSERT(t.isValid());
+    now_ = double(t.toMSecsSinceEpoch()) / 1000.0;
+  }
+  Q_INVOKABLE void advance(double seconds) { now_ += seconds; }
+  Q_INVOKABLE double now() const { return now_ * 1000.0; }  // ms since 1970, as QML's Date takes
   // A sample in the history, `hoursAgo` before now (the screens hear of it as of a stored one).
   Q_INVOKABLE void addSample(double hoursAgo, int sticks, int level, double volts) {
     corvane::HistorySample s;
-    s.time = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - hoursAgo * 3600;
+    s.time = now_ - hoursAgo * 3600;
     s.device = "test", s.puffCount = sticks, s.chargerBattery = level, s.chargerVoltage = volts;
     history_.add(s);
     screens_->history().sampleStored();
@@ -139,7 +150,11 @@ class QuickHarness : public QObject {
   void screensChanged();
 
  private:
+  static double defaultNow() {
+    return double(QDateTime::fromString("2026-06-10T14:00:00", Qt::ISODate).toMSecsSinceEpoch()) / 1000.0;
+  }
   corvane::QtScheduler scheduler_;
+  double now_ = defaultNow();
   corvane::NoHaptics haptics_;
   std::unique_ptr<corvane::MemoryPreferences> prefs_;
   corvane::sim::SimCentral* sim_ = nullptr;

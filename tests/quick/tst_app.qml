@@ -106,18 +106,18 @@ TestCase {
         const sample = () => moving.map(([item, prop, key]) => key(item[prop]))
 
         let before = sample()
-        wait(300)
-        let after = sample()
         for (let i = 0; i < moving.length; ++i)
-            verify(before[i] !== after[i], moving[i][1] + " should move while the window is shown")
+            tryVerify(() => sample()[i] !== before[i], 5000, moving[i][1] + " should move while the window is shown")
         verify(find(view, "hero").onScreen)
 
         window.hide()
         tryCompare(window, "visible", false)
-        wait(50)
+        tryVerify(() => !aura.onScreen && !hero.onScreen)
         before = sample()
+        // Standing still can only be seen over some time: a slow machine makes this wait see
+        // fewer frames that should not come, never fail a right answer.
         wait(300)
-        after = sample()
+        let after = sample()
         for (let i = 0; i < moving.length; ++i)
             compare(after[i], before[i], moving[i][1] + " should stand still while the window is hidden")
         verify(!aura.onScreen)
@@ -125,8 +125,7 @@ TestCase {
         window.show()
         tryCompare(window, "visible", true)
         before = sample()
-        wait(300)
-        verify(JSON.stringify(sample()) !== JSON.stringify(before))
+        tryVerify(() => JSON.stringify(sample()) !== JSON.stringify(before), 5000)
     }
 
     // The screens open are told bottom first, follow the links and going back; a window made
@@ -198,7 +197,7 @@ TestCase {
             case 11:
                 if (pick(3) === 0) { window.hide(); wait(20); window.show() } break
             }
-            wait(pick(3) === 0 ? 30 : 2)
+            wait(pick(3) === 0 ? 30 : 2)  // a user's pace between actions: nothing is checked by time
             ++steps
         }
         verify(steps > 50)

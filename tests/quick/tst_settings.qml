@@ -195,11 +195,11 @@ TestCase {
         screens.devConsole.sendFrame("Z-new")
         tryVerify(() => list.atYEnd)                  // a new line does
         for (let i = 0; i < 500; ++i) screens.devConsole.sendFrame("Y" + i)
-        wait(50)
+        tryVerify(() => list.count === 500 && list.seenCount === 500)  // the view has followed the new lines
         list.positionViewAtBeginning()
         const top = list.contentY
         screens.devConsole.sendFrame("Y-capped")                      // 500 lines stay 500: no scrolling
-        wait(50)
+        wait(50)  // not scrolling is seen over some time: a slow machine only sees less of it
         compare(list.count, 500)
         compare(list.contentY, top)
     }

@@ -115,6 +115,6 @@ TEST(RandomSequences, InvariantsHoldAfterEveryStep) {
     }
   }
   std::printf("random sequences: %llu passed from seed %llu; %ld times ready, %ld link drops, %ld error lines\n",
-              (unsigned long long)count, (unsigned long long)first, seen.readies, seen.drops, seen.errors);
+              static_cast<unsigned long long>(count), static_cast<unsigned long long>(first), seen.readies, seen.drops, seen.errors);
   EXPECT_GT(seen.readies, long(count));  // the sequences do reach the device, again and again
 }

@@ -14,7 +14,7 @@ namespace corvanectl {
 enum Exit { kOk = 0, kDeviceFailed = 1, kUsage = 2, kNoDevice = 3 };
 
 struct CliError : std::runtime_error {
-  CliError(int code, const std::string& message) : std::runtime_error(message), code(code) {}
+  CliError(int exitCode, const std::string& message) : std::runtime_error(message), code(exitCode) {}
   int code;
 };
 inline CliError usageError(const std::string& message) { return CliError(kUsage, message); }
