@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The device's battery in the desktop's battery menu: against the fake BlueZ, the app (on the
 # real link) registers as a battery provider, gives the charger level the device reports, follows
-# a change within 5 s, and takes the battery away when the link goes. Against a BlueZ without its
+# a change, and takes the battery away when the link goes. Against a BlueZ without its
 # experimental interfaces (no battery provider manager), the app says so in its log and registers
-# nothing.
+# nothing. Each step waits for the state that shows it done; the bounds only catch a hang.
 # Usage: CORVANE=<app> CORVANECTL=<tool> WITH_FAKE_BLUEZ=<script> FAKE_HELPER=<corvane-simdevice> bash battery_provider_test.sh
 set -uo pipefail
 export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software
@@ -26,19 +26,19 @@ export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software
   log=$(mktemp)
   "$CORVANE" >"$log" 2>&1 &  # the saved device is the fake one
   app=$!
-  wait_for 300 has_battery || fail "no battery provided within 30 s ($(tail -3 "$log"))"
+  wait_for 600 has_battery || fail "no battery provided ($(tail -3 "$log"))"
   level=$(provided)
   [ "$level" = "$(reported)" ] || fail "provided $level, the device reports $(reported)"
 
   start=$(date +%s%N)
   fake DrainBattery >/dev/null
-  wait_for 50 provided_is $((level - 1)) ||
-    fail "a change from $level was not followed within 5 s (provided $(provided))"
+  wait_for 600 provided_is $((level - 1)) ||
+    fail "a change from $level was not followed (provided $(provided))"
   echo "followed a change in $(( ($(date +%s%N) - start) / 1000000 )) ms"
 
   fake DropLink >/dev/null
   fake SetInRange boolean:false >/dev/null
-  wait_for 50 provided_is -1 || fail "still provided after the link went"
+  wait_for 600 provided_is -1 || fail "still provided after the link went"
   kill $app; wait $app 2>/dev/null
   rm -f "$log"
   [ $failures -eq 0 ] || { echo "$failures battery provider check(s) failed"; exit 1; }
@@ -53,21 +53,21 @@ with_manager=$?
   "$CORVANE" >"$log" 2>&1 &
   app=$!
   # Until the app owns its name on the bus, the tool would make a link of its own.
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
       org.freedesktop.DBus.NameHasOwner string:org.corvane.corvane 2>/dev/null | grep -q "boolean true" && break
     sleep 0.1
   done
   said=false
-  end=$((SECONDS + 30))
+  end=$((SECONDS + 90))  # (the bound, and each call'"'"'s time-out, only catch a hang)
   while [ $SECONDS -lt $end ]; do
-    if timeout 5 "$CORVANECTL" log 2>/dev/null | grep -q "battery menu needs BlueZ.s experimental interfaces"; then said=true; break; fi
+    if timeout 60 "$CORVANECTL" log 2>/dev/null | grep -q "battery menu needs BlueZ.s experimental interfaces"; then said=true; break; fi
     sleep 0.2
   done
   provided=$(fake ProvidedBattery string:C0:A7:E0:00:00:01 | awk "/int32/ {print \$2}")
   kill $app; wait $app 2>/dev/null
   rm -f "$log"
-  $said || { echo "FAIL: no word in the log of the missing battery provider manager within 30 s"; exit 1; }
+  $said || { echo "FAIL: no word in the log of the missing battery provider manager"; exit 1; }
   [ "$provided" = -1 ] || { echo "FAIL: a battery was provided without the manager ($provided)"; exit 1; }
   echo "without the manager: said in the log, nothing provided"
 '

@@ -14,19 +14,26 @@ exec "$WITH_FAKE_BLUEZ" --helper "$FAKE_HELPER" -- dbus-run-session -- bash -c '
   record=$(mktemp); log=$(mktemp)
   /usr/bin/python3 "$NOTIFICATION_SERVER" "$record" >"$log.server" &
   server=$!
-  for _ in $(seq 50); do grep -q ready "$log.server" && break; sleep 0.1; done
+  # (polls: each waits for a state, bounded only against a hang)
+  for _ in $(seq 600); do grep -q ready "$log.server" && break; sleep 0.1; done
   "$CORVANE" --lang zh >"$log" 2>&1 &  # the texts in their source language, whatever the locale
   app=$!
   # The battery menu shows the level once the app has the device; drain it to 15 %.
-  for _ in $(seq 300); do [ "$(provided)" -ge 0 ] 2>/dev/null && break; sleep 0.1; done
+  for _ in $(seq 600); do [ "$(provided)" -ge 0 ] 2>/dev/null && break; sleep 0.1; done
   level=$(provided)
   [ "$level" -gt 20 ] 2>/dev/null || fail "no level above 20 to start from ($level)"
   while [ "$level" -gt 15 ]; do
     fake DrainBattery >/dev/null
-    for _ in $(seq 50); do [ "$(provided)" -lt "$level" ] && break; sleep 0.1; done
+    for _ in $(seq 600); do [ "$(provided)" -lt "$level" ] && break; sleep 0.1; done
     level=$(provided)
   done
-  sleep 0.5
+  # The battery menu showing 15 % says the app has handled that level; a notification it raised
+  # for it went out on the session bus before its answer to a later call, and the server, which
+  # answers a call after that, has written it down by then.
+  dbus-send --session --print-reply --dest=org.corvane.corvane /org/corvane/corvane org.corvane.corvane.App1.Status boolean:true >/dev/null ||
+    fail "the app did not answer on the session bus"
+  dbus-send --session --print-reply --dest=org.freedesktop.Notifications /org/freedesktop/Notifications \
+    org.freedesktop.Notifications.GetServerInformation >/dev/null || fail "the notification server did not answer"
   count=$(grep -c . "$record")
   [ "$count" = 1 ] || fail "expected one notification, got $count: $(cat "$record")"
   grep -q "\"summary\": \"充电盒电量低\"" "$record" && grep -q "充电盒电量为 20%" "$record" ||

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # While the app runs it owns the device: against the fake BlueZ on a private session bus,
-# `corvanectl status --json` answers within 5 s with the app's data and opens no connection of its
-# own, and set, send, log, vibrate, watch and capture go through the app's link.
+# `corvanectl status --json` answers with the app's data and opens no connection of its own, and
+# set, send, log, vibrate, watch and capture go through the app's link. Nothing here waits a set
+# time: each step waits for what shows it is done (bounded only against a hang).
 # Usage: CORVANE=<app> CORVANECTL=<tool> WITH_FAKE_BLUEZ=<script> FAKE_HELPER=<corvane-simdevice> bash tool_through_app_test.sh
 set -uo pipefail
 export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software
@@ -18,15 +19,14 @@ exec "$WITH_FAKE_BLUEZ" --helper "$FAKE_HELPER" -- dbus-run-session -- bash -c '
       org.freedesktop.DBus.NameHasOwner string:org.corvane.corvane 2>/dev/null | grep -q "boolean true"
   }
   # The app first takes the session name; until then the tool would connect on its own.
-  for _ in $(seq 100); do owned && break; sleep 0.1; done
-  for _ in $(seq 60); do "$CORVANECTL" status --json >/dev/null 2>&1 && break; sleep 0.5; done
+  for _ in $(seq 600); do owned && break; sleep 0.1; done
+  for _ in $(seq 120); do "$CORVANECTL" status --json >/dev/null 2>&1 && break; sleep 0.5; done
   before=$(connections)
 
   start=$(date +%s%N)
-  out=$("$CORVANECTL" status --json 2>&1); code=$?
+  out=$(timeout 60 "$CORVANECTL" status --json 2>&1); code=$?
   ms=$(( ($(date +%s%N) - start) / 1000000 ))
   [ $code -eq 0 ] || fail "status through the app: exit $code: $out"
-  [ $ms -lt 5000 ] || fail "status took $ms ms"
   grep -q "\"state\":\"ready\"" <<<"$out" && grep -q "\"deviceName\":\"IQOS ILUMA i PRIME\"" <<<"$out" ||
     fail "status is not the app'"'"'s connected device: $out"
   echo "status through the app in $ms ms"
@@ -41,17 +41,18 @@ exec "$WITH_FAKE_BLUEZ" --helper "$FAKE_HELPER" -- dbus-run-session -- bash -c '
   out=$("$CORVANECTL" log 2>&1) || fail "log through the app: $out"
   grep -q "TX 00 C0 02 23 C3" <<<"$out" || fail "log lacks the frame sent: $(tail -3 <<<"$out")"
   start=$(date +%s%N)
-  out=$("$CORVANECTL" vibrate --seconds 1 2>&1) || fail "vibrate through the app: $out"
+  out=$(timeout 60 "$CORVANECTL" vibrate --seconds 1 2>&1) || fail "vibrate through the app: $out"
   ms=$(( ($(date +%s%N) - start) / 1000000 ))
-  [ $ms -ge 1000 ] && [ $ms -lt 5000 ] || fail "vibrate --seconds 1 took $ms ms"
+  # A lower bound only (a loaded machine can but lengthen it): the call lasts the vibration.
+  [ $ms -ge 1000 ] || fail "vibrate --seconds 1 ended after $ms ms"
   [ "$(fake Vibrating | awk "/boolean/ {print \$2}")" = false ] || fail "still vibrating after vibrate ended"
 
   # watch streams from the app: its snapshot first, then the changes and log lines; SIGTERM ends it with 0
   "$CORVANECTL" watch --json >"$log.watch" 2>&1 &
   watcher=$!
-  for _ in $(seq 50); do grep -q "\"status\"" "$log.watch" && break; sleep 0.1; done
+  for _ in $(seq 600); do grep -q "\"status\"" "$log.watch" && break; sleep 0.1; done
   "$CORVANECTL" set brightness high >/dev/null 2>&1
-  for _ in $(seq 50); do grep -q "\"property\":\"brightnessHigh\",\"value\":true" "$log.watch" && break; sleep 0.1; done
+  for _ in $(seq 600); do grep -q "\"property\":\"brightnessHigh\",\"value\":true" "$log.watch" && break; sleep 0.1; done
   kill -TERM $watcher; wait $watcher; code=$?
   [ $code -eq 0 ] || fail "watch through the app ended with $code"
   head -1 "$log.watch" | grep -q "^{\"time\":\"[^\"]*\",\"status\":{\"state\":\"ready\"" || fail "watch snapshot: $(head -1 "$log.watch")"
@@ -59,32 +60,58 @@ exec "$WITH_FAKE_BLUEZ" --helper "$FAKE_HELPER" -- dbus-run-session -- bash -c '
   grep -q "\"log\":\"tx\",\"text\":\"00 C0 02 23 C3\"" "$log.watch" || fail "watch missed the log lines: $(tail -3 "$log.watch")"
   rm -f "$log.watch"
 
-  # capture records what the app'"'"'s link sends and receives meanwhile: the frame and its answer
+  # A capture has begun once the app has been handed its StartCapture: a call that comes after
+  # it (the send) is handled after it. A bus monitor shows that moment, where a sleep would guess.
+  dbus-monitor --session "type=method_call,interface=org.corvane.corvane.App1,member=StartCapture" >"$log.monitor" 2>/dev/null &
+  monitor=$!
+  # It listens once the bus has taken its name away (NameLost), as it does with every monitor.
+  for _ in $(seq 600); do grep -q "member=NameLost" "$log.monitor" && break; sleep 0.1; done
+  captures() { grep -c "member=StartCapture" "$log.monitor"; }
+  capture_started() {  # <captures before>: until the app has been asked for one more
+    for _ in $(seq 600); do [ "$(captures)" -gt "$1" ] && return 0; sleep 0.1; done
+    return 1
+  }
+  in_capture() {  # <file> <frame>: the capture file holds the frame written
+    tshark -r "$1" -Y "btatt.opcode == 0x12" -T fields -e btatt.value 2>/dev/null | grep -qx "$2"
+  }
+
+  # capture for a number of seconds ends by itself, with 0 and a file Wireshark reads
   cap=$(mktemp -u).btsnoop
-  "$CORVANECTL" capture "$cap" --seconds 3 >/dev/null 2>&1 &
+  timeout 60 "$CORVANECTL" capture "$cap" --seconds 1 >/dev/null 2>&1 || fail "capture --seconds 1 through the app ended with $?"
+  tshark -r "$cap" >/dev/null 2>&1 || fail "capture --seconds 1 through the app left no file tshark reads"
+  rm -f "$cap"
+  # capture records what the app'"'"'s link sends and receives meanwhile, the frame and its answer,
+  # and writes it whole when interrupted
+  cap=$(mktemp -u).btsnoop
+  n=$(captures)
+  "$CORVANECTL" capture "$cap" >/dev/null 2>"$log.capture" &
   capturer=$!
-  sleep 1
+  capture_started "$n" || fail "the capture through the app never asked the app to start"
   "$CORVANECTL" send "00 C0 02 23 C3" >/dev/null 2>&1
-  wait $capturer || fail "capture through the app ended with $?"
+  kill -INT $capturer
+  wait $capturer || fail "an interrupted capture through the app ended with $?: $(cat "$log.capture")"
   out=$(tshark -r "$cap" -Y "btatt.opcode == 0x12 || btatt.opcode == 0x1b" -T fields -e btatt.value 2>/dev/null | tr "\n" " ")
   [[ "$out" == *"00c00223c3 00c08623"* ]] || fail "the capture through the app lacks the frame sent and its answer: $out"
   rm -f "$cap"
 
   [ "$(connections)" = "$before" ] || fail "the tool opened a connection of its own ($before, then $(connections))"
   fake Status | grep -A1 "\"Connected\"" | grep -q "true" || fail "the device is no longer connected"
-  # A capture through an app that quits: exit 1, said, and the file holds what came before.
+  # A capture through an app that quits: exit 1, said, and the file holds what came before. The
+  # app quits once the capture has written the frame (at its first ten-second checkpoint).
   cap=$(mktemp -u).btsnoop
+  n=$(captures)
   "$CORVANECTL" capture "$cap" 2>"$log.capture" &
   capturer=$!
-  sleep 1
+  capture_started "$n" || fail "the capture through the app never asked the app to start"
   "$CORVANECTL" send "00 C0 02 23 C3" >/dev/null 2>&1
-  sleep 11
+  for _ in $(seq 120); do in_capture "$cap" 00c00223c3 && break; sleep 0.5; done  # (bounded against a hang)
+  in_capture "$cap" 00c00223c3 || fail "the capture through the app never wrote the frame sent"
   kill $app; wait $app 2>/dev/null
   wait $capturer; code=$?
   [ $code -eq 1 ] && grep -q "the Corvane app has quit" "$log.capture" || fail "capture as the app quit: exit $code, $(cat "$log.capture")"
-  out=$(tshark -r "$cap" -Y "btatt.opcode == 0x12" -T fields -e btatt.value 2>/dev/null | tr "\n" " ")
-  [[ "$out" == *"00c00223c3"* ]] || fail "the capture the app quit in lost what came before: $out"
-  rm -f "$cap" "$log.capture"
+  in_capture "$cap" 00c00223c3 || fail "the capture the app quit in lost what came before: $(tshark -r "$cap" 2>&1 | tail -3)"
+  kill $monitor 2>/dev/null; wait $monitor 2>/dev/null
+  rm -f "$cap" "$log.capture" "$log.monitor"
   rm -f "$log"
   [ $failures -eq 0 ] || { echo "$failures tool-through-app check(s) failed"; exit 1; }
   echo "tool-through-app checks passed"

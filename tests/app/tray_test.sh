@@ -2,7 +2,7 @@
 # The tray: where the desktop has one (a stand-in StatusNotifier host on a private session bus),
 # the app shows its icon there, with the connected device's charger level in the tooltip.
 # Started with --hidden, it makes no window until the icon is activated; with no tray to start
-# in, --hidden opens the window anyway.
+# in, --hidden opens the window anyway. The polls wait for states; their bounds only catch a hang.
 # Usage: CORVANE=<app> WITH_FAKE_BLUEZ=<script> FAKE_HELPER=<corvane-simdevice> bash tray_test.sh
 set -uo pipefail
 export TRAY_HOST="$(dirname "$0")/tray_host.py"
@@ -14,12 +14,12 @@ exec "$WITH_FAKE_BLUEZ" --helper "$FAKE_HELPER" -- dbus-run-session -- xvfb-run 
   record=$(mktemp)
   /usr/bin/python3 "$TRAY_HOST" "$record" >"$record.host" &
   host=$!
-  for _ in $(seq 50); do grep -q ready "$record.host" && break; sleep 0.1; done
+  for _ in $(seq 600); do grep -q ready "$record.host" && break; sleep 0.1; done
   "$CORVANE" --lang zh >"$record.app" 2>&1 &  # the saved device is the fake one
   app=$!
-  for _ in $(seq 100); do grep -q "\"registered\"" "$record" && break; sleep 0.1; done
+  for _ in $(seq 600); do grep -q "\"registered\"" "$record" && break; sleep 0.1; done
   grep -q "\"registered\"" "$record" || fail "no tray icon registered: $(cat "$record.app")"
-  for _ in $(seq 100); do grep -q "充电盒 [0-9]*%" "$record" && break; sleep 0.1; done
+  for _ in $(seq 600); do grep -q "充电盒 [0-9]*%" "$record" && break; sleep 0.1; done
   grep -q "充电盒 [0-9]*%" "$record" || fail "the tooltip lacks the charger level: $(grep tooltip "$record" | tail -1)"
   kill -0 $app 2>/dev/null || fail "the app ended"
   kill $app; wait $app 2>/dev/null
@@ -28,14 +28,14 @@ exec "$WITH_FAKE_BLUEZ" --helper "$FAKE_HELPER" -- dbus-run-session -- xvfb-run 
   : >"$record"
   CORVANE_FRAME_LOG="$record.frames" "$CORVANE" --lang zh --hidden >"$record.app" 2>&1 &
   app=$!
-  for _ in $(seq 100); do grep -q "\"registered\"" "$record" && grep -q "充电盒 [0-9]*%" "$record" && [ -s "$record.frames" ] && break; sleep 0.1; done
+  for _ in $(seq 600); do grep -q "\"registered\"" "$record" && grep -q "充电盒 [0-9]*%" "$record" && [ -s "$record.frames" ] && break; sleep 0.1; done
   grep -q "充电盒 [0-9]*%" "$record" || fail "--hidden: no tray icon following the device: $(cat "$record.app")"
   [ "$(cat "$record.frames" 2>/dev/null)" = "0 0 0 -" ] || fail "--hidden: a window before the icon was activated: $(cat "$record.frames")"
   item=$(grep -o "\"registered\": \"[^\"]*\"" "$record" | tail -1 | cut -d\" -f4)
   dbus-send --session --print-reply --dest="$item" /StatusNotifierItem org.kde.StatusNotifierItem.Activate int32:0 int32:0 >/dev/null \
     || fail "--hidden: the icon could not be activated"
   frames=0 visibility=0
-  for _ in $(seq 100); do read -r frames visibility _ <"$record.frames"; [ "${frames:-0}" -gt 0 ] && [ "$visibility" = 2 ] && break; sleep 0.1; done
+  for _ in $(seq 600); do read -r frames visibility _ <"$record.frames"; [ "${frames:-0}" -gt 0 ] && [ "$visibility" = 2 ] && break; sleep 0.1; done
   [ "${frames:-0}" -gt 0 ] && [ "$visibility" = 2 ] || fail "--hidden: activating the icon showed no window (frames, visibility: $frames $visibility)"
   kill $app; wait $app 2>/dev/null
 
@@ -49,12 +49,12 @@ exec "$WITH_FAKE_BLUEZ" --helper "$FAKE_HELPER" -- dbus-run-session -- xvfb-run 
   rm -f "$record.frames"
   CORVANE_CLOSE_AFTER_FIRST_FRAME=1 CORVANE_OPEN_SCREEN=history CORVANE_FRAME_LOG="$record.frames" "$CORVANE" --lang zh >"$record.app" 2>&1 &
   app=$!
-  for _ in $(seq 100); do grep -q "\"registered\"" "$record" && break; sleep 0.1; done
+  for _ in $(seq 600); do grep -q "\"registered\"" "$record" && break; sleep 0.1; done
   item=$(grep -o "\"registered\": \"[^\"]*\"" "$record" | tail -1 | cut -d\" -f4)
   frames=0
   released() {  # released <frames seen before>: drawn since, then no window left, the history kept for the next
     local seen=$1 visibility window path
-    for _ in $(seq 100); do
+    for _ in $(seq 600); do
       read -r frames visibility window path <"$record.frames" 2>/dev/null || frames=0
       [ "${frames:-0}" -gt "$seen" ] && [ "$window" = 0 ] && [ "$path" = history ] && return 0
       sleep 0.1
@@ -69,7 +69,7 @@ exec "$WITH_FAKE_BLUEZ" --helper "$FAKE_HELPER" -- dbus-run-session -- xvfb-run 
   done
   gl_driver $app && fail "in the tray after being shown: an OpenGL driver is loaded ($(gl_driver $app))"
   : >"$record"
-  for _ in $(seq 100); do grep -q "充电盒 [0-9]*%" "$record" && break; sleep 0.1; done
+  for _ in $(seq 600); do grep -q "充电盒 [0-9]*%" "$record" && break; sleep 0.1; done
   grep -q "充电盒 [0-9]*%" "$record" || fail "after the tray: the icon no longer follows the device"
   kill -0 $app 2>/dev/null || fail "the app ended on its way through the tray: $(tail -5 "$record.app")"
   kill $app $host; wait $app $host 2>/dev/null
@@ -80,7 +80,7 @@ exec "$WITH_FAKE_BLUEZ" --helper "$FAKE_HELPER" -- dbus-run-session -- xvfb-run 
   CORVANE_FRAME_LOG="$record.frames" QT_QUICK_BACKEND=rhi "$CORVANE" --lang zh --hidden >"$record.app" 2>&1 &
   app=$!
   frames=0
-  for _ in $(seq 100); do read -r frames visibility _ <"$record.frames" 2>/dev/null || frames=0; [ "${frames:-0}" -gt 0 ] && break; sleep 0.1; done
+  for _ in $(seq 600); do read -r frames visibility _ <"$record.frames" 2>/dev/null || frames=0; [ "${frames:-0}" -gt 0 ] && break; sleep 0.1; done
   [ "${frames:-0}" -gt 0 ] || fail "--hidden without a tray: no window ($(cat "$record.app"))"
   gl_driver $app >/dev/null || fail "QT_QUICK_BACKEND=rhi: drawn without OpenGL"
   kill $app; wait $app 2>/dev/null

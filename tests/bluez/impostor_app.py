@@ -23,7 +23,7 @@ class Impostor(dbus.service.Object):
 
     def stall(self):
         if self.mode == "frozen":
-            time.sleep(30)
+            time.sleep(30)  # longer than a launching app waits for an answer (3 s): frozen, to it
 
     @dbus.service.method(IFACE)
     def Activate(self):

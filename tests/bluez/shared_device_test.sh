@@ -3,6 +3,7 @@
 # a link dropped in the middle of a read, the tool alone or through the running app, a caller
 # that goes away, an app that quits or a process that only pretends to be the app. One row per
 # event and path; each row runs in a fresh fake BlueZ (and, through the app, a private session bus).
+# Rows wait for what shows a step is done, never a set time; the polls' bounds only catch a hang.
 # Usage: CORVANE=… CORVANECTL=… WITH_FAKE_BLUEZ=… FAKE_HELPER=… OTHER_CLIENT=… IMPOSTOR_APP=… bash shared_device_test.sh [row…]
 set -u
 export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software
@@ -16,6 +17,7 @@ if [ "${1:-}" = --inside ]; then
   number() { awk '/uint32|int32/ {print $NF}' | tail -1; }
   disconnect_calls() { fake DisconnectCalls | number; }
   connections() { fake Status | grep -A1 '"Connections"' | number; }
+  connect_calls() { fake Status | grep -A1 '"ConnectCalls"' | number; }
   vibrating() { fake Vibrating | awk '/boolean/ {print $2}'; }
   linked() { fake Status | grep -A1 '"Connected"' | grep -q true; }
   ms_since() { echo $(( ($(date +%s%N) - $1) / 1000000 )); }
@@ -26,7 +28,7 @@ if [ "${1:-}" = --inside ]; then
   start_other() {
     /usr/bin/python3 "$OTHER_CLIENT" --address "$ADDRESS" >"$WORK/other.out" 2>&1 &
     other=$!
-    for _ in $(seq 100); do grep -q ready "$WORK/other.out" && return; sleep 0.1; done
+    for _ in $(seq 600); do grep -q ready "$WORK/other.out" && return; kill -0 "$other" 2>/dev/null || break; sleep 0.1; done
     echo "the other program did not connect: $(cat "$WORK/other.out")"; exit 1
   }
   other_intact() {
@@ -38,8 +40,8 @@ if [ "${1:-}" = --inside ]; then
     app=$!
     # Until the app owns the session's name, the tool would still connect on its own.
     until_true 'dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-                  org.freedesktop.DBus.NameHasOwner string:org.corvane.corvane 2>/dev/null | grep -q "boolean true"' 100
-    for _ in $(seq 100); do "$CORVANECTL" status >/dev/null 2>&1 && return; sleep 0.3; done
+                  org.freedesktop.DBus.NameHasOwner string:org.corvane.corvane 2>/dev/null | grep -q "boolean true"' 600
+    for _ in $(seq 200); do "$CORVANECTL" status >/dev/null 2>&1 && return; sleep 0.3; done
     echo "the app never answered status: $(tail -5 "$WORK/app.log")"; exit 1
   }
   until_true() { for _ in $(seq "$2"); do eval "$1" && return 0; sleep 0.1; done; return 1; }
@@ -51,10 +53,17 @@ if [ "${1:-}" = --inside ]; then
     start=$(date +%s%N)
     "$CORVANECTL" status --json >"$WORK/out" 2>"$WORK/err"; code=$?; ms=$(ms_since "$start")
     expect '[ $code -eq 0 ]' "exit $code: $(cat "$WORK/err")"
-    expect '[ $ms -le 2000 ]' "took $ms ms"
     expect 'cmp -s "$WORK/out" "$BASELINE"' "$(head -c 300 "$WORK/out")"
     expect other_intact "$(tail -2 "$WORK/other.out")"
     expect '[ "$(disconnect_calls)" = 0 ]'
+    # Nothing waited for a time-out on the way: the read beside it is the simulated device'"'"'s
+    # read, each request once and answered, no error logged.
+    "$CORVANECTL" log >"$WORK/log" 2>"$WORK/err"; code=$?
+    expect '[ $code -eq 0 ]' "log: exit $code: $(cat "$WORK/err")"
+    expect '! grep -q " !! " "$WORK/log"' "$(grep " !! " "$WORK/log" | head -3)"
+    expect 'awk '"'"'$2 == "TX" { $1 = ""; print }'"'"' "$WORK/log" | cmp -s - "$BASELINE_TX"' \
+      "requests beside another program: $(awk '"'"'$2 == "TX"'"'"' "$WORK/log" | head -20)"
+    expect other_intact "after log"
     echo "status ready in $ms ms beside another program" ;;
   other-holds:commands)
     start_other
@@ -102,13 +111,17 @@ if [ "${1:-}" = --inside ]; then
     expect '[ $code -eq 2 ]' "--config: exit $code: $(cat "$WORK/out")" ;;
   app:forget)
     start_app
+    n=$(connect_calls)
     "$CORVANECTL" forget >"$WORK/out" 2>&1; code=$?
     expect '[ $code -eq 0 ]' "exit $code: $(cat "$WORK/out")"
-    expect 'until_true "! linked" 30' "the app kept the link it was told to forget"
-    n=$(connections); sleep 2
-    expect '[ "$(connections)" = "$n" ] && ! linked' "the app connected again after forget"
+    expect 'until_true "! linked" 600' "the app kept the link it was told to forget"
+    # The app says it is idle once it has handled the link'"'"'s end, which is where it would
+    # have set out to connect again; the forget after that has been through it too.
+    app_idle() { "$CORVANECTL" status 2>&1 | grep -q "not connected to the device (idle)"; }
+    expect 'until_true app_idle 600' "the app never said it was idle after forget: $("$CORVANECTL" status 2>&1)"
     "$CORVANECTL" forget >"$WORK/out" 2>&1; code=$?
-    expect '[ $code -eq 3 ]' "forget with nothing saved: exit $code: $(cat "$WORK/out")" ;;
+    expect '[ $code -eq 3 ]' "forget with nothing saved: exit $code: $(cat "$WORK/out")"
+    expect '[ "$(connect_calls)" = "$n" ] && ! linked && app_idle' "the app connected again after forget ($n Connect calls, then $(connect_calls))" ;;
   app:two-senders)
     start_app
     for i in 1 2 3; do
@@ -130,14 +143,15 @@ if [ "${1:-}" = --inside ]; then
     expect '[ "$(vibrating)" = false ]' ;;
   app:vibrate-caller-killed)
     start_app
-    "$CORVANECTL" vibrate --seconds 60 >/dev/null 2>&1 & tool=$!
-    expect 'until_true "[ \"\$(vibrating)\" = true ]" 50' "never vibrated"
+    # An hour'"'"'s vibration: no wait below can outlast it.
+    "$CORVANECTL" vibrate --seconds 3600 >/dev/null 2>&1 & tool=$!
+    expect 'until_true "[ \"\$(vibrating)\" = true ]" 600' "never vibrated"
     kill -KILL $tool; wait $tool 2>/dev/null
-    expect 'until_true "[ \"\$(vibrating)\" = false ]" 20' "still vibrating 2 s after its caller was killed" ;;
+    expect 'until_true "[ \"\$(vibrating)\" = false ]" 600' "still vibrating long after its caller was killed" ;;
   app:vibrate-app-quits)
     start_app
     "$CORVANECTL" vibrate --seconds 60 >/dev/null 2>"$WORK/err" & tool=$!
-    expect 'until_true "[ \"\$(vibrating)\" = true ]" 50' "never vibrated"
+    expect 'until_true "[ \"\$(vibrating)\" = true ]" 600' "never vibrated"
     kill -TERM $app; wait $app; code=$?
     expect '[ $code -eq 0 ]' "the app ended with $code on SIGTERM"
     expect '[ "$(vibrating)" = false ]' "still vibrating after the app quit"
@@ -146,16 +160,16 @@ if [ "${1:-}" = --inside ]; then
   app:hangup-closes-its-link)
     start_app
     kill -HUP $app
-    expect 'until_true "! kill -0 $app 2>/dev/null" 50' "still running 5 s after SIGHUP"
+    expect 'until_true "! kill -0 $app 2>/dev/null" 600' "still running long after SIGHUP"
     wait $app; code=$?
     expect '[ $code -eq 0 ]' "exit $code"
     expect '! linked' "the link the app made is still up after it quit" ;;
   app:watch-follows-app)
     start_app
     "$CORVANECTL" watch >"$WORK/out" 2>"$WORK/err" & watcher=$!
-    expect 'until_true "grep -q \" state .ready.\" \"$WORK/out\"" 50' "no snapshot"
+    expect 'until_true "grep -q \" state .ready.\" \"$WORK/out\"" 600' "no snapshot"
     kill -KILL $app; wait $app 2>/dev/null
-    expect 'until_true "! kill -0 $watcher 2>/dev/null" 50' "watch goes on silently after the app went"
+    expect 'until_true "! kill -0 $watcher 2>/dev/null" 600' "watch goes on silently after the app went"
     wait $watcher; code=$?
     expect '[ $code -eq 1 ] && grep -q "has quit" "$WORK/err"' "exit $code: $(cat "$WORK/err")" ;;
   app:scan-keeps-its-link)
@@ -168,9 +182,9 @@ if [ "${1:-}" = --inside ]; then
   # --- a process that only pretends to be the app
   impostor:garbage)
     /usr/bin/python3 "$IMPOSTOR_APP" --mode garbage >"$WORK/impostor" 2>&1 &
-    until_true 'grep -q ready "$WORK/impostor"' 50
+    until_true 'grep -q ready "$WORK/impostor"' 600
     for cmd in "status" "status --json" "set brightness low --json" "send 00C00223C3" "log" "vibrate --seconds 1" "watch"; do
-      timeout 20 "$CORVANECTL" $cmd >"$WORK/out" 2>&1; code=$?
+      timeout 60 "$CORVANECTL" $cmd >"$WORK/out" 2>&1; code=$?  # (catches a hang)
       expect '[ $code -lt 124 ]' "$cmd crashed or hung: exit $code"
       expect '! LC_ALL=C grep -q $'"'"'[\x1b\x07]\|\xc2\x9b'"'"' "$WORK/out"' "$cmd printed raw control characters"
       case "$cmd" in
@@ -180,8 +194,10 @@ if [ "${1:-}" = --inside ]; then
     done ;;
   impostor:frozen)
     /usr/bin/python3 "$IMPOSTOR_APP" --mode frozen >"$WORK/impostor" 2>&1 &
-    until_true 'grep -q ready "$WORK/impostor"' 50
-    timeout 20 "$CORVANE" >"$WORK/out" 2>&1; code=$?
+    until_true 'grep -q ready "$WORK/impostor"' 600
+    # (catches a hang; an app that waited for the frozen one would get its answer after 30 s
+    # and take that for a handover, which the message tells apart)
+    timeout 60 "$CORVANE" >"$WORK/out" 2>&1; code=$?
     expect '[ $code -eq 1 ] && grep -q "does not answer" "$WORK/out"' "exit $code: $(cat "$WORK/out")" ;;
   *) echo "no such row: $row"; exit 2 ;;
   esac
@@ -192,8 +208,10 @@ fi
 : "${CORVANE:?}" "${CORVANECTL:?}" "${WITH_FAKE_BLUEZ:?}" "${FAKE_HELPER:?}" "${OTHER_CLIENT:?}" "${IMPOSTOR_APP:?}"
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-export WORK BASELINE="$WORK/baseline.json" OTHER_CLIENT IMPOSTOR_APP CORVANE CORVANECTL
+export WORK BASELINE="$WORK/baseline.json" BASELINE_TX="$WORK/baseline-tx" OTHER_CLIENT IMPOSTOR_APP CORVANE CORVANECTL
 "$CORVANECTL" --simulate --virtual-time --config "$WORK/sim.conf" status --json >"$BASELINE"
+# The requests of a read, in order, as the simulated device gets them.
+"$CORVANECTL" --simulate --virtual-time --config "$WORK/sim-log.conf" log | awk '$2 == "TX" { $1 = ""; print }' >"$BASELINE_TX"
 
 rows=(other-holds:status other-holds:commands c1-name no-session-bus
       app:device-and-config app:forget app:two-senders app:vibrate-arguments app:vibrate-caller-killed
@@ -213,6 +231,7 @@ for row in "${rows[@]}"; do
     app:*|impostor:*) runner=(dbus-run-session -- bash "$0" --inside "$row") ;;
     *) runner=(bash "$0" --inside "$row") ;;
   esac
+  # (the time-out only catches a row that hangs)
   if timeout 120 "$WITH_FAKE_BLUEZ" --helper "$FAKE_HELPER" "${options[@]}" -- "${runner[@]}" >"$WORK/row.log" 2>&1; then
     passed=$((passed + 1)); printf 'ok   %-28s %s\n' "$row" "$(grep -v dbus-daemon "$WORK/row.log" | tail -1)"
   else

@@ -80,20 +80,23 @@ refused folder.btsnoop "cannot be read"
 "$C" --simulate capture "$work/nowhere/c.btsnoop" --seconds 1 2>/dev/null; [ $? = 2 ] || fail "a capture into a missing folder is not refused"
 "$C" --simulate capture "$work/folder.btsnoop" --seconds 1 2>/dev/null; [ $? = 2 ] || fail "a capture onto a folder is not refused"
 
-# --- Until interrupted, in real time: exit 0 and a whole file.
+# --- Until interrupted, in real time: exit 0 and a whole file. Interrupted once the device has
+# been read whole: the file is first written then.
+before=$(date +%s)
 "$C" --simulate capture "$work/i.btsnoop" 2>"$work/err" &
 pid=$!
-for _ in $(seq 50); do sleep 0.1; done
+for _ in $(seq 600); do [ -e "$work/i.btsnoop" ] && break; kill -0 $pid 2>/dev/null || break; sleep 0.1; done  # (bounded against a hang)
 kill -INT $pid
 wait $pid
 code=$?
+after=$(date +%s)
 [ "$code" = 0 ] || fail "an interrupted capture ended with $code: $(cat "$work/err")"
 frames "$work/i.btsnoop" | cmp -s - "$work/capture-frames" || fail "the interrupted capture is not the session's"
-# Stamped with the time of the session, as Wireshark reads it.
+# Stamped with the time of the session, as Wireshark reads it: between its start and its end
+# (to the second the clock reads).
 first=$(tshark -r "$work/i.btsnoop" -T fields -e frame.time_epoch -c 1 2>/dev/null)
-now=$(date +%s)
-[ -n "$first" ] && awk -v t="$first" -v n="$now" 'BEGIN { exit !(t > n - 120 && t <= n + 1) }' ||
-  fail "the capture is stamped $first, not about $now"
+[ -n "$first" ] && awk -v t="$first" -v b="$before" -v a="$after" 'BEGIN { exit !(t >= b && t < a + 1) }' ||
+  fail "the capture is stamped $first, not between $before and $after"
 
 if [ $failures -gt 0 ]; then
   echo "$failures capture check(s) failed"

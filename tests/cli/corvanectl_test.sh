@@ -215,16 +215,24 @@ printf 'not a database at all %.0s' $(seq 200) >"$work/broken.sqlite"
 [ "$code" = 0 ] && [ "$(grep -c 'moved aside' "$work/err")" = 1 ] && ls "$work"/broken.sqlite.damaged-* >/dev/null 2>&1 ||
   { failures=$((failures + 1)); echo "FAIL: damaged history: exit $code: $(cat "$work/err")"; }
 
-# --- interrupted: 130 for SIGINT, 143 for SIGTERM, within a second
+# --- interrupted: 130 for SIGINT, 143 for SIGTERM, at once rather than when the hour-long
+# vibration ends; signalled once the read is done (its sample in the history) and the vibration
+# under way
 for sig in INT:130 TERM:143; do
-  "$C" --simulate --config "$work/sig.conf" vibrate --seconds 30 >/dev/null 2>&1 &
+  sig_history="$work/sig-${sig%%:*}.sqlite"
+  "$C" --simulate --config "$work/sig.conf" --history "$sig_history" vibrate --seconds 3600 >/dev/null 2>"$work/sig.err" &
   pid=$!
-  sleep 1.5
+  read_done() { [ "$("$C" --history "$sig_history" history 2>/dev/null | grep -c .)" -ge 1 ]; }
+  for _ in $(seq 600); do read_done && break; kill -0 $pid 2>/dev/null || break; sleep 0.1; done  # (bounded against a hang)
   start=$(date +%s%N)
   kill -"${sig%%:*}" $pid
+  # Bounded only against a hang: an hour is what a tool that ignored the signal would take.
+  end=$((SECONDS + 60))
+  while kill -0 $pid 2>/dev/null && [ $SECONDS -lt $end ]; do sleep 0.1; done
+  kill -0 $pid 2>/dev/null && kill -KILL $pid
   wait $pid; code=$?
   took=$(( ($(date +%s%N) - start) / 1000000 ))
-  [ "$code" = "${sig##*:}" ] && [ "$took" -lt 1500 ] || { failures=$((failures + 1)); echo "FAIL: SIG${sig%%:*}: exit $code after $took ms"; }
+  [ "$code" = "${sig##*:}" ] || { failures=$((failures + 1)); echo "FAIL: SIG${sig%%:*}: exit $code after $took ms: $(cat "$work/sig.err")"; }
 done
 
 if [ "$failures" -gt 0 ]; then

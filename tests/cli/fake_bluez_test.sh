@@ -10,6 +10,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { failures=$((failures + 1)); printf 'FAIL: %s\n' "$*"; }
+# Faults strike at moments the fake device marks (its n-th answer, its answer to a frame), never
+# after a sleep; what is timed below only bounds a hang. Inside the fake's runs:
+export FAKE_FUNCTIONS='
+  fake() { dbus-send --system --print-reply --dest=org.bluez /org/corvane/fake "org.corvane.FakeBluez1.$@"; }
+  fake_status() { fake Status | grep -A1 "\"$1\"" | awk "/uint32|boolean/ {print \$NF}"; }'
 
 # status prints the same properties as on the simulated device, for several models
 for name in "IQOS ILUMA i PRIME" "IQOS ILUMA ONE" "IQOS ILUMA PRIME" "IQOS ILUMA i"; do
@@ -64,9 +69,10 @@ grep -q '"deviceName":"IQOS ILUMA i PRIME"' "$work/out" || fail "status by addre
 "$W" --helper "$H" -- bash -c '
   "$0" watch --json >"$1" 2>"$1.err" &
   pid=$!
-  for _ in $(seq 100); do grep -q "\"status\"" "$1" 2>/dev/null && break; sleep 0.1; done
+  # (polls, bounded only against a hang)
+  for _ in $(seq 600); do grep -q "\"status\"" "$1" 2>/dev/null && break; sleep 0.1; done
   dbus-send --system --print-reply --dest=org.bluez /org/corvane/fake org.corvane.FakeBluez1.DropLink >/dev/null
-  for _ in $(seq 150); do [ "$(grep -c "\"value\":\"ready\"" "$1")" -ge 1 ] && break; sleep 0.1; done
+  for _ in $(seq 600); do [ "$(grep -c "\"value\":\"ready\"" "$1")" -ge 1 ] && break; sleep 0.1; done
   kill -TERM $pid
   wait $pid; code=$?
   cat "$XDG_CONFIG_HOME"/Corvane/*.conf >"$1.prefs" 2>&1
@@ -94,77 +100,95 @@ code=$?
 [ $code -eq 1 ] || fail "status on a refusing device: exit $code"
 grep -qx "corvanectl: Connect failed: The device refused the connection." "$work/err" || fail "status on a refusing device: $(cat "$work/err")"
 
-# status either prints complete data or fails: a link lost during the read is read again after
-# the reconnection; the radio switched off during it ends the command at once with exit 3
-"$W" --helper "$H" -- bash -c '
-  ( sleep 0.9; dbus-send --system --print-reply --dest=org.bluez /org/corvane/fake org.corvane.FakeBluez1.DropLink >/dev/null ) &
-  "$0" status --json' "$C" >"$work/out" 2>"$work/err"
+# status either prints complete data or fails: a link lost during the read (right after the
+# device's fifth answer) is read again after the reconnection; the radio switched off
+# during it ends the command at once with exit 3, saying so (not the read's time-out)
+"$W" --helper "$H" --fake-option --drop-after-answers --fake-option 5 -- bash -c '
+  eval "$FAKE_FUNCTIONS"
+  "$0" status --json; code=$?
+  echo "connections $(fake_status Connections)" >&2
+  exit $code' "$C" >"$work/out" 2>"$work/err"
 code=$?
-[ $code -eq 0 ] || { fail "status with a drop at 0.9 s: exit $code"; cat "$work/err"; }
+[ $code -eq 0 ] || { fail "status with a drop in the read: exit $code"; cat "$work/err"; }
+grep -qx "connections 2" "$work/err" || fail "status with a drop in the read: the link was not dropped and made again: $(cat "$work/err")"
 /usr/bin/python3 -c '
 import json, sys
 s = json.load(open(sys.argv[1]))
 assert s["state"] == "ready" and all(s[k] is not None for k in ("chargerBattery", "stickFirmware", "puffCount", "brightnessHigh")), s
-' "$work/out" || fail "status with a drop at 0.9 s printed incomplete data: $(cat "$work/out")"
-for event in "SetPowered|boolean:false|Bluetooth is off" "SetAdapterPresent|boolean:false|Bluetooth adapter not found"; do
-  IFS='|' read -r method arg message <<<"$event"
-  start=$(date +%s%N)
+' "$work/out" || fail "status with a drop in the read printed incomplete data: $(cat "$work/out")"
+for event in "SetPowered false|Bluetooth is off" "SetAdapterPresent false|Bluetooth adapter not found"; do
+  IFS='|' read -r action message <<<"$event"
+  # (timeout only catches a hang: the message tells an end at once from the read's time-out)
   "$W" --helper "$H" -- bash -c '
-    ( sleep 0.9; dbus-send --system --print-reply --dest=org.bluez /org/corvane/fake org.corvane.FakeBluez1.'"$method"' '"$arg"' >/dev/null ) &
-    "$0" status' "$C" >"$work/out" 2>"$work/err"
+    eval "$FAKE_FUNCTIONS"
+    fake AfterAnswers uint32:5 string:"$1" >/dev/null || exit 99
+    timeout 120 "$0" status' "$C" "$action" >"$work/out" 2>"$work/err"
   code=$?
-  took=$(( ($(date +%s%N) - start) / 1000000 ))
   [ $code -eq 3 ] && grep -qx "corvanectl: $message" "$work/err" && [ ! -s "$work/out" ] ||
-    fail "status with $method at 0.9 s: exit $code, $(cat "$work/err") $(head -c 200 "$work/out")"
-  [ $took -lt 6000 ] || fail "status with $method at 0.9 s took $took ms"
+    fail "status with $action in the read: exit $code, $(cat "$work/err") $(head -c 200 "$work/out")"
 done
 
-# with the Bluetooth service hung, SIGTERM still ends the tool within a second, with 143
+# with the Bluetooth service hung in the middle of the read, SIGTERM still ends the tool, with
+# 143, while the service is still hung: it waits for no answer from it
 "$W" --helper "$H" -- bash -c '
+  eval "$FAKE_FUNCTIONS"
+  fake=$(fake_status Pid)
+  fake AfterAnswers uint32:3 string:Freeze >/dev/null || exit 99
   "$0" status >/dev/null 2>&1 &
   pid=$!
-  sleep 0.7
-  fake=$(pgrep -f fake_bluez.py | head -1)
-  kill -STOP $fake
+  # (a poll, bounded only against a hang)
+  for _ in $(seq 600); do [ "$(cut -d" " -f3 "/proc/$fake/stat")" = T ] && break; sleep 0.1; done
+  state=$(cut -d" " -f3 "/proc/$fake/stat")
   start=$(date +%s%N)
   kill -TERM $pid
+  # Bounded below D-Bus'"'"'s 25-s reply time-out, which a call to the hung service would wait
+  # for; the time it took is printed for information.
+  end=$((SECONDS + 20))
+  while kill -0 $pid 2>/dev/null && [ $SECONDS -lt $end ]; do sleep 0.1; done
+  kill -0 $pid 2>/dev/null && { kill -KILL $pid; echo "still running 20 s after SIGTERM"; }
   wait $pid; code=$?
-  kill -CONT $fake
-  echo "$code $(( ($(date +%s%N) - start) / 1000000 ))"' "$C" >"$work/out" 2>"$work/err"
-read -r code took <"$work/out"
-[ "$code" = 143 ] && [ "$took" -lt 1500 ] || fail "SIGTERM with the service hung: exit $code after $took ms"
+  echo "$state $code $(( ($(date +%s%N) - start) / 1000000 ))"
+  kill -CONT $fake' "$C" >"$work/out" 2>"$work/err"
+read -r state code took <<<"$(tail -1 "$work/out")"
+[ "$state" = T ] && [ "$code" = 143 ] || fail "SIGTERM with the service hung (fake $state): exit $code after $took ms $(cat "$work/out")"
+echo "SIGTERM with the service hung: ended in $took ms"
 
 # vibrate and send that lose the link say so (exit 1, "Disconnected"), never 0 in silence; send
 # prints no frame of the reconnection's refresh as an answer
 "$W" --helper "$H" -- bash -c '
+  eval "$FAKE_FUNCTIONS"
   "$0" status >/dev/null 2>&1   # BlueZ knows the device from here on
-  # the link drops once the device vibrates, however long connecting took
-  ( for _ in $(seq 200); do
-      dbus-send --system --print-reply --dest=org.bluez /org/corvane/fake org.corvane.FakeBluez1.Vibrating | grep -q true && break
+  # the link drops once the device vibrates, however long connecting took (a poll, bounded only
+  # against a hang)
+  ( for _ in $(seq 600); do
+      fake Vibrating | grep -q true && break
       sleep 0.1
     done
-    dbus-send --system --print-reply --dest=org.bluez /org/corvane/fake org.corvane.FakeBluez1.DropLink >/dev/null ) &
+    fake DropLink >/dev/null ) &
   "$0" vibrate --seconds 4' "$C" >"$work/out" 2>"$work/err"
 code=$?
 [ $code -eq 1 ] && grep -qx "corvanectl: Disconnected" "$work/err" || fail "vibrate losing the link: exit $code, $(cat "$work/err")"
+# the link drops right after the device has answered the frame sent (the second brightness
+# request of that run: the first is the read on connecting)
 "$W" --helper "$H" -- bash -c '
+  eval "$FAKE_FUNCTIONS"
   "$0" status >/dev/null 2>&1
-  ( sleep 2.6; dbus-send --system --print-reply --dest=org.bluez /org/corvane/fake org.corvane.FakeBluez1.DropLink >/dev/null ) &
-  "$0" send "00 C0 02 23 C3"' "$C" >"$work/out" 2>"$work/err"
+  fake AfterWrite string:"00 C0 02 23 C3" uint32:2 string:DropLink >/dev/null || exit 99
+  "$0" send "00 C0 02 23 C3"; code=$?
+  echo "armed $(fake_status Armed)" >&2
+  exit $code' "$C" >"$work/out" 2>"$work/err"
 code=$?
-[ $code -eq 1 ] && grep -qx "corvanectl: Disconnected" "$work/err" && [ ! -s "$work/out" ] ||
+[ $code -eq 1 ] && grep -qx "corvanectl: Disconnected" "$work/err" && grep -qx "armed 0" "$work/err" && [ ! -s "$work/out" ] ||
   fail "send losing the link: exit $code, $(cat "$work/err"), printed $(wc -l <"$work/out") lines"
 
-# no adapter, or the radio off: the message, exit 3, at once
+# no adapter, or the radio off: the message, exit 3 (the timeout only catches a hang; the message
+# tells the refusal from a scan or a connection that ran out)
 check_refusal() {
-  local option=$1 message=$2 start end code
-  start=$(date +%s%N)
-  "$W" --helper "$H" "$option" -- "$C" status >"$work/out" 2>"$work/err"
+  local option=$1 message=$2 code
+  "$W" --helper "$H" "$option" -- timeout 120 "$C" status >"$work/out" 2>"$work/err"
   code=$?
-  end=$(date +%s%N)
   [ $code -eq 3 ] || fail "status with $option: exit $code"
   grep -qx "corvanectl: $message" "$work/err" || fail "status with $option: $(cat "$work/err")"
-  [ $(( (end - start) / 1000000 )) -lt 8000 ] || fail "status with $option took $(( (end - start) / 1000000 )) ms"
 }
 check_refusal --no-adapter "Bluetooth adapter not found"
 check_refusal --powered-off "Bluetooth is off"

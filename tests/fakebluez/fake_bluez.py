@@ -7,7 +7,9 @@ request per line over a pipe), so the answers are exactly those of `--simulate`.
 
 Tests steer it through org.corvane.FakeBluez1 at /org/corvane/fake (drop the link, power the
 adapter off, take the device out of range, remove the adapter, reset everything) and ask it what
-clients did (connections, Disconnect calls, notify sessions).
+clients did (connections, Connect and Disconnect calls, notify sessions). A fault can also be
+armed to strike at a moment the device itself marks (after its n-th answer, or once it has
+answered a given frame) rather than after some time, which a loaded machine would stretch.
 
 Several clients may share the device, as with BlueZ: Connect on a connected device returns at
 once, Disconnect drops the link for everyone, and each client has its own notify session on a
@@ -17,6 +19,7 @@ Prints "ready" on standard output once the name is owned.
 """
 import argparse
 import json
+import os
 import signal
 import subprocess
 import sys
@@ -240,6 +243,10 @@ class Characteristic(Node):
             self.fake.after_events(1, lambda: self.device.finish(session, error, reply))
         for i, answer in enumerate(answers):
             self.fake.after_events(2 + i, lambda a=answer: self.device.notify(session, self, a))
+        # Armed after the answers, so that it runs after the last of them even on a late loop.
+        action = self.fake.written(bytes(value))
+        if action:
+            self.fake.after_events(2 + len(answers), action)
 
     @dbus.service.method(CHARACTERISTIC, async_callbacks=("reply", "error"), sender_keyword="sender")
     def StartNotify(self, reply, error, sender=None):
@@ -346,6 +353,7 @@ class Device(Node):
     @dbus.service.method(DEVICE, async_callbacks=("reply", "error"))
     def Connect(self, reply, error):
         fake = self.fake
+        fake.connect_calls += 1
         if not fake.powered:
             raise BluezError("NotReady", "Resource Not Ready")
         if self.connected():
@@ -504,6 +512,30 @@ class Control(dbus.service.Object):
     def Reset(self):
         self.fake.reset()
 
+    @dbus.service.method(CONTROL, in_signature="us")
+    def AfterAnswers(self, count, action):
+        """Runs the action once, right after the device's count-th answer from now. The action is
+        one of this interface's calls as text ("DropLink", "SetPowered false", "SetInRange false",
+        "SetAdapterPresent false", "SetRefuse true", "RestartDaemon 2000") or "Freeze": the fake
+        stops itself (SIGSTOP), a bluetoothd that hangs, until it is sent SIGCONT."""
+        run = self.fake.action(action)
+        if count < 1:
+            raise BluezError("InvalidArguments", "count from 1")
+        self.fake.answer_hooks.append([int(count), run])
+
+    @dbus.service.method(CONTROL, in_signature="sus")
+    def AfterWrite(self, frame, count, action):
+        """Runs the action (as for AfterAnswers) once, right after the device has answered the
+        count-th write of this frame (hex, spaces allowed) to the command characteristic from now."""
+        run = self.fake.action(action)
+        try:
+            data = bytes.fromhex(str(frame))
+        except ValueError:
+            raise BluezError("InvalidArguments", "Bad hex: " + str(frame)) from None
+        if count < 1 or not data:
+            raise BluezError("InvalidArguments", "a frame, and a count from 1")
+        self.fake.write_hooks.append([data, int(count), run])
+
     @dbus.service.method(CONTROL, out_signature="a{sv}")
     def Status(self):
         device = self.fake.device_node()
@@ -512,7 +544,11 @@ class Control(dbus.service.Object):
             "Discovering": dbus.Boolean(self.fake.discovering),
             "Connected": dbus.Boolean(bool(device and device.connected())),
             "Connections": dbus.UInt32(self.fake.connections),
+            "ConnectCalls": dbus.UInt32(self.fake.connect_calls),
             "DisconnectCalls": dbus.UInt32(self.fake.disconnect_calls),
+            "Answers": dbus.UInt32(self.fake.answers),
+            "Armed": dbus.UInt32(len(self.fake.answer_hooks) + len(self.fake.write_hooks)),
+            "Pid": dbus.UInt32(os.getpid()),
             "Address": dbus.String(self.fake.address),
         }, signature="sv")
 
@@ -537,6 +573,9 @@ class Fake:
         self.connections = 0
         self.answers = 0
         self.drop_after = options.drop_after_answers
+        self.answer_hooks = []  # [answers still to come, action]
+        self.write_hooks = []  # [frame, writes of it still to come, action]
+        self.connect_calls = 0
         self.disconnect_calls = 0
         self.battery_round = 0
         self.powered = True
@@ -604,7 +643,10 @@ class Fake:
         self.forget_devices()
         self.stop_discovery(quiet=True)
         self.connections = 0
+        self.connect_calls = 0
         self.disconnect_calls = 0
+        self.answer_hooks = []
+        self.write_hooks = []
         self.powered = True
         self.in_range = True
         self.refuse = False
@@ -717,10 +759,54 @@ class Fake:
         raise BluezError("DoesNotExist", "Does Not Exist")
 
     def answered(self):
-        """One answer on the command characteristic; the link goes after the chosen one (once)."""
+        """One answer on the command characteristic; the link goes after the chosen one (once),
+        and what was armed to follow an answer runs after it (in the next turn of the loop, so
+        that the answer reaches the client first)."""
         self.answers += 1
         if self.drop_after and self.answers == self.drop_after:
             GLib.idle_add(lambda: self.drop_links() and False)
+        for hook in list(self.answer_hooks):
+            hook[0] -= 1
+            if hook[0] == 0:
+                self.answer_hooks.remove(hook)
+                self.after_events(0, hook[1])
+
+    def written(self, frame):
+        """A frame written to the device: the action armed for this write of it, if any."""
+        for hook in list(self.write_hooks):
+            if hook[0] == frame:
+                hook[1] -= 1
+                if hook[1] == 0:
+                    self.write_hooks.remove(hook)
+                    return hook[2]
+        return None
+
+    def action(self, text):
+        """A control call given as text, checked when armed: a mistake in a test shows at once."""
+        words = str(text).split()
+        name, args = (words[0], words[1:]) if words else ("", [])
+
+        def flag(word):
+            if word not in ("true", "false"):
+                raise BluezError("InvalidArguments", "true or false, not " + word)
+            return word == "true"
+        calls = {
+            "DropLink": (0, lambda: self.drop_links()),
+            "SetPowered": (1, lambda a: self.set_powered(flag(a))),
+            "SetInRange": (1, lambda a: self.set_in_range(flag(a))),
+            "SetAdapterPresent": (1, lambda a: self.set_adapter_present(flag(a))),
+            "SetRefuse": (1, lambda a: setattr(self, "refuse", flag(a))),
+            "RestartDaemon": (1, lambda a: self.restart_daemon(int(a))),
+            "Freeze": (0, lambda: os.kill(os.getpid(), signal.SIGSTOP)),
+        }
+        if name not in calls or len(args) != calls[name][0]:
+            raise BluezError("InvalidArguments", "no such action: " + str(text))
+        if name in ("SetPowered", "SetInRange", "SetAdapterPresent", "SetRefuse"):
+            flag(args[0])
+        if name == "RestartDaemon" and not args[0].isdigit():
+            raise BluezError("InvalidArguments", "a gap in ms, not " + args[0])
+        call = calls[name][1]
+        return lambda: call(*args)
 
     def drop_links(self):
         for device in self.devices.values():

@@ -27,7 +27,7 @@ ADAPTER = "org.bluez.Adapter1"
 DEVICE = "org.bluez.Device1"
 CHARACTERISTIC = "org.bluez.GattCharacteristic1"
 ADAPTER_PATH = "/org/bluez/hci0"
-FIND_SECONDS = 10
+FIND_SECONDS = 60  # only ends a search that finds nothing: a loaded machine may take its time
 RETRY_MS = 200
 CALL_TIMEOUT_S = 30
 
