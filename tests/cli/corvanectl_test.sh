@@ -185,11 +185,14 @@ out=$("$C" --simulate="$evil" --virtual-time --config "$work/evil.conf" scan --s
 [[ "$out" != *$'\e'* && "$out" != *$'\a'* && "$out" != *$'\xc2\x9b'* ]] || { failures=$((failures + 1)); echo "FAIL: a control character reached the terminal"; }
 
 # --- the history: each read stored, the simulated device's apart, printed as the contract says
+# The days are the machine's: a day read on each side of the command that stores or prints, so
+# that midnight coming between them is no failure.
+before=$(date +%F)
 "$C" --simulate --virtual-time --config "$work/h.conf" status >/dev/null 2>&1
-today=$(date +%F)
 expect 0 "" "" -- history
 out=$("$C" --simulate history | tail -1)
-[[ "$out" =~ ^$today\ [0-9:]{8}\ \ [0-9]+%\ \ 100%\ \ [0-9]\.[0-9]{3}\ V\ \ 1234\ sticks$ ]] ||
+after=$(date +%F) next=$(date -d tomorrow +%F)  # (the virtual clock runs ahead)
+[[ "$out" =~ ^($before|$after|$next)\ [0-9:]{8}\ \ [0-9]+%\ \ 100%\ \ [0-9]\.[0-9]{3}\ V\ \ 1234\ sticks$ ]] ||
   { failures=$((failures + 1)); echo "FAIL: history after a simulated status: $out"; }
 hist=(--history "$work/mine.sqlite")
 "$C" --simulate --virtual-time --config "$work/h.conf" "${hist[@]}" status >/dev/null 2>&1
@@ -198,7 +201,24 @@ contains 0 '"device":"' -- "${hist[@]}" history --json
 [ "$("$C" "${hist[@]}" history --json | grep -o '"time"' | wc -l)" = 2 ] || { failures=$((failures + 1)); echo "FAIL: two reads, two samples"; }
 [ "$("$C" "${hist[@]}" history --csv | head -1)" = $'time,device,chargerBattery,holderBattery,chargerVoltage,puffCount,daysUsed\r' ] ||
   { failures=$((failures + 1)); echo "FAIL: csv header: $("$C" "${hist[@]}" history --csv | head -1 | od -c | head -2)"; }
-expect 0 "[{\"date\":\"$(date -d yesterday +%F)\",\"sticks\":null},{\"date\":\"$today\",\"sticks\":0}]" "" -- "${hist[@]}" history daily --days 2 --json
+# Both samples were stored on one day: the last two days are that day (the first sample, so 0 sticks)
+# and the day before it (no sample) until midnight, then that day and today (no sample). A virtual
+# clock runs ahead of the machine's: its samples may be stamped tomorrow, not yet in the days.
+stored=$("$C" "${hist[@]}" history | tail -1 | cut -d' ' -f1)
+for _ in 1 2; do  # again if midnight came during the command
+  today=$(date +%F)
+  daily=$("$C" "${hist[@]}" history daily --days 2 --json)
+  [ "$(date +%F)" = "$today" ] && break
+done
+yesterday=$(date -d "$today -1 day" +%F)
+if [[ "$stored" > "$today" ]]; then
+  want="[{\"date\":\"$yesterday\",\"sticks\":null},{\"date\":\"$today\",\"sticks\":null}]"
+elif [ "$stored" = "$today" ]; then
+  want="[{\"date\":\"$yesterday\",\"sticks\":null},{\"date\":\"$today\",\"sticks\":0}]"
+else
+  want="[{\"date\":\"$yesterday\",\"sticks\":0},{\"date\":\"$today\",\"sticks\":null}]"
+fi
+[ "$daily" = "$want" ] || { failures=$((failures + 1)); echo "FAIL: history daily --days 2 (stored $stored): $daily, want $want"; }
 expect 0 "" "" -- "${hist[@]}" history --since 2099-01-01
 expect 0 "" "" -- "${hist[@]}" history --device C0:A7:E0:00:00:09
 for bad in "history --since yesterday" "history --since 2026-02-30" "history daily --days 0" "history --json --csv" "history weekly" "history daily --since 2026-01-01"; do
