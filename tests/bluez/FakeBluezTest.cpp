@@ -290,6 +290,8 @@ TEST_F(FakeBluez, ASavedDeviceOutOfRangeIsConnectedWhenItAppears) {
   QElapsedTimer clock;
   clock.start();
   ASSERT_TRUE(runUntil([&] { return readyAndRefreshed(); }, 20s));
+  // Tells "at once" from "at the next retry", which the back-off puts 21 s away: a bound four times
+  // under that, so load can only stretch the answer, not reach the retry.
   EXPECT_LT(clock.elapsed(), 5000) << "heard again, the device is connected at once, not at the next retry";
   EXPECT_EQ(link->deviceName(), kDeviceName);
   EXPECT_TRUE(runUntil([] { return !control(QStringLiteral("Status"))[QStringLiteral("Discovering")].toBool(); }))
@@ -364,7 +366,8 @@ TEST_F(FakeBluez, EverydayEventsEndWithTheLinkReadyAgainSoon) {
     ASSERT_TRUE(runUntil([&] { return readyAndRefreshed(); }, 20s));
     std::printf("%-24s ready %5lld ms after the cause ended, refreshed %5lld ms\n", e.name, toReady,
                 static_cast<long long>(clock.elapsed()));
-    // Before: the back-off timer made the device wait up to 21 s after it was back.
+    // Before: the back-off timer made the device wait up to 21 s after it was back. The bound tells
+    // that wait apart (half of it), not a speed: load stretches a right answer far less.
     EXPECT_LT(toReady, 10000);
   }
 }
