@@ -1,5 +1,6 @@
 #pragma once
 // The skins as QML reads them (Theme.skins): names, picture and colours, from the screen logic.
+#include <QColor>
 #include <QObject>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -12,7 +13,10 @@ class SkinTable final : public QObject {
   QML_SINGLETON
   Q_PROPERTY(QStringList order READ order CONSTANT)
   Q_PROPERTY(QVariantMap skins READ skins CONSTANT)
-  Q_PROPERTY(QVariantMap status READ status CONSTANT)
+  // The colours all skins share, each as a colour (not read out of a map), so QML knows their type.
+  Q_PROPERTY(QColor statusGood READ statusGood CONSTANT)
+  Q_PROPERTY(QColor statusWarning READ statusWarning CONSTANT)
+  Q_PROPERTY(QColor statusCritical READ statusCritical CONSTANT)
  public:
   using QObject::QObject;
   QStringList order() const;
@@ -21,6 +25,9 @@ class SkinTable final : public QObject {
   QVariantMap skins() const;
   // { statusGood, statusWarning, statusCritical }: the colours all skins share.
   QVariantMap status() const;
+  QColor statusGood() const { return status().value("statusGood").value<QColor>(); }
+  QColor statusWarning() const { return status().value("statusWarning").value<QColor>(); }
+  QColor statusCritical() const { return status().value("statusCritical").value<QColor>(); }
 };
 
 }  // namespace corvane

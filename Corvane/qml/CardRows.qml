@@ -15,17 +15,19 @@ GlassCard {
     }
     // Dividers go in front of every visible row except the first visible one. Only the row
     // types count: a Repeater that makes rows is a child of the column too.
+    function shownRow(item) { return item.cardRow === true && item.visible }
     Repeater {
         model: column.children.length
         delegate: Rectangle {
+            required property int index
             readonly property Item row: column.children[index]
             readonly property bool first: {
                 for (let i = 0; i < index; ++i)
-                    if (column.children[i].cardRow === true && column.children[i].visible) return false
+                    if (card.shownRow(column.children[i])) return false
                 return true
             }
             objectName: "divider"
-            visible: row.cardRow === true && row.visible && !first
+            visible: card.shownRow(row) && !first
             x: 15
             y: row.y
             width: card.width - 15

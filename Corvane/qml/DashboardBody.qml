@@ -9,16 +9,17 @@ Item {
     id: body
     required property DeviceView view
     property alias scroller: scroller
-    // The battery sheet, made with the cards (null until the device has been ready).
-    readonly property var batterySheet: readyCards.item ? readyCards.item.sheet : null
+    // The battery sheet, made with the cards, which hand it over (null until the device has been
+    // ready).
+    property BatteryHealthSheet batterySheet: null
 
     StageAura {
         objectName: "stageAura"
         onTicked: hero.tick()
         anchors.fill: parent
-        skinName: view.preferences.skin
-        active: view.ready
-        charging: view.tracker.chargerRising
+        skinName: body.view.preferences.skin
+        active: body.view.ready
+        charging: body.view.tracker.chargerRising
     }
 
     Flickable {
@@ -30,7 +31,7 @@ Item {
         boundsBehavior: Flickable.DragOverBounds
         ScrollBar.vertical: null
         // Pull to refresh: released far enough below the top while ready.
-        onDragEnded: if (contentY < -70 && view.ready) view.connection.refresh()
+        onDragEnded: if (contentY < -70 && body.view.ready) body.view.connection.refresh()
 
         ColumnLayout {
             id: column
@@ -39,50 +40,49 @@ Item {
             width: Math.min(scroller.width - 36, 520)
             spacing: 13
 
-            Header { connection: view.connection; Layout.fillWidth: true; onOpenSettings: view.openSettings() }
+            Header { connection: body.view.connection; Layout.fillWidth: true; onOpenSettings: body.view.openSettings() }
             HeroStage {
                 id: hero
-                connection: view.connection; device: view.device; preferences: view.preferences
+                connection: body.view.connection; device: body.view.device; preferences: body.view.preferences
                 Layout.fillWidth: true
-                showSkinPicker: view.showSkinPicker
-                onToggleSkinPicker: view.showSkinPicker = !view.showSkinPicker
+                showSkinPicker: body.view.showSkinPicker
+                onToggleSkinPicker: body.view.showSkinPicker = !body.view.showSkinPicker
             }
             // What shows once the device is ready is made when it first is: the first frame
             // (connecting, nearby devices) does not wait for it.
             Loader {
                 id: readyCards
                 objectName: "readyCards"
-                active: view.wasReady
-                visible: view.ready
+                active: body.view.wasReady
+                visible: body.view.ready
                 Layout.fillWidth: true
                 sourceComponent: ColumnLayout {
                     spacing: 13
-                    property alias sheet: sheet
-                    BatteryCard { device: view.device; tracker: view.tracker; Layout.fillWidth: true }
+                    BatteryCard { device: body.view.device; tracker: body.view.tracker; Layout.fillWidth: true }
                     CardPair {
                         Layout.fillWidth: true
-                        first: TrackerCard { tracker: view.tracker }
-                        second: HealthTile { device: view.device; onOpen: sheet.open() }
+                        first: TrackerCard { tracker: body.view.tracker }
+                        second: HealthTile { device: body.view.device; onOpen: sheet.open() }
                     }
-                    HistoryCard { history: view.history; Layout.fillWidth: true; onOpen: view.openHistory() }
+                    HistoryCard { history: body.view.history; Layout.fillWidth: true; onOpen: body.view.openHistory() }
                     CardPair {
                         Layout.fillWidth: true
-                        first: LockCard { device: view.device }
-                        second: FindDeviceCard { connection: view.connection }
+                        first: LockCard { device: body.view.device }
+                        second: FindDeviceCard { connection: body.view.connection }
                     }
                     DeviceInfoCard {
-                        device: view.device
+                        device: body.view.device
                         Layout.fillWidth: true
-                        showFullSpecs: view.showFullSpecs
-                        onToggle: view.showFullSpecs = !view.showFullSpecs
+                        showFullSpecs: body.view.showFullSpecs
+                        onToggle: body.view.showFullSpecs = !body.view.showFullSpecs
                     }
-                    BatteryHealthSheet { id: sheet; device: view.device }
+                    BatteryHealthSheet { id: sheet; device: body.view.device; Component.onCompleted: body.batterySheet = sheet }
                 }
             }
-            ConnectionCard { visible: !view.ready; connection: view.connection; Layout.fillWidth: true }
+            ConnectionCard { visible: !body.view.ready; connection: body.view.connection; Layout.fillWidth: true }
             NearbyList {
-                visible: !view.ready && (view.connection.state === ConnectionView.Scanning || view.connection.found.count > 0)
-                connection: view.connection
+                visible: !body.view.ready && (body.view.connection.state === ConnectionView.Scanning || body.view.connection.found.count > 0)
+                connection: body.view.connection
                 Layout.fillWidth: true
             }
             Item { Layout.preferredHeight: 20 }

@@ -37,13 +37,12 @@ Item {
                 checkable: true
                 checked: page.preferences.showAllDevices
                 onClicked: page.preferences.showAllDevices = !page.preferences.showAllDevices
-                implicitWidth: allText.implicitWidth + 16; implicitHeight: 28
+                implicitWidth: implicitContentWidth + 16; implicitHeight: 28
                 background: Rectangle {
                     radius: 8
                     color: page.preferences.showAllDevices ? Theme.alpha(page.skin.accent, 0.22) : "transparent"
                 }
                 contentItem: Text {
-                    id: allText
                     text: allDevices.text; font.pixelSize: Theme.caption
                     color: page.preferences.showAllDevices ? page.skin.accentBright : page.skin.accent
                     horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter
@@ -112,7 +111,8 @@ Item {
         // bottom. Compared once per event, since an append and its trim arrive as two changes.
         property int seenCount: -1
         Component.onCompleted: seenCount = count
-        onCountChanged: Qt.callLater(follow)
+        // Qt 6.4's qmllint reads Qt.callLater as a property that may not be a function.
+        onCountChanged: Qt.callLater(follow)  // qmllint disable type
         function follow() {
             if (seenCount >= 0 && count !== seenCount && count > 0) positionViewAtEnd()
             seenCount = count

@@ -75,19 +75,22 @@ GlassCard {
         anchors.margins: 14
         spacing: 10
         PlainButton {
+            id: specsHeader
             objectName: "specsHeader"
             Layout.fillWidth: true
             onClicked: card.toggle()
+            readonly property string heading: qsTr("设备信息")
+            readonly property string next: card.showFullSpecs ? qsTr("收起档案") : qsTr("完整档案")
             // Named by what it does next; pressed (checked) while the full rows are out, which the
             // description says in words (Qt 6.4's screen-reader interface has no "expanded").
-            Accessible.name: Theme.spoken([infoHeading.text, moreText.text])
+            Accessible.name: Theme.spoken([heading, next])
             Accessible.description: card.showFullSpecs ? qsTr("已展开") : qsTr("已收起")
             Accessible.checkable: true
             Accessible.checked: card.showFullSpecs
             contentItem: RowLayout {
-                Text { id: infoHeading; text: qsTr("设备信息"); font.pixelSize: Theme.footnote; font.weight: Font.DemiBold; color: Theme.textPrimary }
+                Text { text: specsHeader.heading; font.pixelSize: Theme.footnote; font.weight: Font.DemiBold; color: Theme.textPrimary }
                 Item { Layout.fillWidth: true }
-                Text { id: moreText; text: card.showFullSpecs ? qsTr("收起档案") : qsTr("完整档案"); font.pixelSize: Theme.caption2; color: Theme.textSecondary }
+                Text { text: specsHeader.next; font.pixelSize: Theme.caption2; color: Theme.textSecondary }
                 Icon { name: card.showFullSpecs ? "chevron.down" : "chevron.right"; size: 10; color: Theme.textTertiary }
             }
         }

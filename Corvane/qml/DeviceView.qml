@@ -24,7 +24,7 @@ Item {
     onReadyChanged: if (ready) wasReady = true
     Component.onCompleted: if (ready) wasReady = true
     // The battery sheet, made with the cards (null until the device has been ready).
-    readonly property var batterySheet: body.item ? body.item.batterySheet : null
+    readonly property var batterySheet: body.item ? (body.item as DashboardBody).batterySheet : null
     // Whether the content is there: it comes in the frames after the window's first.
     readonly property bool loaded: body.status === Loader.Ready
     // Keys no control took scroll the screen; the focused control is kept in view by the window.

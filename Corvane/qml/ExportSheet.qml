@@ -77,7 +77,7 @@ Sheet {
         focusRadius: 11
         property bool primary: false
         property color tone: sheet.skin.accent
-        implicitWidth: Math.max(84, label.implicitWidth + 28)
+        implicitWidth: Math.max(84, implicitContentWidth + 28)
         implicitHeight: 38
         background: Rectangle {
             radius: 11
@@ -87,7 +87,6 @@ Sheet {
             opacity: button.pressed && button.primary ? 0.8 : 1
         }
         contentItem: Text {
-            id: label
             text: button.text
             font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold
             color: button.primary ? Qt.rgba(0.03, 0.05, 0.07, 1) : Theme.textPrimary
@@ -95,7 +94,10 @@ Sheet {
         }
     }
 
-    contentItem: ColumnLayout {
+    // In the popup's content item, which it fills (and sizes), rather than that item itself: the
+    // sheet's functions reach its fields by id.
+    ColumnLayout {
+        anchors.fill: parent
         spacing: 10
         Text { text: sheet.title; font.pixelSize: Theme.headline; font.weight: Font.DemiBold; color: Theme.textPrimary; Accessible.role: Accessible.Heading; Accessible.name: text }
         Text {
@@ -117,7 +119,7 @@ Sheet {
                 required property int index
                 objectName: "exportFormat" + index
                 Layout.fillWidth: true
-                implicitHeight: Math.max(36, formatText.implicitHeight + 16)
+                implicitHeight: Math.max(36, implicitContentHeight + 16)
                 focusRadius: 10
                 text: modelData.label
                 current: sheet.format === index
@@ -141,7 +143,6 @@ Sheet {
                         Rectangle { anchors.centerIn: parent; width: 6; height: 6; radius: 3; color: sheet.skin.accent; visible: formatChoice.current }
                     }
                     Text {
-                        id: formatText
                         anchors.verticalCenter: parent.verticalCenter
                         width: formatChoice.width - 50
                         text: formatChoice.text

@@ -8,22 +8,20 @@ PlainButton {
     required property ConnectionView connection
     readonly property var skin: Theme.current
     objectName: "findDeviceCard"
-    implicitWidth: body.implicitWidth + 24
-    implicitHeight: Math.max(58, body.implicitHeight + 22)
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    implicitHeight: Math.max(58, implicitContentHeight + 22)
+    leftPadding: 12; rightPadding: 12
     onClicked: connection.toggleFindDevice()
     focusRadius: 18
-    Accessible.name: Theme.spoken([body.title, body.subtitle])
+    readonly property string heading: connection.vibrating ? qsTr("停止震动") : qsTr("震动寻机")
+    readonly property string detail: connection.vibrating ? qsTr("正在震动中…") : qsTr("震动 10 秒")
+    Accessible.name: Theme.spoken([heading, detail])
     background: GlassCard { cornerRadius: 18; tint: "white" }
-    contentItem: Item {
-        ActionCardBody {
-            id: body
-            anchors.fill: parent
-            anchors.leftMargin: 12; anchors.rightMargin: 12
-            skin: card.skin
-            icon: card.connection.vibrating ? "stop.circle.fill" : "dot.radiowaves.left.and.right"
-            highlighted: card.connection.vibrating
-            title: card.connection.vibrating ? qsTr("停止震动") : qsTr("震动寻机")
-            subtitle: card.connection.vibrating ? qsTr("正在震动中…") : qsTr("震动 10 秒")
-        }
+    contentItem: ActionCardBody {
+        skin: card.skin
+        icon: card.connection.vibrating ? "stop.circle.fill" : "dot.radiowaves.left.and.right"
+        highlighted: card.connection.vibrating
+        title: card.heading
+        subtitle: card.detail
     }
 }

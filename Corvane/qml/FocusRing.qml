@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 
 // Where the keyboard is: a ring in the skin's accent (the window's highlight colour) around a
 // control while the keyboard has put the focus on it. Drawn 3 points outside its edge, so it
@@ -12,7 +13,10 @@ Rectangle {
     property real outset: 3
     property real cornerRadius: 8                       // the target's own corner radius
     // Controls tell whether the keyboard gave them the focus; other items only that they have it.
-    property bool shown: !!control && (control.visualFocus !== undefined ? control.visualFocus : control.activeFocus)
+    property bool shown: {
+        const asControl = control as T.Control
+        return asControl ? asControl.visualFocus : !!control && control.activeFocus
+    }
     anchors.fill: target
     anchors.margins: -outset
     visible: shown

@@ -12,51 +12,49 @@ PlainButton {
     readonly property color statusColor: Theme.statusColor(report.statusColor)
     objectName: "healthTile"
     implicitWidth: 170
-    implicitHeight: Math.max(82, content.implicitHeight + 24)
+    implicitHeight: Math.max(82, implicitContentHeight + topPadding + bottomPadding)
+    padding: 12
     onClicked: open()
     focusRadius: 18
-    Accessible.name: Theme.spoken([healthTitle.text, percent.text + " " + label.text, detail.text])
+    // What the tile shows, read as one.
+    readonly property string heading: qsTr("电池健康")
+    readonly property string percentText: report.estimatedPercent !== undefined ? report.estimatedPercent + "%" : "—"
+    readonly property string statusText: report.statusLabel
+    readonly property string detailText: report.equivalentCycles === undefined ? report.voltageStatus
+                                         : qsTr("约 %1 循环 · %2").arg(report.equivalentCycles).arg(report.voltageStatus)
+    Accessible.name: Theme.spoken([heading, percentText + " " + statusText, detailText])
     background: GlassCard { cornerRadius: 18; tint: tile.statusColor }
-    contentItem: Item {
-        ColumnLayout {
-            id: content
-            anchors.fill: parent
-            anchors.margins: 12
+    contentItem: ColumnLayout {
+        spacing: 6
+        RowLayout {
+            spacing: 4
+            Icon { name: "heart.text.square.fill"; size: 11; color: tile.statusColor }
+            Text { text: tile.heading; font.pixelSize: Theme.caption2; font.weight: Font.Medium; color: Theme.textSecondary }
+            Item { Layout.fillWidth: true }
+            Icon { name: "chevron.right"; size: 9.5; color: Theme.textTertiary }
+        }
+        RowLayout {
             spacing: 6
-            RowLayout {
-                spacing: 4
-                Icon { name: "heart.text.square.fill"; size: 11; color: tile.statusColor }
-                Text { id: healthTitle; text: qsTr("电池健康"); font.pixelSize: Theme.caption2; font.weight: Font.Medium; color: Theme.textSecondary }
-                Item { Layout.fillWidth: true }
-                Icon { name: "chevron.right"; size: 9.5; color: Theme.textTertiary }
-            }
-            RowLayout {
-                spacing: 6
-                Text {
-                    id: percent
-                    objectName: "healthPercent"
-                    text: tile.report.estimatedPercent !== undefined ? tile.report.estimatedPercent + "%" : "—"
-                    font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold
-                    color: Theme.textPrimary
-                }
-                Text {
-                    id: label
-                    objectName: "healthLabel"
-                    text: tile.report.statusLabel
-                    font.pixelSize: 11; font.weight: Font.DemiBold
-                    color: tile.statusColor
-                    Layout.alignment: Qt.AlignBaseline
-                }
+            Text {
+                objectName: "healthPercent"
+                text: tile.percentText
+                font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold
+                color: Theme.textPrimary
             }
             Text {
-                id: detail
-                text: tile.report.equivalentCycles === undefined ? tile.report.voltageStatus
-                      : qsTr("约 %1 循环 · %2").arg(tile.report.equivalentCycles).arg(tile.report.voltageStatus)
-                font.pixelSize: 10
-                color: Theme.textTertiary
-                wrapMode: Text.Wrap
-                Layout.fillWidth: true
+                objectName: "healthLabel"
+                text: tile.statusText
+                font.pixelSize: 11; font.weight: Font.DemiBold
+                color: tile.statusColor
+                Layout.alignment: Qt.AlignBaseline
             }
+        }
+        Text {
+            text: tile.detailText
+            font.pixelSize: 10
+            color: Theme.textTertiary
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
         }
     }
 }

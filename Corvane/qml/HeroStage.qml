@@ -137,8 +137,8 @@ ColumnLayout {
         Accessible.name: qsTr("切换机身配色，当前为%1").arg(hero.device.heroTitle)
         onClicked: hero.toggleSkinPicker()
         padding: 0
-        implicitWidth: skinRow.implicitWidth + 26
-        implicitHeight: skinRow.implicitHeight + 11
+        implicitWidth: implicitContentWidth + 26
+        implicitHeight: implicitContentHeight + 11
         background: Rectangle {
             radius: height / 2
             color: Theme.alpha(hero.skin.accent, 0.1)
@@ -146,8 +146,9 @@ ColumnLayout {
             border.color: Theme.alpha(hero.skin.accent, 0.22)
         }
         contentItem: Item {
+            // As big as the row it centres, its one child.
+            implicitWidth: children[0].implicitWidth; implicitHeight: children[0].implicitHeight
             RowLayout {
-                id: skinRow
                 anchors.centerIn: parent
                 spacing: 6
                 Swatch { skinName: hero.preferences.skin; size: 7.5; outline: Theme.alpha(hero.skin.accent, 0.55) }
@@ -193,8 +194,8 @@ ColumnLayout {
                 focusRadius: height / 2
                 Keys.onLeftPressed: chipRepeater.itemAt((index + chipRepeater.count - 1) % chipRepeater.count).forceActiveFocus(Qt.TabFocusReason)
                 Keys.onRightPressed: chipRepeater.itemAt((index + 1) % chipRepeater.count).forceActiveFocus(Qt.TabFocusReason)
-                implicitWidth: chipRow.implicitWidth + 20
-                implicitHeight: chipRow.implicitHeight + 12
+                implicitWidth: implicitContentWidth + 20
+                implicitHeight: implicitContentHeight + 12
                 onClicked: hero.preferences.skin = modelData
                 background: Rectangle {
                     radius: height / 2
@@ -203,8 +204,8 @@ ColumnLayout {
                     border.color: chip.current ? Theme.alpha(chip.chipSkin.accent, 0.45) : Qt.rgba(1, 1, 1, 0.07)
                 }
                 contentItem: Item {
+                    implicitWidth: children[0].implicitWidth; implicitHeight: children[0].implicitHeight
                     RowLayout {
-                        id: chipRow
                         anchors.centerIn: parent
                         spacing: 6
                         Swatch {

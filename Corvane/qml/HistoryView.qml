@@ -101,7 +101,7 @@ ScrollPage {
             from: page.now - (page.weekOfLevels ? 7 * 24 : 24) * 3600 * 1000
             to: page.now
             low: 0; high: 100
-            valueText: (v) => Math.round(v) + "%"
+            function valueText(v) { return Math.round(v) + "%" }
         }
     }
 
@@ -135,8 +135,8 @@ ScrollPage {
             from: page.now - 30 * 24 * 3600 * 1000
             to: page.now
             low: 3.3; high: 4.3
-            valueText: (v) => Number(v).toFixed(3) + " V"
-            timeText: (t) => new Date(t).toLocaleString(Qt.locale(), "MM-dd")
+            function valueText(v) { return Number(v).toFixed(3) + " V" }
+            function timeText(t) { return new Date(t).toLocaleString(Qt.locale(), "MM-dd") }
         }
     }
 

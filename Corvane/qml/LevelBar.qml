@@ -41,7 +41,10 @@ Item {
             }
         }
     }
-    NumberAnimation on shimmerPhase {
+    // Not a value source on the phase, which could not keep its first value too: the shimmer
+    // stays out of sight until this runs.
+    NumberAnimation {
+        target: bar; property: "shimmerPhase"
         from: -0.8; to: 1.6; duration: 1900; loops: Animation.Infinite
         running: bar.shimmer && bar.onScreen
     }

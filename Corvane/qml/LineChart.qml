@@ -14,8 +14,9 @@ Item {
     property real high: 100
     property var skin: Theme.current
     property string title
-    property var valueText: (v) => String(v)
-    property var timeText: (t) => new Date(t).toLocaleString(Qt.locale(), "MM-dd HH:mm")
+    // How a value and a time are written; a chart declares its own to change them.
+    function valueText(v) { return String(v) }
+    function timeText(t) { return new Date(t).toLocaleString(Qt.locale(), "MM-dd HH:mm") }
     property string emptyText: qsTr("暂无数据")
     property int cursor: points.length - 1
     property int hoverIndex: -1

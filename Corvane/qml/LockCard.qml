@@ -9,25 +9,23 @@ PlainButton {
     readonly property var skin: Theme.current
     readonly property var locked: device.locked
     objectName: "lockCard"
-    implicitWidth: body.implicitWidth + 24
-    implicitHeight: Math.max(58, body.implicitHeight + 22)
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    implicitHeight: Math.max(58, implicitContentHeight + 22)
+    leftPadding: 12; rightPadding: 12
     focusRadius: 18
+    readonly property string heading: qsTr("设备锁")
+    readonly property string detail: locked === true ? qsTr("已上锁") : locked === false ? qsTr("已解锁") : qsTr("状态待读取")
     // A button that opens a menu, read with the lock's state: "设备锁，已上锁".
     Accessible.role: Accessible.ButtonMenu
-    Accessible.name: Theme.spoken([body.title, body.subtitle])
+    Accessible.name: Theme.spoken([heading, detail])
     onClicked: { menu.byKeyboard = visualFocus; menu.open() }
     background: GlassCard { cornerRadius: 18; tint: "white" }
-    contentItem: Item {
-        ActionCardBody {
-            id: body
-            anchors.fill: parent
-            anchors.leftMargin: 12; anchors.rightMargin: 12
-            skin: card.skin
-            icon: card.locked === true ? "lock.fill" : "lock.open"
-            highlighted: card.locked === true
-            title: qsTr("设备锁")
-            subtitle: card.locked === true ? qsTr("已上锁") : card.locked === false ? qsTr("已解锁") : qsTr("状态待读取")
-        }
+    contentItem: ActionCardBody {
+        skin: card.skin
+        icon: card.locked === true ? "lock.fill" : "lock.open"
+        highlighted: card.locked === true
+        title: card.heading
+        subtitle: card.detail
     }
     Menu {
         id: menu
@@ -37,7 +35,8 @@ PlainButton {
         // focus goes back to the card (shown as such only for the keyboard).
         property bool byKeyboard: false
         onOpened: if (byKeyboard) currentIndex = 0
-        onClosed: Qt.callLater(() => Keyboard.giveFocus(card, byKeyboard))
+        // Qt 6.4's qmllint reads Qt.callLater as a property that may not be a function.
+        onClosed: Qt.callLater(() => Keyboard.giveFocus(card, byKeyboard))  // qmllint disable type
         y: card.height + 4
         padding: 6
         implicitWidth: 168

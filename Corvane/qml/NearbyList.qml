@@ -45,22 +45,18 @@ ColumnLayout {
             required property int rssi
             objectName: "nearbyRow_" + index
             Layout.fillWidth: true
-            implicitHeight: rowContent.implicitHeight + 28
+            implicitHeight: implicitContentHeight + 28
+            leftPadding: 14; rightPadding: 14
             onClicked: list.connection.connectDevice(index)
             focusRadius: 16
             Accessible.name: Theme.spoken([name, rssi + " dBm"])
             background: GlassCard { cornerRadius: 16 }
-            contentItem: Item {
-                RowLayout {
-                    id: rowContent
-                    anchors.fill: parent
-                    anchors.leftMargin: 14; anchors.rightMargin: 14
-                    spacing: 10
-                    Icon { name: "dot.radiowaves.left.and.right"; size: Theme.subheadline; color: list.skin.accent }
-                    Text { text: row.name; font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold; color: Theme.textPrimary; elide: Text.ElideRight; Layout.fillWidth: true }
-                    Text { text: row.rssi + " dBm"; font.pixelSize: Theme.caption; color: Theme.textSecondary }
-                    Icon { name: "chevron.right"; size: Theme.caption2; color: Theme.textTertiary }
-                }
+            contentItem: RowLayout {
+                spacing: 10
+                Icon { name: "dot.radiowaves.left.and.right"; size: Theme.subheadline; color: list.skin.accent }
+                Text { text: row.name; font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold; color: Theme.textPrimary; elide: Text.ElideRight; Layout.fillWidth: true }
+                Text { text: row.rssi + " dBm"; font.pixelSize: Theme.caption; color: Theme.textSecondary }
+                Icon { name: "chevron.right"; size: Theme.caption2; color: Theme.textTertiary }
             }
         }
     }

@@ -45,6 +45,7 @@ ScrollPage {
         Repeater {
             model: page.records
             delegate: GlassCard {
+                id: tile
                 required property var modelData
                 required property int index
                 objectName: "counterTile_" + index
@@ -66,11 +67,11 @@ ScrollPage {
                         spacing: 3
                         Layout.fillWidth: true
                         Layout.minimumWidth: 0
-                        Text { objectName: "tagText"; text: modelData.tagText; font.pixelSize: 13; font.weight: Font.DemiBold; font.family: "monospace"; color: page.skin.accent }
-                        Text { objectName: "tagLabel"; text: modelData.label; font.pixelSize: Theme.caption2; color: Theme.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                        Text { objectName: "tagText"; text: tile.modelData.tagText; font.pixelSize: 13; font.weight: Font.DemiBold; font.family: "monospace"; color: page.skin.accent }
+                        Text { objectName: "tagLabel"; text: tile.modelData.label; font.pixelSize: Theme.caption2; color: Theme.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
                     }
                     Text {
-                        objectName: "valueText"; text: modelData.value; font.pixelSize: Theme.title3; font.weight: Font.DemiBold; color: Theme.textPrimary
+                        objectName: "valueText"; text: tile.modelData.value; font.pixelSize: Theme.title3; font.weight: Font.DemiBold; color: Theme.textPrimary
                         fontSizeMode: Text.HorizontalFit; minimumPixelSize: 9
                         horizontalAlignment: Text.AlignRight
                         Layout.maximumWidth: tileRow.width * 0.6

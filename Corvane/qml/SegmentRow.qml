@@ -56,15 +56,14 @@ Item {
                     Accessible.selected: highlighted
                     Keys.onLeftPressed: segmentRepeater.itemAt(0).forceActiveFocus(Qt.TabFocusReason)
                     Keys.onRightPressed: segmentRepeater.itemAt(1).forceActiveFocus(Qt.TabFocusReason)
-                    implicitWidth: label.implicitWidth + 24
-                    implicitHeight: label.implicitHeight + 12
+                    implicitWidth: implicitContentWidth + 24
+                    implicitHeight: implicitContentHeight + 12
                     onClicked: row.chosen(index === 0)
                     background: Rectangle {
                         radius: 8
                         color: segment.highlighted ? Theme.alpha(row.skin.accent, 0.22) : "transparent"
                     }
                     contentItem: Text {
-                        id: label
                         text: segment.modelData
                         font.pixelSize: Theme.caption; font.weight: Font.DemiBold
                         color: segment.highlighted ? row.skin.accentBright : Theme.textSecondary

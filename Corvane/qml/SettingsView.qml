@@ -62,7 +62,8 @@ ScrollPage {
                 Keys.onDownPressed: (event) => move(2, event)
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
-                implicitHeight: tileRow.implicitHeight + 24
+                implicitHeight: implicitContentHeight + topPadding + bottomPadding
+                padding: 12
                 onClicked: page.preferences.skin = modelData
                 background: GlassCard {
                     cornerRadius: 15
@@ -74,22 +75,17 @@ ScrollPage {
                         border.color: tile.selected ? Theme.alpha(tile.tileSkin.accent, 0.6) : "transparent"
                     }
                 }
-                contentItem: Item {
-                    RowLayout {
-                        id: tileRow
-                        anchors.fill: parent
-                        anchors.margins: 12
-                        spacing: 10
-                        Swatch { skinName: tile.modelData; size: 24; outline: Qt.rgba(1, 1, 1, tile.selected ? 0.9 : 0.2); outlineWidth: tile.selected ? 2 : 0.8 }
-                        // Narrow, the names wrap: nothing runs under the check mark.
-                        ColumnLayout {
-                            spacing: 1.5
-                            Layout.fillWidth: true
-                            Text { text: tile.tileSkin.name; font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold; color: Theme.textPrimary; wrapMode: Text.Wrap; Layout.fillWidth: true }
-                            Text { text: tile.tileSkin.subtitle; visible: text !== ""; font.pixelSize: 10; color: Theme.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
-                        }
-                        Icon { visible: tile.selected; name: "checkmark.circle.fill"; size: 14; color: tile.tileSkin.accent }
+                contentItem: RowLayout {
+                    spacing: 10
+                    Swatch { skinName: tile.modelData; size: 24; outline: Qt.rgba(1, 1, 1, tile.selected ? 0.9 : 0.2); outlineWidth: tile.selected ? 2 : 0.8 }
+                    // Narrow, the names wrap: nothing runs under the check mark.
+                    ColumnLayout {
+                        spacing: 1.5
+                        Layout.fillWidth: true
+                        Text { text: tile.tileSkin.name; font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold; color: Theme.textPrimary; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                        Text { text: tile.tileSkin.subtitle; visible: text !== ""; font.pixelSize: 10; color: Theme.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
                     }
+                    Icon { visible: tile.selected; name: "checkmark.circle.fill"; size: 14; color: tile.tileSkin.accent }
                 }
             }
         }

@@ -20,7 +20,8 @@ Dialog {
         openedByKeyboard = !!opener && opener.visualFocus === true
     }
     // After the popup's own hand-back (which would mark it as a popup's, with no ring).
-    onClosed: Qt.callLater(() => {
+    // Qt 6.4's qmllint reads Qt.callLater as a property that may not be a function.
+    onClosed: Qt.callLater(() => {  // qmllint disable type
         if (opener) Keyboard.giveFocus(opener, openedByKeyboard)
         opener = null
     })

@@ -46,6 +46,6 @@ Item {
             }
         }
     }
-    property int step: 0
+    property int step  // 0 to 12, moved by the animation below
     NumberAnimation on step { from: 0; to: 12; duration: 800; loops: Animation.Infinite; running: spinner.spinning }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 
 // The keyboard focus across the stack of screens: a pushed screen starts at its first control
 // (its back button); going back returns the focus to the control that opened the screen. Shown
@@ -32,15 +33,16 @@ QtObject {
     readonly property Connections focusWatch: Connections {
         target: follower.stack.Window.window
         function onActiveFocusItemChanged() {
-            const item = target.activeFocusItem
-            if (item && item.visualFocus !== undefined && !follower.stack.busy)
-                follower.lastControl = { item: item, keyboard: item.visualFocus === true }
+            const item = follower.stack.Window.activeFocusItem as T.Control
+            if (item && !follower.stack.busy)
+                follower.lastControl = { item: item, keyboard: item.visualFocus }
         }
     }
 
     readonly property Connections watch: Connections {
         target: follower.stack
-        function onBusyChanged() { Qt.callLater(follower.settle) }
+        // Qt 6.4's qmllint reads Qt.callLater as a property that may not be a function.
+        function onBusyChanged() { Qt.callLater(follower.settle) }  // qmllint disable type
         function onCurrentItemChanged() {
             const stack = follower.stack
             const page = stack.currentItem

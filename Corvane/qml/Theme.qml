@@ -16,9 +16,9 @@ QtObject {
     readonly property color textSecondary: Qt.rgba(0.565, 0.624, 0.663, 1)
     readonly property color textTertiary: Qt.rgba(0.443, 0.502, 0.533, 1)
     // Shared with the C++ side (the tray) too.
-    readonly property color statusGood: SkinTable.status.statusGood
-    readonly property color statusWarning: SkinTable.status.statusWarning
-    readonly property color statusCritical: SkinTable.status.statusCritical
+    readonly property color statusGood: SkinTable.statusGood
+    readonly property color statusWarning: SkinTable.statusWarning
+    readonly property color statusCritical: SkinTable.statusCritical
     readonly property color segmentTrack: Qt.rgba(0.035, 0.043, 0.055, 1)
     readonly property color panelFill: Qt.rgba(0.043, 0.055, 0.067, 0.76)
     readonly property color cardTop: Qt.rgba(0.114, 0.133, 0.153, 0.82)

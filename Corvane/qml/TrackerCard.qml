@@ -40,11 +40,10 @@ GlassCard {
                 text: qsTr("记一次")
                 focusRadius: height / 2
                 onClicked: card.tracker.recordStick()
-                implicitWidth: recordText.implicitWidth + 14
-                implicitHeight: recordText.implicitHeight + 6
+                implicitWidth: implicitContentWidth + 14
+                implicitHeight: implicitContentHeight + 6
                 background: Rectangle { radius: height / 2; color: Theme.alpha(card.skin.accent, 0.14) }
                 contentItem: Text {
-                    id: recordText
                     text: recordButton.text
                     font.pixelSize: 10; font.weight: Font.DemiBold
                     color: card.skin.accent
