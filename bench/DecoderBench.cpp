@@ -10,7 +10,7 @@ Bytes hex(const char* t) { return *parseHex(t); }
 
 template <typename F>
 void run(benchmark::State& state, const Bytes& answer, F decode) {
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     auto out = decode(answer);
     benchmark::DoNotOptimize(out);
   }

@@ -59,7 +59,7 @@ const std::string& yearFile() {
 
 void HistoryDailyYear(benchmark::State& state) {
   const std::string& file = yearFile();
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     SqliteHistory h(file);  // opened each time, as the tool opens it
     const double t = now(), first = localDayStart(t, 364);
     auto days = dailySticks(h.lastBefore(first), h.counters(first), 365, t);
@@ -70,7 +70,7 @@ BENCHMARK(HistoryDailyYear)->Unit(benchmark::kMillisecond);
 
 void HistoryLastWeek(benchmark::State& state) {
   SqliteHistory h(yearFile());
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     auto week = h.samples(now() - 7 * 86400.0);
     benchmark::DoNotOptimize(week);
   }

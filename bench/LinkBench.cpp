@@ -21,7 +21,7 @@ static void BM_RequestRoundTrip(benchmark::State& state) {
     return it == answers.end() ? std::vector<Bytes>{} : it->second;
   };
   constexpr int kRequestsPerRefresh = 7;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     h.run(h.link->refresh());
     h.loop.advance(std::chrono::seconds(3));  // let each request's time-out guard end
   }

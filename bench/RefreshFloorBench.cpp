@@ -11,7 +11,7 @@ using namespace corvane::testing;
 
 static void BM_RefreshFloor(benchmark::State& state, const char* name) {
   double ratio = 0, refreshMs = 0, floorMs = 0, requests = 0;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     sim::SimOptions options;
     options.name = name;
     SimHarness h(options);

@@ -73,7 +73,7 @@ class Writer {
  public:
   explicit Writer(std::int64_t start) : time_(start) {}
   void at(WallTime t) { time_ = std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count(); }
-  void att(bool received, Bytes pdu) {
+  void att(bool received, const Bytes& pdu) {
     packets_.push_back({time_, received, PacketType::acl, btsnoop::aclPacket(kConnection, received, att::kChannel, pdu)});
   }
   void event(std::uint8_t code, const Bytes& parameters) {
@@ -200,7 +200,7 @@ Session sessionOf(const IQOSManager& link, std::vector<AirRecord> records) {
     if (const auto address = addressInIdentifier(*id)) {
       s.address = *address;
     } else {  // a platform without addresses: a static random one made from the identifier
-      for (int i = 0; i < 6; ++i) s.address = (s.address << 8) | id->bytes[std::size_t(10 + i)];
+      for (std::size_t i = 0; i < 6; ++i) s.address = (s.address << 8) | id->bytes[10 + i];
       s.address |= 0xC00000000000ull;
       s.randomAddress = true;
     }

@@ -15,14 +15,14 @@ constexpr std::uint8_t kAddressPrefix[10] = {0xC0, 0xA7, 0xE0, 0x00, 0x00, 0x00,
 Uuid identifierForAddress(std::uint64_t address) {
   Uuid u;
   std::copy(std::begin(kAddressPrefix), std::end(kAddressPrefix), u.bytes.begin());
-  for (int i = 0; i < 6; ++i) u.bytes[std::size_t(10 + i)] = std::uint8_t(address >> (8 * (5 - i)));
+  for (std::size_t i = 0; i < 6; ++i) u.bytes[10 + i] = std::uint8_t(address >> (8 * (5 - i)));
   return u;
 }
 
 std::optional<std::uint64_t> addressInIdentifier(const Uuid& id) {
   if (!std::equal(std::begin(kAddressPrefix), std::end(kAddressPrefix), id.bytes.begin())) return std::nullopt;
   std::uint64_t a = 0;
-  for (int i = 0; i < 6; ++i) a = (a << 8) | id.bytes[std::size_t(10 + i)];
+  for (std::size_t i = 0; i < 6; ++i) a = (a << 8) | id.bytes[10 + i];
   return a;
 }
 

@@ -19,6 +19,7 @@ namespace corvane {
 #define CORVANE_SETTING_ID(setting, property) setting,
 enum class Setting { CORVANE_SETTINGS(CORVANE_SETTING_ID) };
 #undef CORVANE_SETTING_ID
+// NOLINTNEXTLINE(bugprone-macro-parentheses): a term of the sum below, not an expression of its own
 #define CORVANE_COUNT_SETTING(setting, property) +1
 inline constexpr int kSettingCount = 0 CORVANE_SETTINGS(CORVANE_COUNT_SETTING);
 #undef CORVANE_COUNT_SETTING

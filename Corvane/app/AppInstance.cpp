@@ -124,7 +124,7 @@ QString AppInstance::Status(bool json) {
   CancelToken token = callerToken();
   // The link runs what it was given only while it lives: the callback may use it even after the
   // service has let go of it (the app quitting).
-  start(live::readWhole(*link_, token), [this, call, json, token, link = link_](live::Outcome outcome) mutable {
+  start(live::readWhole(*link_, token), [this, call, json, token, link = link_](const live::Outcome& outcome) mutable {
     token.cancel();  // done: stop watching the caller
     if (replyFailure(call, outcome)) return;
     reply(call.createReply(QString::fromStdString(json ? statusJson(*link) + "\n" : statusText(*link))));
@@ -145,7 +145,7 @@ QString AppInstance::Set(const QString& word, const QString& value, QString&) {
   const QDBusMessage call = message();
   const Property property = d->property();
   start(live::act(*link_, link_->change(d->id, on)),
-                [this, call, property, link = link_](live::Outcome outcome) {
+                [this, call, property, link = link_](const live::Outcome& outcome) {
                   if (replyFailure(call, outcome)) return;
                   reply(call.createReply({text(propertyName(property)),
                                           QString::fromStdString(propertyJson(*link, property))}));
@@ -162,7 +162,7 @@ void AppInstance::Vibrate(int seconds) {
   setDelayedReply(true);
   const QDBusMessage call = message();
   CancelToken token = callerToken();
-  start(live::vibrateFor(*link_, seconds, token), [this, call, token](live::Outcome outcome) mutable {
+  start(live::vibrateFor(*link_, seconds, token), [this, call, token](const live::Outcome& outcome) mutable {
     const bool callerLeft = token.cancelled();
     token.cancel();
     if (callerLeft && outcome.kind == live::Outcome::Kind::cancelled && !quitting_) return;
@@ -179,7 +179,7 @@ QStringList AppInstance::Send(const QString& hex) {
   setDelayedReply(true);
   const QDBusMessage call = message();
   CancelToken token = callerToken();
-  start(live::send(*link_, hex.toStdString(), token), [this, call, token](live::Answers answers) mutable {
+  start(live::send(*link_, hex.toStdString(), token), [this, call, token](const live::Answers& answers) mutable {
     token.cancel();
     if (replyFailure(call, answers.outcome)) return;
     QStringList frames;

@@ -19,7 +19,7 @@ Tour::Tour(QQuickWindow& window, ViewModels& screens, sim::SimCentral& central, 
     : window_(window), screens_(screens), sim_(central), dir_(std::move(dir)) {
   auto& link = screens_.link();
   auto dash = [this](const char* property, QVariant value) {
-    return [this, property, value] {
+    return [this, property, value = std::move(value)] {
       if (auto* d = dashboard()) d->setProperty(property, value);
     };
   };

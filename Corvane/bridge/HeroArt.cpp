@@ -4,13 +4,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 namespace corvane::heroart {
 namespace {
 
 // One box pass along a line of `count` pixels `stride` apart, each of the four channels.
-void boxLine(QRgb* line, int count, int stride, int radius, std::vector<QRgb>& scratch) {
+void boxLine(QRgb* line, int count, std::ptrdiff_t stride, int radius, std::vector<QRgb>& scratch) {
   scratch.resize(count);
   for (int i = 0; i < count; ++i) scratch[i] = line[i * stride];
   const int width = 2 * radius + 1;
@@ -41,7 +42,8 @@ QImage blurred(const QImage& image, double deviation) {
   std::vector<QRgb> scratch;
   const int w = out.width(), h = out.height();
   auto* bits = reinterpret_cast<QRgb*>(out.bits());
-  const int stride = int(out.bytesPerLine() / sizeof(QRgb));
+  // Wide: a row's offset (y × stride) would overflow an int in a large enough image.
+  const std::ptrdiff_t stride = out.bytesPerLine() / std::ptrdiff_t(sizeof(QRgb));
   for (int pass = 0; pass < 3; ++pass) {
     for (int y = 0; y < h; ++y) boxLine(bits + y * stride, w, 1, radius, scratch);
     for (int x = 0; x < w; ++x) boxLine(bits + x, h, stride, radius, scratch);

@@ -24,7 +24,7 @@ TimeAgo timeAgo(double ts, double now) {
   if (!(ts > 0)) return {K::none};
   const double diff = std::trunc(now - ts);
   // A hand-edited timestamp far in the past would overflow: show it as long ago.
-  constexpr double kLimit = double(std::numeric_limits<long long>::max() / 2);
+  constexpr double kLimit = double(std::numeric_limits<long long>::max()) / 2;
   if (!(diff < kLimit)) return {K::longAgo};
   const long long s = diff > -kLimit ? static_cast<long long>(diff) : -1;
   if (s < 60) return {K::justNow};

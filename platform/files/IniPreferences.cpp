@@ -139,7 +139,7 @@ std::filesystem::path resolved(const std::filesystem::path& file) {
   return p;
 }
 
-IniPreferences::IniPreferences(std::filesystem::path file) : file_(resolved(file)) {
+IniPreferences::IniPreferences(const std::filesystem::path& file) : file_(resolved(file)) {
   if (const std::string why = unusablePath(file_); !why.empty()) {
     unreadable_ = true;
     lastError_ = why;

@@ -22,7 +22,7 @@ PrefValue parsePreferenceText(const std::string& text);
 
 class IniPreferences final : public Preferences {
  public:
-  explicit IniPreferences(std::filesystem::path file);
+  explicit IniPreferences(const std::filesystem::path& file);
 
   std::optional<PrefValue> value(const std::string& key) const override;
   void setValue(const std::string& key, const PrefValue& value) override;

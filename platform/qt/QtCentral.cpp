@@ -20,7 +20,7 @@ namespace {
 QVariantMap deviceProperties(const QBluetoothAddress& address) {
 #if defined(Q_OS_LINUX)
   for (const auto& interfaces : bluezObjects()) {
-    const QVariantMap device = interfaces.value(QStringLiteral("org.bluez.Device1"));
+    QVariantMap device = interfaces.value(QStringLiteral("org.bluez.Device1"));
     if (QBluetoothAddress(device.value(QStringLiteral("Address")).toString()) == address) return device;
   }
 #else

@@ -18,8 +18,8 @@ Error describe(const QString& what) { return Error::platform(what.toStdString())
 int retryPauseMs(int failures) { return std::min(30000, 1000 << std::min(failures, 5)); }
 }  // namespace
 
-QtPeripheral::QtPeripheral(QtCentral& central, QBluetoothDeviceInfo info, Uuid id)
-    : central_(central), info_(std::move(info)), id_(id) {
+QtPeripheral::QtPeripheral(QtCentral& central, const QBluetoothDeviceInfo& info, Uuid id)
+    : central_(central), info_(info), id_(id) {
   retry_.setSingleShot(true);
   QObject::connect(&retry_, &QTimer::timeout, this, [this] { attempt(); });
 }

@@ -19,7 +19,7 @@ class QtCentral;
 class QtPeripheral final : public QObject, public Peripheral, public std::enable_shared_from_this<QtPeripheral> {
   Q_OBJECT
  public:
-  QtPeripheral(QtCentral& central, QBluetoothDeviceInfo info, Uuid id);
+  QtPeripheral(QtCentral& central, const QBluetoothDeviceInfo& info, Uuid id);
   ~QtPeripheral() override;
 
   Uuid identifier() const override { return id_; }

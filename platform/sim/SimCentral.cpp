@@ -267,7 +267,7 @@ void SimCentral::linkLost(const std::shared_ptr<SimPeripheral>& p, std::optional
   const bool wasConnected = p->link == SimPeripheral::Link::connected;
   p->resetLink();
   if (wasConnected)
-    exec_.post([this, p, error] { delegate_.didDisconnect(p, error); });
+    exec_.post([this, p, error = std::move(error)] { delegate_.didDisconnect(p, error); });
 }
 
 void SimCentral::dropLink() {

@@ -10,6 +10,7 @@ namespace {
 Bytes hex(const char* text) { return *parseHex(text); }
 std::vector<std::string> hexes(const std::vector<Bytes>& frames) {
   std::vector<std::string> out;
+  out.reserve(frames.size());
   for (auto& f : frames) out.push_back(hexString(f));
   return out;
 }
@@ -183,6 +184,7 @@ TEST(SettingTable, RowsInTheSettingsOrderWithTheirPropertiesAndWords) {
   EXPECT_EQ(propertyName(descriptor(Setting::flexBattery).property()), "flexBatteryEco");
   // The order `status` prints them in, which scripts may read by line.
   std::vector<std::string_view> names;
+  names.reserve(kPropertyCount);
   for (int i = 0; i < kPropertyCount; ++i) names.push_back(propertyName(Property(i)));
   EXPECT_EQ(names, (std::vector<std::string_view>{
                        "state", "found", "deviceName", "model", "modelNumber", "serialNumber", "softwareRevision",

@@ -108,8 +108,8 @@ TEST_F(HistoryFile, DamagedPagesAreFoundOnReadingAndTheFileMovedAside) {
   }
   {
     std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
-    f.seekp(4096 * 3);
-    const std::string junk(4096 * 4, '\x5a');
+    f.seekp(std::streamoff{4096} * 3);
+    const std::string junk(std::size_t{4096} * 4, '\x5a');
     f.write(junk.data(), std::streamsize(junk.size()));
   }
   SqliteHistory h(file, report);
@@ -170,7 +170,8 @@ TEST_F(HistoryFile, ANewerFileOrOneThatCannotBeOpenedIsLeftAsItIs) {
 // 300 samples each, or as many as fit in CORVANE_HISTORY_WRITERS_SECONDS for the long run.
 TEST_F(HistoryFile, TwoWritersAtOnceLoseNothing) {
   { SqliteHistory make(file); }
-  const int seconds = std::getenv("CORVANE_HISTORY_WRITERS_SECONDS") ? std::atoi(std::getenv("CORVANE_HISTORY_WRITERS_SECONDS")) : 0;
+  const char* const longRun = std::getenv("CORVANE_HISTORY_WRITERS_SECONDS");
+  const int seconds = longRun ? std::atoi(longRun) : 0;
   // Returns how many it stored, or -1 when one was refused.
   auto writer = [&](const char* device) {
     SqliteHistory h(file);

@@ -105,6 +105,7 @@ struct ZoneFixture : ::testing::Test {
   }
   static std::vector<std::optional<long long>> counts(const std::vector<DaySticks>& days) {
     std::vector<std::optional<long long>> out;
+    out.reserve(days.size());
     for (const auto& d : days) out.push_back(d.sticks);
     return out;
   }

@@ -30,6 +30,7 @@ std::string values(const IQOSManager& l) {
   std::string out;
   const auto add = [&](const auto& v) {
     if (!v) out += "null;";
+    // NOLINTNEXTLINE(bugprone-branch-clone): each instantiation drops the other types' branches, leaving empty clones
     else if constexpr (std::is_same_v<std::decay_t<decltype(*v)>, std::string>) out += *v + ";";
     else if constexpr (std::is_same_v<std::decay_t<decltype(*v)>, Bytes>) out += hexString(*v) + ";";
     else out += std::to_string(*v) + ";";
@@ -209,10 +210,10 @@ Bytes asMonitor(const std::vector<Packet>& packets) {
 std::vector<Packet> asPhoneLog(const Bytes& file) {
   std::vector<Packet> out;
   const Bytes name = {'I', 'Q', 'O', 'S', ' ', 'I', 'L', 'U', 'M', 'A', ' ', 'i', ' ', 'P', 'R', 'I', 'M', 'E'};
-  const auto event = [](std::int64_t t, Bytes parameters) {
+  const auto event = [](std::int64_t t, const Bytes& parameters) {
     return Packet{t, true, btsnoop::PacketType::event, btsnoop::eventPacket(0x3E, parameters), 0};
   };
-  const auto att = [](std::int64_t t, bool received, std::uint16_t handle, Bytes pdu) {
+  const auto att = [](std::int64_t t, bool received, std::uint16_t handle, const Bytes& pdu) {
     return Packet{t, received, btsnoop::PacketType::acl, btsnoop::aclPacket(handle, received, 0x0004, pdu), 0};
   };
   std::int64_t last = 0;

@@ -18,7 +18,7 @@ struct Scenario {
 };
 
 Scenario setter(const char* name, std::function<Task<Status>(IQOSManager&)> op) {
-  return {name, [op](IQOSManager& l) {
+  return {name, [op = std::move(op)](IQOSManager& l) {
             auto outcome = l.launch(op(l));
             return std::function<bool()>([outcome] { return outcome.done(); });
           }};
@@ -26,7 +26,7 @@ Scenario setter(const char* name, std::function<Task<Status>(IQOSManager&)> op) 
 
 // Fire-and-forget operations have no flag: they have ended when no task of the link is left.
 Scenario action(const char* name, std::function<void(IQOSManager&)> op) {
-  return {name, [op](IQOSManager& l) {
+  return {name, [op = std::move(op)](IQOSManager& l) {
             op(l);
             return std::function<bool()>([] { return false; });
           }};

@@ -27,7 +27,8 @@ Task<void> ask(IQOSManager& link, const IQOSRequest& req, std::shared_ptr<long> 
 }  // namespace
 
 TEST(Soak, NotificationsAndRequestsKeepMemoryFlat) {
-  const long scale = std::max(1L, std::strtol(std::getenv("CORVANE_SOAK_SCALE") ? std::getenv("CORVANE_SOAK_SCALE") : "1", nullptr, 10));
+  const char* const scaleText = std::getenv("CORVANE_SOAK_SCALE");
+  const long scale = std::max(1L, std::strtol(scaleText ? scaleText : "1", nullptr, 10));
   const long notifications = 100'000 * scale, requestCount = 10'000 * scale;
   LinkHarness h("IQOS ILUMA i PRIME");
   h.makeReady();

@@ -57,7 +57,7 @@ class ScriptedPeripheral final : public Peripheral, public std::enable_shared_fr
   void notify(const Bytes& bytes) {
     if (delegate) delegate->didUpdateValue(shared_from_this(), command, bytes, std::nullopt);
   }
-  void acknowledge(std::optional<Error> error = std::nullopt) {
+  void acknowledge(const std::optional<Error>& error = std::nullopt) {
     if (delegate) delegate->didWriteValue(shared_from_this(), command, error);
   }
   std::vector<Bytes> framesWritten() const {

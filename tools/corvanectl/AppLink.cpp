@@ -252,7 +252,7 @@ void appCapture(std::optional<long long> seconds, const std::function<void(const
   // Fetched every ten seconds, and the deadline looked at then (a timer's interval is an int of
   // milliseconds, and --seconds may be days).
   QDeadlineTimer deadline = seconds ? QDeadlineTimer(std::chrono::seconds(*seconds)) : QDeadlineTimer(QDeadlineTimer::Forever);
-  const auto next = [&] { return seconds ? std::min<qint64>(deadline.remainingTime(), 10'000) : 10'000; };
+  const auto next = [&] { return int(seconds ? std::min<qint64>(deadline.remainingTime(), 10'000) : 10'000); };
   QTimer tick;
   QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
     if (deadline.hasExpired()) return loop.quit();

@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     GlobalOptions g;
     std::optional<std::string> replay;
     std::size_t i = 0;
-    for (; i < args.size() && args[i].rfind("-", 0) == 0; ++i) {
+    for (; i < args.size() && args[i].rfind('-', 0) == 0; ++i) {
       const std::string& a = args[i];
       if (a == "--help" || a == "-h") {
         std::cout << usageText();
