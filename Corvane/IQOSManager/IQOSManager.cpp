@@ -86,36 +86,52 @@ IQOSManager::IQOSManager(LinkPorts ports) : ports_(std::move(ports)), exec_(port
 
 IQOSManager::~IQOSManager() = default;
 
+namespace {
+// A callback list that may be changed from inside one of its callbacks: walked by index, and an
+// entry removed during a walk is only emptied then and swept out when the outermost walk ends, so
+// that a long-running link keeps as many entries as it has subscribers.
+template <typename Entry>
+void removeEntry(std::vector<Entry>& list, int token, int walking) {
+  if (walking) {
+    for (auto& [t, fn] : list)
+      if (t == token) fn = nullptr;
+  } else {
+    std::erase_if(list, [token](const Entry& e) { return e.first == token; });
+  }
+}
+template <typename Entry, typename... Args>
+void walk(std::vector<Entry>& list, int& walking, const Args&... args) {
+  struct Depth {
+    int& n;
+    std::vector<Entry>& list;
+    ~Depth() {
+      if (--n == 0) std::erase_if(list, [](const Entry& e) { return !e.second; });
+    }
+  } depth{++walking, list};
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (list[i].second) list[i].second(args...);
+}
+}  // namespace
+
 int IQOSManager::observe(Observer observer) {
   observers_.emplace_back(++nextObserver_, std::move(observer));
   return nextObserver_;
 }
 
-void IQOSManager::unobserve(int token) {
-  for (auto& [t, fn] : observers_)
-    if (t == token) fn = nullptr;
-}
+void IQOSManager::unobserve(int token) { removeEntry(observers_, token, notifying_); }
 
-void IQOSManager::notify(Property p) {
-  // By index: an observer may add or remove observers while being told.
-  for (std::size_t i = 0; i < observers_.size(); ++i)
-    if (observers_[i].second) observers_[i].second(p);
-}
+void IQOSManager::notify(Property p) { walk(observers_, notifying_, p); }
 
 int IQOSManager::listen(EventListener listener) {
   listeners_.emplace_back(++nextObserver_, std::move(listener));
   return nextObserver_;
 }
 
-void IQOSManager::unlisten(int token) {
-  for (auto& [t, fn] : listeners_)
-    if (t == token) fn = nullptr;
-}
+void IQOSManager::unlisten(int token) { removeEntry(listeners_, token, publishing_); }
 
-void IQOSManager::publish(LinkEvent event) {
+void IQOSManager::publish(const LinkEvent& event) {
   if (event.kind == LinkEvent::Kind::refreshed && state_ == ConnState::ready) lastRead_ = event.status;
-  for (std::size_t i = 0; i < listeners_.size(); ++i)
-    if (listeners_[i].second) listeners_[i].second(event);
+  walk(listeners_, publishing_, event);
 }
 
 Task<bool> IQOSManager::waitUntil(std::function<bool()> condition, Duration limit, CancelToken cancel) {
@@ -168,7 +184,7 @@ void IQOSManager::onAir(AirRecord::Kind kind, const Characteristic& c, Bytes val
   while (air_.size() > kAirLimit) air_.pop_front();
   LinkEvent event = LinkEvent::of(LinkEvent::Kind::air);
   event.air = air_.back();
-  publish(std::move(event));
+  publish(event);
 }
 
 void IQOSManager::readCharacteristic(const Characteristic& c) {
@@ -229,7 +245,7 @@ void IQOSManager::resetLink() {
   automaticStop_.cancel();
   acknowledgementsOwed_ = 0;
   // Take each waiter out of its field before resuming it: it can be resumed only once.
-  if (auto p = std::exchange(pending_, std::nullopt)) p->cont->complete(exec_, Error::disconnected());
+  if (auto p = takePending()) p->cont->complete(exec_, Error::disconnected());
   if (auto w = std::exchange(writeWaiter_, nullptr)) w->complete(exec_, Error::disconnected());
 }
 

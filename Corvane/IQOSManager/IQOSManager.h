@@ -115,6 +115,8 @@ class IQOSManager final : public CentralDelegate {
   using EventListener = std::function<void(const LinkEvent&)>;
   int listen(EventListener listener);
   void unlisten(int token);
+  // How many observers and listeners are registered now (a soak's check that none is left behind).
+  std::size_t subscriptions() const { return observers_.size() + listeners_.size(); }
   // How the newest whole read since the link became ready ended; none while none has ended.
   const std::optional<Status>& lastRead() const { return lastRead_; }
 
@@ -230,7 +232,7 @@ class IQOSManager final : public CentralDelegate {
     notify(p);
   }
   void notify(Property p);
-  void publish(LinkEvent event);
+  void publish(const LinkEvent& event);
   void setState(ConnState s) {
     if (s != ConnState::ready) lastRead_.reset();  // a read belongs to one connection
     assign(Property::state, state_, s);
@@ -305,7 +307,10 @@ class IQOSManager final : public CentralDelegate {
     std::uint64_t id;
     const IQOSRequest* req;  // lives in the suspended request's frame
     Completion<Result<Bytes>>* cont;
+    std::optional<Scheduler::TimerId> timeout;  // armed once the frame is written
   };
+  // The pending request taken out of its field (to be completed once), its time-out disarmed.
+  std::optional<PendingRequest> takePending();
   std::optional<PendingRequest> pending_;
   Completion<Status>* writeWaiter_ = nullptr;
   std::uint64_t nextRequestId_ = 0;
@@ -318,6 +323,7 @@ class IQOSManager final : public CentralDelegate {
 
   std::vector<std::pair<int, Observer>> observers_;
   std::vector<std::pair<int, EventListener>> listeners_;
+  int notifying_ = 0, publishing_ = 0;  // how deep the walks of each list are now
   std::optional<Status> lastRead_;
   int nextObserver_ = 0;
 

@@ -59,7 +59,7 @@ Task<Status> IQOSManager::writeFrames(std::vector<Bytes> frames) {
 Task<Result<Bytes>> IQOSManager::request(IQOSRequest req, Duration timeout) {
   Completion<Result<Bytes>> answer;
   const std::uint64_t id = ++nextRequestId_;
-  pending_ = PendingRequest{id, &req, &answer};
+  pending_ = PendingRequest{id, &req, &answer, std::nullopt};
   // The guard writes the frame and then times the answer; the caller waits only on `answer`.
   exec_.spawn(requestGuard(id, req.bytes, timeout));
   co_return co_await answer;
@@ -67,23 +67,31 @@ Task<Result<Bytes>> IQOSManager::request(IQOSRequest req, Duration timeout) {
 
 Task<void> IQOSManager::requestGuard(std::uint64_t id, Bytes frame, Duration timeout) {
   if (Status s = co_await rawWrite(std::move(frame)); !s.ok()) {
-    if (pending_ && pending_->id == id) std::exchange(pending_, std::nullopt)->cont->complete(exec_, s.error());
+    if (pending_ && pending_->id == id) takePending()->cont->complete(exec_, s.error());
     co_return;
   }
-  // Counted from the end of the write.
-  co_await exec_.sleep(timeout);
-  if (pending_ && pending_->id == id) {
+  // Counted from the end of the write, and disarmed by the answer: nothing of a request stays
+  // on the clock once it has ended.
+  if (!pending_ || pending_->id != id) co_return;  // answered before its write was acknowledged
+  pending_->timeout = exec_.after(timeout, [this, id] {
+    if (!pending_ || pending_->id != id) return;
     auto p = *std::exchange(pending_, std::nullopt);
     appendLog(LogLine::Kind::error, p.req->name + ": timeout");
     p.cont->complete(exec_, Error::timeout());
-  }
+  });
+}
+
+std::optional<IQOSManager::PendingRequest> IQOSManager::takePending() {
+  auto p = std::exchange(pending_, std::nullopt);
+  if (p && p->timeout) exec_.scheduler().cancel(*p->timeout);
+  return p;
 }
 
 void IQOSManager::handleResponse(const Bytes& bytes) {
   appendLog(LogLine::Kind::rx, hexString(bytes));
   publish(LinkEvent::of(LinkEvent::Kind::frameReceived, {}, bytes));
   if (!pending_ || !pending_->req->matches(bytes)) return;
-  std::exchange(pending_, std::nullopt)->cont->complete(exec_, bytes);
+  takePending()->cont->complete(exec_, bytes);
 }
 
 void IQOSManager::handleWriteResult(const Characteristic& c, const std::optional<Error>& error) {

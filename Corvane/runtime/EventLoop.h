@@ -33,6 +33,7 @@ class EventLoop final : public Scheduler {
   // Called before every step (posted item or timer); tests use it to inject faults at an exact point.
   std::function<void()> beforeStep;
   std::uint64_t steps() const { return steps_; }
+  std::size_t timersPending() const { return timers_.size(); }
 
  private:
   bool runOne(Duration horizon);

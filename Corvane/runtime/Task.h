@@ -153,9 +153,9 @@ class CancelToken {
     state_->wake.emplace_back(++state_->next, std::move(fn));
     return state_->next;
   }
+  // Safe from inside a wake-up: cancel() walks its own copy of the list.
   void forget(int id) {
-    for (auto& [i, fn] : state_->wake)
-      if (i == id) fn = nullptr;
+    std::erase_if(state_->wake, [id](const auto& w) { return w.first == id; });
   }
 
  private:

@@ -62,7 +62,7 @@ TEST(LinkState, AssigningAutoReconnectAlwaysWritesThePreference) {
 TEST(LinkState, SavedPeripheralIdMustBeAUuid) {
   LinkHarness h;
   EXPECT_FALSE(h.link->savedPeripheralID());
-  for (PrefValue bad : {PrefValue{std::string("not-a-uuid")}, PrefValue{std::string("")}, PrefValue{true},
+  for (const PrefValue& bad : {PrefValue{std::string("not-a-uuid")}, PrefValue{std::string("")}, PrefValue{true},
                         PrefValue{std::string("6A1F3C2E-1111-4222-8333-94445555666")}}) {
     h.prefs.setValue("savedPeripheralID", bad);
     EXPECT_FALSE(h.link->savedPeripheralID());
@@ -82,6 +82,53 @@ TEST(LinkState, EqualAssignmentsAreSilentListEditsAlwaysNotify) {
   h.link->clearLog();
   h.link->clearLog();
   EXPECT_EQ(seen, (std::vector<Property>{Property::showAllDevices, Property::log, Property::log, Property::log}));
+}
+
+// A link that runs for weeks is subscribed to and released millions of times: what is released
+// is gone, whether released outside a notification, from inside one, or by a wait that ended.
+TEST(LinkState, ReleasedSubscriptionsLeaveNothingBehind) {
+  LinkHarness h;
+  h.makeReady();
+  const std::size_t before = h.link->subscriptions();
+  for (int i = 0; i < 10'000; ++i) {
+    const int o = h.link->observe([](Property) {});
+    const int l = h.link->listen([](const LinkEvent&) {});
+    h.link->unobserve(o);
+    h.link->unlisten(l);
+  }
+  EXPECT_EQ(h.link->subscriptions(), before);
+
+  // Released from inside the walk: the others are still told, and the entry goes once it ends.
+  std::vector<int> told;
+  int first = 0;
+  first = h.link->observe([&](Property) {
+    told.push_back(1);
+    h.link->unobserve(first);
+  });
+  h.link->observe([&](Property) { told.push_back(2); });
+  h.link->appendLog(LogLine::Kind::info, "x");
+  h.link->appendLog(LogLine::Kind::info, "y");
+  EXPECT_EQ(told, (std::vector<int>{1, 2, 2}));
+  EXPECT_EQ(h.link->subscriptions(), before + 1);
+
+  // Waits that are met, time out or are cancelled release what they listened with.
+  for (int i = 0; i < 1000; ++i) {
+    CancelToken cancel;
+    bool met = false;
+    auto wait = h.link->launch(h.link->waitUntil([&] { return met; }, std::chrono::seconds(1), cancel));
+    h.loop.advance(std::chrono::milliseconds(10));
+    ASSERT_FALSE(wait.done());
+    if (i % 3 == 0) {
+      met = true;
+      h.link->appendLog(LogLine::Kind::info, "met");
+    } else if (i % 3 == 1) {
+      cancel.cancel();
+    }
+    h.loop.runUntil([&] { return wait.done(); }, std::chrono::seconds(5));
+    ASSERT_TRUE(wait.done());
+    EXPECT_EQ(wait.take(), i % 3 == 0);
+  }
+  EXPECT_EQ(h.link->subscriptions(), before + 1);
 }
 
 TEST(EventLog, KeepsTheNewest500Lines) {

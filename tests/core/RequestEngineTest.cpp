@@ -31,6 +31,7 @@ TEST(RequestEngine, AnswerOneSecondAfterTheWriteIsReturnedAndTheTimeoutStaysSile
   h.makeReady(false);
   h.device->autoAck = false;
   h.link->clearLog();
+  const std::size_t timersBefore = h.loop.timersPending();
   auto out = startRequest(h, requests::stickFirmware());
   h.loop.drain();
   ASSERT_EQ(h.device->writes.size(), 1u);
@@ -40,6 +41,7 @@ TEST(RequestEngine, AnswerOneSecondAfterTheWriteIsReturnedAndTheTimeoutStaysSile
   h.device->notify(hex("00 C0 88 00 00 00 01 02 0A 03 FF"));
   h.loop.drain();
   ASSERT_TRUE(out->result && out->result->ok());
+  EXPECT_EQ(h.loop.timersPending(), timersBefore) << "the answer disarms the request's time-out";
   EXPECT_EQ(hexString(out->result->value()), "00 C0 88 00 00 00 01 02 0A 03 FF");
   h.loop.advance(5s);
   EXPECT_EQ(h.logTexts(), (std::vector<std::string>{"00 C0 00 00 00 00 00", "00 C0 88 00 00 00 01 02 0A 03 FF"}));
@@ -105,12 +107,14 @@ TEST(RequestEngine, DisconnectionCutsOffTheRequestAtOnceAndItsTimeoutPassesSilen
   LinkHarness h;
   h.makeReady(false);
   h.link->clearLog();
+  const std::size_t timersBefore = h.loop.timersPending();
   auto out = startRequest(h, requests::stickFirmware());
   h.loop.advance(500ms);
   h.link->didDisconnect(h.device, Error::platform("gone"));
   h.loop.drain();
   ASSERT_TRUE(out->result);
   EXPECT_EQ(out->result->error(), Error::disconnected());
+  EXPECT_LE(h.loop.timersPending(), timersBefore) << "the disconnection disarms the request's time-out";
   h.loop.advance(5s);
   for (auto& t : h.logTexts()) EXPECT_EQ(t.find("timeout"), std::string::npos) << t;
 }
