@@ -27,7 +27,9 @@ static void BM_DecodeSwitch(benchmark::State& s) {
   run(s, hex("00 08 87 24 02 01 5B"), [](const Bytes& b) { return decodeSwitch(b, 5); });
 }
 static void BM_DecodeVibration(benchmark::State& s) { run(s, hex("00 08 84 23 10 00 11 10 5B"), decodeVibration); }
-static void BM_DecodeChargeStart(benchmark::State& s) { run(s, hex("00 08 8B 04 04 00 00 00 01 00 5B"), decodeChargeStart); }
+static void BM_DecodeChargeStart(benchmark::State& s) {
+  run(s, hex("00 08 8B 04 04 00 00 00 01 00 5B"), decodeChargeStart);
+}
 static void BM_DecodeCounters(benchmark::State& s) {
   run(s,
       hex("00 08 90 22 01 01 00 00 00 00 D2 04 00 8E 00 00 00 00 BB 00 00 17 00 00 00 00 3D 00 00 21 00 00 00 00 "
@@ -41,7 +43,9 @@ static void BM_DecodeUsage(benchmark::State& s) {
       decodeUsage);
 }
 static void BM_DecodeTimestamp(benchmark::State& s) { run(s, hex("00 C0 80 02 3C 5A 5B"), decodeTimestamp); }
-static void BM_DecodeBatteryVoltage(benchmark::State& s) { run(s, hex("00 C0 88 21 00 93 0F 5B"), decodeBatteryVoltage); }
+static void BM_DecodeBatteryVoltage(benchmark::State& s) {
+  run(s, hex("00 C0 88 21 00 93 0F 5B"), decodeBatteryVoltage);
+}
 static void BM_DecodeBatteryFrame(benchmark::State& s) {
   run(s, hex("00 00 4E 00 93 0F 64"), [](const Bytes& b) { return decodeBatteryFrame(b, DeviceModel::ilumaIPrime); });
 }

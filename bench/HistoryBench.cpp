@@ -29,7 +29,8 @@ struct YearFile {
 
 const std::string& yearFile() {
   static const YearFile file{[] {
-    const auto path = std::filesystem::temp_directory_path() / ("corvane-bench-" + std::to_string(::getpid()) + ".sqlite");
+    const auto path =
+        std::filesystem::temp_directory_path() / ("corvane-bench-" + std::to_string(::getpid()) + ".sqlite");
     std::filesystem::remove(path);
     { SqliteHistory make(path.string()); }
     sqlite3* db = nullptr;

@@ -26,8 +26,8 @@ static void BM_RequestRoundTrip(benchmark::State& state) {
     h.loop.advance(std::chrono::seconds(3));  // let each request's time-out guard end
   }
   state.SetItemsProcessed(state.iterations() * kRequestsPerRefresh);
-  state.counters["us_per_request"] = benchmark::Counter(double(state.iterations() * kRequestsPerRefresh),
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                                                        benchmark::Counter::kIs1000);
+  state.counters["us_per_request"] =
+      benchmark::Counter(double(state.iterations() * kRequestsPerRefresh),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
 }
 BENCHMARK(BM_RequestRoundTrip)->Unit(benchmark::kMicrosecond);

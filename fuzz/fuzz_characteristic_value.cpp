@@ -21,8 +21,9 @@ LinkHarness& harness(int which) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput in{data, size};
   LinkHarness& h = harness(in.byte() % 3);
-  static const BleUuid kUuids[] = {gatt::commandCharacteristic(), gatt::batteryCharacteristic(), gatt::modelNumber(),
-                                   gatt::serialNumber(), gatt::softwareRevision(), gatt::manufacturerName()};
+  static const BleUuid kUuids[] = {gatt::commandCharacteristic(), gatt::batteryCharacteristic(),
+                                   gatt::modelNumber(),           gatt::serialNumber(),
+                                   gatt::softwareRevision(),      gatt::manufacturerName()};
   const std::uint8_t pick = in.byte();
   const BleUuid uuid = pick < 6 * 40 ? kUuids[pick % 6] : BleUuid::from16(std::uint16_t(pick << 4));
   std::optional<Error> error;

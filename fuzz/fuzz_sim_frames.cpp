@@ -6,7 +6,7 @@ using namespace corvane;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput in{data, size};
-  static const char* kNames[] = {"IQOS ILUMA ONE", "IQOS ILUMA", "IQOS ILUMA PRIME", "IQOS ILUMA i ONE",
+  static const char* kNames[] = {"IQOS ILUMA ONE", "IQOS ILUMA",         "IQOS ILUMA PRIME", "IQOS ILUMA i ONE",
                                  "IQOS ILUMA i",   "IQOS ILUMA i PRIME", "IQOS 3 DUO"};
   sim::SimDevice device(kNames[in.byte() % 7], in.byte());
   const auto damage = sim::AnswerDamage(in.byte() % 3);

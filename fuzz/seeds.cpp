@@ -13,7 +13,8 @@ namespace fs = std::filesystem;
 namespace {
 void put(const fs::path& dir, int& n, const Bytes& b) {
   fs::create_directories(dir);
-  std::ofstream(dir / ("seed" + std::to_string(n++)), std::ios::binary).write(reinterpret_cast<const char*>(b.data()), long(b.size()));
+  std::ofstream(dir / ("seed" + std::to_string(n++)), std::ios::binary)
+      .write(reinterpret_cast<const char*>(b.data()), long(b.size()));
 }
 Bytes cat(std::initializer_list<Bytes> parts) {
   Bytes out;
@@ -51,7 +52,8 @@ int main(int argc, char** argv) {
   for (const auto& r : requests::all()) {
     session.records.push_back({{}, K::writeRequest, command, r.bytes, false});
     session.records.push_back({{}, K::writeResponse, command, {}, false});
-    for (const auto& a : device.handleFrame(r.bytes)) session.records.push_back({{}, K::notification, command, a, false});
+    for (const auto& a : device.handleFrame(r.bytes))
+      session.records.push_back({{}, K::notification, command, a, false});
   }
   const Bytes file = capture::write(session);
   put(root / "fuzz_capture_reader", n, file);

@@ -47,15 +47,25 @@ bool packetOf(std::uint32_t datalink, std::uint32_t flags, const std::uint8_t* b
     case kLinuxMonitor:
       p.controller = std::uint16_t(flags >> 16);
       switch (flags & 0xFFFF) {  // the opcode; the controller's index is above it
-        case 2: p.type = PacketType::command, p.received = false; break;
-        case 3: p.type = PacketType::event, p.received = true; break;
-        case 4: p.type = PacketType::acl, p.received = false; break;
-        case 5: p.type = PacketType::acl, p.received = true; break;
-        default: return false;
+        case 2:
+          p.type = PacketType::command, p.received = false;
+          break;
+        case 3:
+          p.type = PacketType::event, p.received = true;
+          break;
+        case 4:
+          p.type = PacketType::acl, p.received = false;
+          break;
+        case 5:
+          p.type = PacketType::acl, p.received = true;
+          break;
+        default:
+          return false;
       }
       p.data.assign(body, body + length);
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -71,7 +81,7 @@ Bytes write(const std::vector<Packet>& packets) {
     put32(out, length);
     const bool commandOrEvent = p.type == PacketType::command || p.type == PacketType::event;
     put32(out, (p.received ? 1u : 0u) | (commandOrEvent ? 2u : 0u));
-    put32(out, 0);  // drops
+    put32(out, 0);                                                            // drops
     put64(out, std::uint64_t(p.microseconds) + std::uint64_t(kEpochOffset));  // modulo 2^64, as the field
     out.push_back(std::uint8_t(p.type));
     out.insert(out.end(), p.data.begin(), p.data.end());

@@ -18,7 +18,7 @@ struct Packet {
   std::int64_t microseconds = 0;  // since 1970-01-01 UTC
   bool received = false;          // controller to host
   PacketType type = PacketType::acl;
-  Bytes data;  // the HCI packet after its H4 type byte
+  Bytes data;                    // the HCI packet after its H4 type byte
   std::uint16_t controller = 0;  // which of the machine's adapters (the Linux monitor tells)
 };
 

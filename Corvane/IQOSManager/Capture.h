@@ -20,9 +20,9 @@ namespace corvane::capture {
 
 // What a capture is made of.
 struct Session {
-  std::string deviceName;    // told in an advertising report before the connection
-  std::uint64_t address = 0;  // the device's Bluetooth address
-  bool randomAddress = false;  // made up where the platform tells none: a static random one
+  std::string deviceName;         // told in an advertising report before the connection
+  std::uint64_t address = 0;      // the device's Bluetooth address
+  bool randomAddress = false;     // made up where the platform tells none: a static random one
   std::vector<Service> services;  // the GATT table discovered; characteristics the records use are added
   std::vector<AirRecord> records;
 };
@@ -43,9 +43,9 @@ struct Recording {
     Bytes frame;                 // written to the command characteristic
     std::vector<Bytes> answers;  // notifications of it before the next frame
   };
-  std::vector<Exchange> exchanges;                  // in the capture's order
-  std::vector<std::pair<BleUuid, Bytes>> reads;     // the last value read of each characteristic
-  std::optional<Bytes> battery;                     // the last value of the battery characteristic
+  std::vector<Exchange> exchanges;               // in the capture's order
+  std::vector<std::pair<BleUuid, Bytes>> reads;  // the last value read of each characteristic
+  std::optional<Bytes> battery;                  // the last value of the battery characteristic
 };
 
 // Finds the device's conversation in a capture (ours, Android's HCI snoop log, `btmon -w`):

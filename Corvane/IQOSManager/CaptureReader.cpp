@@ -34,7 +34,7 @@ struct ServiceRange {
 struct Connection {
   std::uint64_t peer = 0;
   bool peerKnown = false;
-  std::map<std::uint16_t, ServiceRange> services;  // by start handle
+  std::map<std::uint16_t, ServiceRange> services;     // by start handle
   std::map<std::uint16_t, Declared> characteristics;  // by value handle
   std::vector<Operation> operations;
   std::optional<std::uint16_t> readPending;
@@ -78,7 +78,9 @@ class Parser {
   std::map<std::uint64_t, Partial> partial_;      // by controller, handle and direction
   std::map<std::uint32_t, std::size_t> current_;  // by controller and handle: the connection now on it
 
-  static std::uint32_t key(std::uint16_t controller, std::uint16_t handle) { return std::uint32_t(controller) << 16 | handle; }
+  static std::uint32_t key(std::uint16_t controller, std::uint16_t handle) {
+    return std::uint32_t(controller) << 16 | handle;
+  }
   // The connection on a handle; traffic on a handle no connection event opened starts one.
   Connection& on(std::uint16_t controller, std::uint16_t handle) {
     auto [it, added] = current_.try_emplace(key(controller, handle), connections.size());
@@ -156,7 +158,8 @@ class Parser {
   static void attPdu(Connection& c, bool received, const Bytes& pdu) {
     const std::uint8_t op = pdu[0];
     const auto handleAndValue = [&] {
-      if (pdu.size() >= 3) c.operations.push_back({received, op, std::uint16_t(u16le(pdu, 1)), Bytes(pdu.begin() + 3, pdu.end())});
+      if (pdu.size() >= 3)
+        c.operations.push_back({received, op, std::uint16_t(u16le(pdu, 1)), Bytes(pdu.begin() + 3, pdu.end())});
     };
     switch (op) {
       case att::kWriteRequest:
@@ -174,10 +177,12 @@ class Parser {
       case att::kReadResponse:
       case kReadBlobResponse:
         if (received && c.readPending)
-          c.operations.push_back({true, op, *std::exchange(c.readPending, std::nullopt), Bytes(pdu.begin() + 1, pdu.end())});
+          c.operations.push_back(
+              {true, op, *std::exchange(c.readPending, std::nullopt), Bytes(pdu.begin() + 1, pdu.end())});
         break;
       case att::kErrorResponse:
-        if (received && pdu.size() >= 2 && (pdu[1] == att::kReadRequest || pdu[1] == kReadBlobRequest)) c.readPending.reset();
+        if (received && pdu.size() >= 2 && (pdu[1] == att::kReadRequest || pdu[1] == kReadBlobRequest))
+          c.readPending.reset();
         break;
       case att::kReadByTypeRequest:
         if (!received) c.typeIsCharacteristic = pdu.size() == 7 && u16le(pdu, 5) == att::kCharacteristic;
@@ -188,7 +193,8 @@ class Parser {
       case att::kReadByGroupTypeResponse:
         if (received) services(c, pdu);
         break;
-      default: break;
+      default:
+        break;
     }
   }
 
@@ -196,7 +202,8 @@ class Parser {
     if (pdu.size() < 2 || (pdu[1] != 7 && pdu[1] != 21)) return;
     const std::size_t length = pdu[1];
     for (std::size_t at = 2; at + length <= pdu.size(); at += length)
-      if (auto uuid = att::uuidFrom(&pdu[at + 5], length - 5)) c.characteristics[std::uint16_t(u16le(pdu, at + 3))] = {pdu[at + 2], *uuid};
+      if (auto uuid = att::uuidFrom(&pdu[at + 5], length - 5))
+        c.characteristics[std::uint16_t(u16le(pdu, at + 3))] = {pdu[at + 2], *uuid};
   }
 
   static void services(Connection& c, const Bytes& pdu) {
@@ -213,7 +220,8 @@ bool catalogued(const Bytes& frame) {
   static const std::vector<Bytes> known = [] {
     std::vector<Bytes> all;
     for (const auto& r : requests::all()) all.push_back(r.bytes);
-    for (const auto* list : {&frames::lockFrames(), &frames::unlockFrames()}) all.insert(all.end(), list->begin(), list->end());
+    for (const auto* list : {&frames::lockFrames(), &frames::unlockFrames()})
+      all.insert(all.end(), list->begin(), list->end());
     all.push_back(frames::vibrateStartFrame());
     all.push_back(frames::vibrateStopFrame());
     return all;
@@ -305,7 +313,8 @@ Result<Recording> read(const Bytes& file) {
     }
   }
   for (const auto& [handle, value] : reads)
-    if (auto d = c.characteristics.find(handle); d != c.characteristics.end()) out.reads.emplace_back(d->second.uuid, value);
+    if (auto d = c.characteristics.find(handle); d != c.characteristics.end())
+      out.reads.emplace_back(d->second.uuid, value);
   return out;
 }
 

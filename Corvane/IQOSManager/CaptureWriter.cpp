@@ -47,7 +47,8 @@ Layout layOut(const Session& session) {
   // added to its service, so that every handle written is named.
   for (const auto& r : session.records) {
     if (r.characteristic.uuid == BleUuid{}) continue;  // a result the stack did not say the characteristic of
-    auto s = std::find_if(table.begin(), table.end(), [&](const Service& t) { return t.uuid == r.characteristic.service; });
+    auto s =
+        std::find_if(table.begin(), table.end(), [&](const Service& t) { return t.uuid == r.characteristic.service; });
     if (s == table.end()) s = table.insert(table.end(), Service{r.characteristic.service, {}});
     if (std::none_of(s->characteristics.begin(), s->characteristics.end(),
                      [&](const Characteristic& c) { return c.uuid == r.characteristic.uuid; }))
@@ -74,7 +75,8 @@ class Writer {
   explicit Writer(std::int64_t start) : time_(start) {}
   void at(WallTime t) { time_ = std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count(); }
   void att(bool received, const Bytes& pdu) {
-    packets_.push_back({time_, received, PacketType::acl, btsnoop::aclPacket(kConnection, received, att::kChannel, pdu)});
+    packets_.push_back(
+        {time_, received, PacketType::acl, btsnoop::aclPacket(kConnection, received, att::kChannel, pdu)});
   }
   void event(std::uint8_t code, const Bytes& parameters) {
     packets_.push_back({time_, true, PacketType::event, btsnoop::eventPacket(code, parameters)});
@@ -247,18 +249,25 @@ Bytes write(const Session& session) {
         writeAwaited = true;
         awaitedWrite = e;
         break;
-      case K::writeCommand: w.att(false, pdu(att::kWriteCommand, {e->value}, r.value)); break;
+      case K::writeCommand:
+        w.att(false, pdu(att::kWriteCommand, {e->value}, r.value));
+        break;
       case K::writeResponse:
         if (!writeAwaited) break;  // a late one, for a write given up
-        w.att(true, r.failed ? errorFor(att::kWriteRequest, e->value, att::kWriteNotPermitted) : Bytes{att::kWriteResponse});
+        w.att(true,
+              r.failed ? errorFor(att::kWriteRequest, e->value, att::kWriteNotPermitted) : Bytes{att::kWriteResponse});
         release();
         break;
-      case K::readRequest: break;  // shown with its response
+      case K::readRequest:
+        break;  // shown with its response
       case K::readResponse:
         transaction(pdu(att::kReadRequest, {e->value}),
-                    r.failed ? errorFor(att::kReadRequest, e->value, att::kReadNotPermitted) : pdu(att::kReadResponse, {}, r.value));
+                    r.failed ? errorFor(att::kReadRequest, e->value, att::kReadNotPermitted)
+                             : pdu(att::kReadResponse, {}, r.value));
         break;
-      case K::notification: w.att(true, pdu(att::kHandleValueNotification, {e->value}, r.value)); break;
+      case K::notification:
+        w.att(true, pdu(att::kHandleValueNotification, {e->value}, r.value));
+        break;
       case K::subscribed:
         if (e->configuration) {
           // Notifications where the characteristic has them, indications otherwise.

@@ -35,7 +35,14 @@ struct Service {
 };
 
 // Radio states; only unauthorized and poweredOn mean anything to the link.
-enum class CentralState { unknown = 0, resetting = 1, unsupported = 2, unauthorized = 3, poweredOff = 4, poweredOn = 5 };
+enum class CentralState {
+  unknown = 0,
+  resetting = 1,
+  unsupported = 2,
+  unauthorized = 3,
+  poweredOff = 4,
+  poweredOn = 5
+};
 
 enum class WriteType { withResponse, withoutResponse };
 
@@ -87,8 +94,8 @@ class CentralDelegate {
                                           const std::optional<Error>& error) = 0;
   virtual void didUpdateNotificationState(const PeripheralRef& peripheral, const Characteristic& characteristic,
                                           const std::optional<Error>& error) = 0;
-  virtual void didUpdateValue(const PeripheralRef& peripheral, const Characteristic& characteristic,
-                              const Bytes& value, const std::optional<Error>& error) = 0;
+  virtual void didUpdateValue(const PeripheralRef& peripheral, const Characteristic& characteristic, const Bytes& value,
+                              const std::optional<Error>& error) = 0;
   virtual void didWriteValue(const PeripheralRef& peripheral, const Characteristic& characteristic,
                              const std::optional<Error>& error) = 0;
 };

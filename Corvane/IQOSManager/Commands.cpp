@@ -52,9 +52,7 @@ Task<void> IQOSManager::refresh() {
   setBusy(true);
   // A read cut short (a lost link, a request unanswered) must not pass for a whole one.
   Status gap;
-  const auto read = [this, &gap](const IQOSRequest& req) -> Task<Result<Bytes>> {
-    return readNoting(req, gap);
-  };
+  const auto read = [this, &gap](const IQOSRequest& req) -> Task<Result<Bytes>> { return readNoting(req, gap); };
   if (batteryChar_) readCharacteristic(*batteryChar_);
 
   if (auto a = co_await read(requests::stickFirmware()))

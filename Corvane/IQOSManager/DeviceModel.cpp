@@ -6,13 +6,20 @@ namespace corvane {
 
 std::string_view rawValue(DeviceModel model) {
   switch (model) {
-    case DeviceModel::ilumaOne: return "ILUMA ONE";
-    case DeviceModel::iluma: return "ILUMA";
-    case DeviceModel::ilumaPrime: return "ILUMA PRIME";
-    case DeviceModel::ilumaIOne: return "ILUMA i ONE";
-    case DeviceModel::ilumaI: return "ILUMA i";
-    case DeviceModel::ilumaIPrime: return "ILUMA i PRIME";
-    case DeviceModel::unknown: return "Unknown";
+    case DeviceModel::ilumaOne:
+      return "ILUMA ONE";
+    case DeviceModel::iluma:
+      return "ILUMA";
+    case DeviceModel::ilumaPrime:
+      return "ILUMA PRIME";
+    case DeviceModel::ilumaIOne:
+      return "ILUMA i ONE";
+    case DeviceModel::ilumaI:
+      return "ILUMA i";
+    case DeviceModel::ilumaIPrime:
+      return "ILUMA i PRIME";
+    case DeviceModel::unknown:
+      return "Unknown";
   }
   return "Unknown";
 }
@@ -27,9 +34,12 @@ DeviceModel detect(std::string_view name) {
   const std::string upper = upperUtf8(name);
   // Most specific first: each later text is contained in some earlier one.
   static constexpr std::pair<std::string_view, DeviceModel> kOrder[] = {
-      {"ILUMA I PRIME", DeviceModel::ilumaIPrime}, {"ILUMA I ONE", DeviceModel::ilumaIOne},
-      {"ILUMA I", DeviceModel::ilumaI},            {"ILUMA PRIME", DeviceModel::ilumaPrime},
-      {"ILUMA ONE", DeviceModel::ilumaOne},        {"ILUMA", DeviceModel::iluma},
+      {"ILUMA I PRIME", DeviceModel::ilumaIPrime},
+      {"ILUMA I ONE", DeviceModel::ilumaIOne},
+      {"ILUMA I", DeviceModel::ilumaI},
+      {"ILUMA PRIME", DeviceModel::ilumaPrime},
+      {"ILUMA ONE", DeviceModel::ilumaOne},
+      {"ILUMA", DeviceModel::iluma},
   };
   for (const auto& [text, model] : kOrder)
     if (upper.find(text) != std::string::npos) return model;

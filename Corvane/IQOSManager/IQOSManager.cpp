@@ -9,12 +9,18 @@ namespace corvane {
 
 std::string_view toString(ConnState s) {
   switch (s) {
-    case ConnState::bluetoothOff: return "bluetoothOff";
-    case ConnState::idle: return "idle";
-    case ConnState::scanning: return "scanning";
-    case ConnState::connecting: return "connecting";
-    case ConnState::discovering: return "discovering";
-    case ConnState::ready: return "ready";
+    case ConnState::bluetoothOff:
+      return "bluetoothOff";
+    case ConnState::idle:
+      return "idle";
+    case ConnState::scanning:
+      return "scanning";
+    case ConnState::connecting:
+      return "connecting";
+    case ConnState::discovering:
+      return "discovering";
+    case ConnState::ready:
+      return "ready";
   }
   return "idle";
 }
@@ -43,10 +49,14 @@ std::string localClock(WallTime t, bool iso) {
 
 std::string_view symbol(LogLine::Kind k) {
   switch (k) {
-    case LogLine::Kind::tx: return "TX";
-    case LogLine::Kind::rx: return "RX";
-    case LogLine::Kind::info: return "--";
-    case LogLine::Kind::error: return "!!";
+    case LogLine::Kind::tx:
+      return "TX";
+    case LogLine::Kind::rx:
+      return "RX";
+    case LogLine::Kind::info:
+      return "--";
+    case LogLine::Kind::error:
+      return "!!";
   }
   return "--";
 }
@@ -55,14 +65,32 @@ namespace {
 // In the enum's order; a property left out here would have an empty name, which stops the build.
 #define CORVANE_SETTING_NAME(setting, property) #property,
 constexpr std::array<std::string_view, kPropertyCount> kPropertyNames = {
-    "state", "found", "deviceName", "model", "modelNumber", "serialNumber", "softwareRevision",
-    "stickFirmware", "holderFirmware", "stickProduct", "holderProduct",
-    "chargerBattery", "holderBattery", "chargerVoltage", "lastBatteryFrame", "batteryVoltage",
-    "puffCount", "daysUsed", "counters", "timestampRaw",
-    CORVANE_FIRST_SETTING(CORVANE_SETTING_NAME)
-    "vibration",
-    CORVANE_OTHER_SETTINGS(CORVANE_SETTING_NAME)
-    "vibrating", "busy", "log", "showAllDevices", "autoReconnect",
+    "state",
+    "found",
+    "deviceName",
+    "model",
+    "modelNumber",
+    "serialNumber",
+    "softwareRevision",
+    "stickFirmware",
+    "holderFirmware",
+    "stickProduct",
+    "holderProduct",
+    "chargerBattery",
+    "holderBattery",
+    "chargerVoltage",
+    "lastBatteryFrame",
+    "batteryVoltage",
+    "puffCount",
+    "daysUsed",
+    "counters",
+    "timestampRaw",
+    CORVANE_FIRST_SETTING(CORVANE_SETTING_NAME) "vibration",
+    CORVANE_OTHER_SETTINGS(CORVANE_SETTING_NAME) "vibrating",
+    "busy",
+    "log",
+    "showAllDevices",
+    "autoReconnect",
 };
 #undef CORVANE_SETTING_NAME
 constexpr bool everyPropertyNamed() {

@@ -255,9 +255,7 @@ class IQOSManager final : public CentralDelegate {
   Task<void> requestGuard(std::uint64_t id, Bytes frame, Duration timeout);
   Task<void> refreshVibration(Status& gap);
   static Result<Bytes> noteGap(Result<Bytes> answer, Status& gap);
-  Task<Result<Bytes>> readNoting(IQOSRequest req, Status& gap) {
-    co_return noteGap(co_await queuedRead(req), gap);
-  }
+  Task<Result<Bytes>> readNoting(IQOSRequest req, Status& gap) { co_return noteGap(co_await queuedRead(req), gap); }
   Task<Status> perform(std::string label, Task<Status> operation);
   Task<Status> writeVibrationStart(int seconds);
   Task<Status> writeVibrationStop();
@@ -314,10 +312,10 @@ class IQOSManager final : public CentralDelegate {
   std::optional<PendingRequest> pending_;
   Completion<Status>* writeWaiter_ = nullptr;
   std::uint64_t nextRequestId_ = 0;
-  CancelToken scanTimer_;  // of the scan running now: a new scan or a stop cancels it
+  CancelToken scanTimer_;         // of the scan running now: a new scan or a stop cancels it
   int acknowledgementsOwed_ = 0;  // by writes given up after the limit: a late one is theirs
-  FifoGate queue_;      // the request queue: one device conversation at a time
-  FifoGate writeGate_;  // one acknowledged write in flight at a time
+  FifoGate queue_;                // the request queue: one device conversation at a time
+  FifoGate writeGate_;            // one acknowledged write in flight at a time
   bool userDisconnected_ = false;
   CancelToken automaticStop_;  // of the vibration running now
 

@@ -77,8 +77,8 @@ void IQOSManager::connect(const PeripheralRef& peripheral) {
   stopScan();
   // Already on its way to this device (or there): asking again must not start over, or the
   // confirmation that is on its way would find the link back at "connecting".
-  if (peripheral_ == peripheral && (state_ == ConnState::connecting || state_ == ConnState::discovering ||
-                                    state_ == ConnState::ready)) {
+  if (peripheral_ == peripheral &&
+      (state_ == ConnState::connecting || state_ == ConnState::discovering || state_ == ConnState::ready)) {
     userDisconnected_ = false;
     return;
   }

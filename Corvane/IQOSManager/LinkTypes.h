@@ -46,9 +46,9 @@ struct AirRecord {
     writeCommand,   // value: the frame, written without response
     writeResponse,  // the acknowledgement of a write request (failed: refused)
     readRequest,
-    readResponse,   // value: what was read (failed: refused)
-    notification,   // value: what the device told
-    subscribed,     // notifications of the characteristic turned on
+    readResponse,  // value: what was read (failed: refused)
+    notification,  // value: what the device told
+    subscribed,    // notifications of the characteristic turned on
   };
   WallTime time;
   Kind kind = Kind::notification;
@@ -65,14 +65,14 @@ struct LinkEvent {
     servicesMissing,      // the device has no core service
     notificationsFailed,  // text: the stack's reason
     permissionDenied,
-    ready,                // connected, notifications on: requests may go
-    linkLost,             // the connection ended (not by the radio going off)
-    frameSent,            // bytes: the frame written to the command characteristic
-    frameReceived,        // bytes: a notification of the command characteristic
-    batteryReceived,      // bytes: a value of the battery characteristic
-    writeFailed,          // text: why
-    refreshed,            // a whole read ended; status: whether every value was read
-    air,                  // air: an attribute operation, for captures
+    ready,            // connected, notifications on: requests may go
+    linkLost,         // the connection ended (not by the radio going off)
+    frameSent,        // bytes: the frame written to the command characteristic
+    frameReceived,    // bytes: a notification of the command characteristic
+    batteryReceived,  // bytes: a value of the battery characteristic
+    writeFailed,      // text: why
+    refreshed,        // a whole read ended; status: whether every value was read
+    air,              // air: an attribute operation, for captures
   };
   Kind kind;
   std::string text;
@@ -93,14 +93,32 @@ std::string localClock(WallTime t, bool iso = false);
 // their list.
 #define CORVANE_SETTING_PROPERTY(setting, property) property,
 enum class Property {
-  state, found, deviceName, model, modelNumber, serialNumber, softwareRevision,
-  stickFirmware, holderFirmware, stickProduct, holderProduct,
-  chargerBattery, holderBattery, chargerVoltage, lastBatteryFrame, batteryVoltage,
-  puffCount, daysUsed, counters, timestampRaw,
-  CORVANE_FIRST_SETTING(CORVANE_SETTING_PROPERTY)
-  vibration,
-  CORVANE_OTHER_SETTINGS(CORVANE_SETTING_PROPERTY)
-  vibrating, busy, log, showAllDevices, autoReconnect,
+  state,
+  found,
+  deviceName,
+  model,
+  modelNumber,
+  serialNumber,
+  softwareRevision,
+  stickFirmware,
+  holderFirmware,
+  stickProduct,
+  holderProduct,
+  chargerBattery,
+  holderBattery,
+  chargerVoltage,
+  lastBatteryFrame,
+  batteryVoltage,
+  puffCount,
+  daysUsed,
+  counters,
+  timestampRaw,
+  CORVANE_FIRST_SETTING(CORVANE_SETTING_PROPERTY) vibration,
+  CORVANE_OTHER_SETTINGS(CORVANE_SETTING_PROPERTY) vibrating,
+  busy,
+  log,
+  showAllDevices,
+  autoReconnect,
   count  // not a property: the number of them, for the tables indexed by them
 };
 #undef CORVANE_SETTING_PROPERTY

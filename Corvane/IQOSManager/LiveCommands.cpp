@@ -35,14 +35,23 @@ Task<Outcome> readWhole(IQOSManager& link, CancelToken cancel, Duration connectL
   std::optional<Status> whole = link.lastRead();
   Listening events(link, [&](const LinkEvent& e) {
     switch (e.kind) {
-      case LinkEvent::Kind::connectFailed: fatal = "Connect failed: " + e.text; break;
-      case LinkEvent::Kind::servicesMissing: fatal = "IQOS core service not found"; break;
-      case LinkEvent::Kind::notificationsFailed: fatal = "Notify " + e.text; break;
-      case LinkEvent::Kind::permissionDenied: fatal = "Bluetooth permission denied"; break;
+      case LinkEvent::Kind::connectFailed:
+        fatal = "Connect failed: " + e.text;
+        break;
+      case LinkEvent::Kind::servicesMissing:
+        fatal = "IQOS core service not found";
+        break;
+      case LinkEvent::Kind::notificationsFailed:
+        fatal = "Notify " + e.text;
+        break;
+      case LinkEvent::Kind::permissionDenied:
+        fatal = "Bluetooth permission denied";
+        break;
       case LinkEvent::Kind::refreshed:
         if (link.state() == ConnState::ready) whole = e.status;
         break;
-      default: break;
+      default:
+        break;
     }
   });
   const auto stopped = [&]() -> std::optional<Outcome> {
@@ -54,9 +63,9 @@ Task<Outcome> readWhole(IQOSManager& link, CancelToken cancel, Duration connectL
   bool wasReady = false, readAgain = false;
   for (;;) {
     // Ready: within the connection limit the first time, within what is left after a loss.
-    const bool ready = co_await link.waitUntil(
-        [&] { return fatal || radioOff(link) || link.state() == ConnState::ready; },
-        wasReady ? left() : std::min(left(), connectLimit), cancel);
+    const bool ready =
+        co_await link.waitUntil([&] { return fatal || radioOff(link) || link.state() == ConnState::ready; },
+                                wasReady ? left() : std::min(left(), connectLimit), cancel);
     if (auto end = stopped()) co_return *end;
     if (!ready) {
       if (wasReady) co_return Outcome::failure(Error::disconnected().localizedDescription());
@@ -100,8 +109,10 @@ Task<Outcome> vibrateFor(IQOSManager& link, int seconds, CancelToken stop) {
   // A little longer than asked, so that the stop below is the one that ends it.
   if (Status started = co_await link.startVibration(seconds + 5); !started.ok())
     co_return co_await failedAction(link, started.error(), lost);
-  co_await link.waitUntil([&] { return lost || link.state() != ConnState::ready; }, std::chrono::seconds(seconds), stop);
-  if (lost || link.state() != ConnState::ready) co_return Outcome::failure(Error::disconnected().localizedDescription());
+  co_await link.waitUntil([&] { return lost || link.state() != ConnState::ready; }, std::chrono::seconds(seconds),
+                          stop);
+  if (lost || link.state() != ConnState::ready)
+    co_return Outcome::failure(Error::disconnected().localizedDescription());
   const Status stopped = co_await link.stopVibration();
   if (stop.cancelled()) co_return Outcome{Outcome::Kind::cancelled, {}};
   if (!stopped.ok()) co_return co_await failedAction(link, stopped.error(), lost);
@@ -119,17 +130,22 @@ Task<Answers> send(IQOSManager& link, std::string hex, CancelToken cancel) {
   Duration sentAt{};
   Listening events(link, [&](const LinkEvent& e) {
     switch (e.kind) {
-      case LinkEvent::Kind::linkLost: lost = true; break;
+      case LinkEvent::Kind::linkLost:
+        lost = true;
+        break;
       case LinkEvent::Kind::frameSent:
         // Ours is the first written with these bytes; whatever is written after it is answered
         // by what follows.
-        if (sent) othersWriting = true;
-        else if (e.bytes == *frame) sent = true, sentAt = link.now();
+        if (sent)
+          othersWriting = true;
+        else if (e.bytes == *frame)
+          sent = true, sentAt = link.now();
         break;
       case LinkEvent::Kind::frameReceived:
         if (sent && !othersWriting) out.frames.push_back(e.bytes);
         break;
-      default: break;
+      default:
+        break;
     }
   });
   const Status written = co_await link.sendFrame(hex);
@@ -142,8 +158,10 @@ Task<Answers> send(IQOSManager& link, std::string hex, CancelToken cancel) {
     co_return out;
   }
   co_await link.waitUntil([&] { return lost; }, std::max(Duration(0), sentAt + kAnswerWindow - link.now()), cancel);
-  if (cancel.cancelled()) out.outcome = Outcome{Outcome::Kind::cancelled, {}};
-  else if (lost) out.outcome = Outcome::failure(Error::disconnected().localizedDescription());
+  if (cancel.cancelled())
+    out.outcome = Outcome{Outcome::Kind::cancelled, {}};
+  else if (lost)
+    out.outcome = Outcome::failure(Error::disconnected().localizedDescription());
   co_return out;
 }
 

@@ -106,9 +106,7 @@ void IQOSManager::handleWriteResult(const Characteristic& c, const std::optional
   std::exchange(writeWaiter_, nullptr)->complete(exec_, error ? Status(*error) : ok);
 }
 
-Task<Result<Bytes>> IQOSManager::queuedRead(const IQOSRequest& req) {
-  return enqueue(request(req, kRequestTimeout));
-}
+Task<Result<Bytes>> IQOSManager::queuedRead(const IQOSRequest& req) { return enqueue(request(req, kRequestTimeout)); }
 
 Task<Status> IQOSManager::queuedWrite(std::vector<Bytes> frames) { return enqueue(writeFrames(std::move(frames))); }
 

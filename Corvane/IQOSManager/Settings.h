@@ -27,7 +27,8 @@ inline constexpr int kSettingCount = 0 CORVANE_SETTINGS(CORVANE_COUNT_SETTING);
 // The link property that holds a setting's value.
 constexpr Property settingProperty(Setting s) {
 #define CORVANE_SETTING_CASE(setting, property) \
-  case Setting::setting: return Property::property;
+  case Setting::setting:                        \
+    return Property::property;
   switch (s) { CORVANE_SETTINGS(CORVANE_SETTING_CASE) }
 #undef CORVANE_SETTING_CASE
   return Property::count;
@@ -39,7 +40,7 @@ enum class SettingControl { none, choice, toggle };
 
 struct SettingDescriptor {
   Setting id;
-  std::string_view word;   // the tool's word for it ("flexbattery")
+  std::string_view word;             // the tool's word for it ("flexbattery")
   std::string_view onWord, offWord;  // the tool's words for true and false
   // How the screens name the action in the log; offLabel when writing false, if different.
   std::string_view label, offLabel{};

@@ -13,8 +13,8 @@ int hexDigit(char c) {
   return -1;
 }
 // Base UUID 0000xxxx-0000-1000-8000-00805F9B34FB.
-constexpr std::array<std::uint8_t, 16> kBase = {0, 0, 0, 0, 0x00, 0x00, 0x10, 0x00,
-                                               0x80, 0x00, 0x00, 0x80, 0x5F, 0x9B, 0x34, 0xFB};
+constexpr std::array<std::uint8_t, 16> kBase = {0,    0,    0,    0,    0x00, 0x00, 0x10, 0x00,
+                                                0x80, 0x00, 0x00, 0x80, 0x5F, 0x9B, 0x34, 0xFB};
 }  // namespace
 
 std::optional<Uuid> Uuid::parse(std::string_view text) {

@@ -35,10 +35,11 @@ AppInstance::Claim AppInstance::claim(bool bringForward) {
   // Taken: the first instance shows itself. One that does not answer is stuck or going away;
   // starting a second link beside it would be worse than saying so.
   // Started for the tray (at login, say) beside a running app: it only needs to answer.
-  const QDBusMessage call =
-      bringForward ? QDBusMessage::createMethodCall(name, QString::fromLatin1(kObjectPath), kInterface, QStringLiteral("Activate"))
-                   : QDBusMessage::createMethodCall(name, QString::fromLatin1(kObjectPath),
-                                                    QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
+  const QDBusMessage call = bringForward ? QDBusMessage::createMethodCall(name, QString::fromLatin1(kObjectPath),
+                                                                          kInterface, QStringLiteral("Activate"))
+                                         : QDBusMessage::createMethodCall(name, QString::fromLatin1(kObjectPath),
+                                                                          QStringLiteral("org.freedesktop.DBus.Peer"),
+                                                                          QStringLiteral("Ping"));
   const QDBusMessage reply = bus.call(call, QDBus::Block, 3000);
   return reply.type() == QDBusMessage::ReplyMessage ? Claim::forwarded : Claim::stuck;
 }
@@ -59,7 +60,8 @@ CancelToken AppInstance::callerToken() {
   callers_.push_back(token);
   if (quitting_) token.cancel();
   // A caller that leaves (interrupted, killed, timed out) has its work cancelled.
-  auto* gone = new QDBusServiceWatcher(message().service(), connection(), QDBusServiceWatcher::WatchForUnregistration, this);
+  auto* gone =
+      new QDBusServiceWatcher(message().service(), connection(), QDBusServiceWatcher::WatchForUnregistration, this);
   QObject::connect(gone, &QDBusServiceWatcher::serviceUnregistered, this, [token]() mutable { token.cancel(); });
   token.onCancel([gone] { gone->deleteLater(); });
   return token;
@@ -81,15 +83,20 @@ void AppInstance::reply(const QDBusMessage& answer) { QDBusConnection::sessionBu
 bool AppInstance::replyFailure(const QDBusMessage& call, const live::Outcome& outcome) {
   using K = live::Outcome::Kind;
   switch (outcome.kind) {
-    case K::done: return false;
-    case K::radioGone: reply(call.createErrorReply(kNotReady, QStringLiteral("Bluetooth is off"))); break;
+    case K::done:
+      return false;
+    case K::radioGone:
+      reply(call.createErrorReply(kNotReady, QStringLiteral("Bluetooth is off")));
+      break;
     case K::didNotConnect:
       reply(call.createErrorReply(kNotReady, QStringLiteral("not connected to the device (it did not connect)")));
       break;
     case K::cancelled:
       if (quitting_) reply(call.createErrorReply(kFailed, QStringLiteral("the app is quitting")));
       break;  // otherwise the caller has gone
-    case K::failed: reply(call.createErrorReply(kFailed, QString::fromStdString(outcome.message))); break;
+    case K::failed:
+      reply(call.createErrorReply(kFailed, QString::fromStdString(outcome.message)));
+      break;
   }
   return true;
 }
@@ -144,18 +151,18 @@ QString AppInstance::Set(const QString& word, const QString& value, QString&) {
   const bool on = value.toStdString() == d->onWord;
   const QDBusMessage call = message();
   const Property property = d->property();
-  start(live::act(*link_, link_->change(d->id, on)),
-                [this, call, property, link = link_](const live::Outcome& outcome) {
-                  if (replyFailure(call, outcome)) return;
-                  reply(call.createReply({text(propertyName(property)),
-                                          QString::fromStdString(propertyJson(*link, property))}));
-                });
+  start(
+      live::act(*link_, link_->change(d->id, on)), [this, call, property, link = link_](const live::Outcome& outcome) {
+        if (replyFailure(call, outcome)) return;
+        reply(call.createReply({text(propertyName(property)), QString::fromStdString(propertyJson(*link, property))}));
+      });
   return {};
 }
 
 void AppInstance::Vibrate(int seconds) {
   if (seconds < 1 || seconds > kLongestVibration) {
-    sendErrorReply(kBadInput, QStringLiteral("a vibration lasts 1 to %1 seconds, not %2").arg(kLongestVibration).arg(seconds));
+    sendErrorReply(kBadInput,
+                   QStringLiteral("a vibration lasts 1 to %1 seconds, not %2").arg(kLongestVibration).arg(seconds));
     return;
   }
   if (refuseUnlessReady()) return;
@@ -275,7 +282,8 @@ void AppInstance::setLink(IQOSManager* link) {
   observer_ = link_->observe([this](Property p) {
     if (watchers_.isEmpty() || p == Property::found) return;  // nobody watching: nothing to send
     if (p != Property::log) {
-      emitSignal(QStringLiteral("PropertyChanged"), {text(propertyName(p)), QString::fromStdString(propertyJson(*link_, p))});
+      emitSignal(QStringLiteral("PropertyChanged"),
+                 {text(propertyName(p)), QString::fromStdString(propertyJson(*link_, p))});
       return;
     }
     // Only lines appended are new (a trim or a clear takes lines away).

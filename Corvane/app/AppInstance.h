@@ -94,7 +94,7 @@ class AppInstance final : public QObject, protected QDBusContext {
   QHash<QString, std::vector<AirRecord>> captures_;
   int listener_ = 0;
   std::vector<CancelToken> callers_;  // of the calls still running
-  int running_ = 0;  // callers' commands not yet answered
+  int running_ = 0;                   // callers' commands not yet answered
   bool quitting_ = false;
 };
 

@@ -13,39 +13,43 @@ const QString kDefaultSimulated = QStringLiteral("IQOS ILUMA i PRIME");
 
 AppOptions parseAppOptions(const QStringList& arguments) {
   QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral(
-      "Companion app for ILUMA heated-tobacco devices over Bluetooth Low Energy.\n"
-      "Without --simulate it uses the machine's Bluetooth (BlueZ)."));
+  parser.setApplicationDescription(
+      QStringLiteral("Companion app for ILUMA heated-tobacco devices over Bluetooth Low Energy.\n"
+                     "Without --simulate it uses the machine's Bluetooth (BlueZ)."));
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and exit."));
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                QStringLiteral("Show this help and exit."));
   const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version and exit."));
   const QCommandLineOption simulate(
       QStringLiteral("simulate"),
-      QStringLiteral("Run on a built-in simulated device; its name decides the model (default: %1).").arg(kDefaultSimulated),
+      QStringLiteral("Run on a built-in simulated device; its name decides the model (default: %1).")
+          .arg(kDefaultSimulated),
       QStringLiteral("name"));
-  const QCommandLineOption config(QStringLiteral("config"),
-                                  QStringLiteral("Keep preferences in this file instead of ~/.config/Corvane/Corvane.conf."),
-                                  QStringLiteral("file"));
-  const QCommandLineOption tour(QStringLiteral("tour"),
-                                QStringLiteral("Walk through the app's states and write one PNG per state (needs --simulate)."),
-                                QStringLiteral("dir"));
-  const QCommandLineOption lang(QStringLiteral("lang"),
-                                QStringLiteral("Language of the screens: zh (the default) or en; otherwise the system's."),
-                                QStringLiteral("code"));
+  const QCommandLineOption config(
+      QStringLiteral("config"),
+      QStringLiteral("Keep preferences in this file instead of ~/.config/Corvane/Corvane.conf."),
+      QStringLiteral("file"));
+  const QCommandLineOption tour(
+      QStringLiteral("tour"),
+      QStringLiteral("Walk through the app's states and write one PNG per state (needs --simulate)."),
+      QStringLiteral("dir"));
+  const QCommandLineOption lang(
+      QStringLiteral("lang"),
+      QStringLiteral("Language of the screens: zh (the default) or en; otherwise the system's."),
+      QStringLiteral("code"));
   const QCommandLineOption hidden(QStringLiteral("hidden"),
                                   QStringLiteral("Start in the tray without opening the window (at login, say); "
                                                  "where the desktop has no tray, the window opens."));
-  const QCommandLineOption replay(QStringLiteral("replay"),
-                                  QStringLiteral("Run on a device that answers as this capture (a BTSnoop file) shows."),
-                                  QStringLiteral("file"));
+  const QCommandLineOption replay(
+      QStringLiteral("replay"), QStringLiteral("Run on a device that answers as this capture (a BTSnoop file) shows."),
+      QStringLiteral("file"));
   parser.addOptions({help, version, simulate, replay, config, tour, lang, hidden});
 
   // "--simulate" alone names the default device: the parser's options either always or never
   // take a value.
   QStringList args = arguments;
   for (int i = 1; i < args.size(); ++i)
-    if (args[i] == QLatin1String("--simulate") &&
-        (i + 1 >= args.size() || args[i + 1].startsWith(QLatin1Char('-'))))
+    if (args[i] == QLatin1String("--simulate") && (i + 1 >= args.size() || args[i + 1].startsWith(QLatin1Char('-'))))
       args[i] = QStringLiteral("--simulate=") + kDefaultSimulated;
 
   AppOptions o;

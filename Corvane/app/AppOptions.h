@@ -18,8 +18,8 @@ struct AppOptions {
   std::optional<QString> tourDir;
   std::optional<QString> language;  // "en", "zh", …: overrides the system's language
   bool hidden = false;              // starts in the tray, the window made only when asked for
-  QString error;   // not empty: bad usage, with the reason
-  QString output;  // not empty: --help or --version, print it and end with 0
+  QString error;                    // not empty: bad usage, with the reason
+  QString output;                   // not empty: --help or --version, print it and end with 0
 };
 
 AppOptions parseAppOptions(const QStringList& arguments);

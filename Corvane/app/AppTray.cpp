@@ -7,13 +7,14 @@
 #include <QPixmap>
 
 #include "BatteryAlerts.h"
-#include "ViewModels.h"
 #include "Skins.h"
+#include "ViewModels.h"
 #include "WindowHost.h"
 
 namespace corvane {
 
-AppTray::AppTray(ViewModels& screens, WindowHost& host, QObject* parent) : QObject(parent), screens_(screens), host_(host) {
+AppTray::AppTray(ViewModels& screens, WindowHost& host, QObject* parent)
+    : QObject(parent), screens_(screens), host_(host) {
   if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
   menu_ = std::make_unique<QMenu>();
   connect(menu_->addAction(tr("显示窗口")), &QAction::triggered, this, &AppTray::showWindow);
@@ -54,18 +55,22 @@ void AppTray::refresh() {
     p.setPen(Qt::NoPen);
     // The skin's colours, and the status colour of a low level below the level alerts use.
     const SkinPalette& skin = skinPalette(skinOrDefault(screens_.preferences().skin().toStdString()));
-    const auto colour = [](const SkinColour& c, double alpha = 1) { return QColor::fromRgbF(float(c.r), float(c.g), float(c.b), float(alpha)); };
+    const auto colour = [](const SkinColour& c, double alpha = 1) {
+      return QColor::fromRgbF(float(c.r), float(c.g), float(c.b), float(alpha));
+    };
     p.setBrush(colour(skin.backgroundBase, 0.86));
     p.drawRoundedRect(QRectF(2, 34, 60, 28), 8, 8);
     QFont font = p.font();
     font.setPixelSize(22);
     font.setBold(true);
     p.setFont(font);
-    p.setPen(level.toInt() <= BatteryAlerts::kLowLevel ? colour(statusPalette().statusCritical) : colour(skin.accentBright));
+    p.setPen(level.toInt() <= BatteryAlerts::kLowLevel ? colour(statusPalette().statusCritical)
+                                                       : colour(skin.accentBright));
     p.drawText(QRectF(2, 34, 60, 28), Qt::AlignCenter, QString::number(level.toInt()));
   }
   icon_->setIcon(QIcon(pixmap));
-  icon_->setToolTip(known ? tr("Corvane · 充电盒 %1%").arg(level.toInt()) : QStringLiteral("Corvane · ") + screens_.connection().statusText());
+  icon_->setToolTip(known ? tr("Corvane · 充电盒 %1%").arg(level.toInt())
+                          : QStringLiteral("Corvane · ") + screens_.connection().statusText());
 }
 
 void AppTray::showWindow() { host_.show(); }

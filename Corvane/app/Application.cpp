@@ -8,11 +8,11 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "ViewModels.h"
 #include "MeasurementHooks.h"
 #include "QtCentral.h"
 #include "SimCentral.h"
 #include "Tour.h"
+#include "ViewModels.h"
 #include "WindowHost.h"
 #if defined(Q_OS_LINUX)
 #include "AppInstance.h"
@@ -45,14 +45,16 @@ bool Application::claimSession(int& status) {
   instance_ = std::make_unique<AppInstance>();
   if (options_.simulate) return true;
   switch (instance_->claim(!options_.hidden)) {
-    case AppInstance::Claim::mine: return true;
+    case AppInstance::Claim::mine:
+      return true;
     case AppInstance::Claim::forwarded:
       std::fprintf(stderr, options_.hidden ? "corvane: already running\n"
                                            : "corvane: already running; its window was brought forward\n");
       status = 0;
       return false;
     case AppInstance::Claim::stuck:
-      std::fprintf(stderr, "corvane: another Corvane holds this session but does not answer; end it (or wait) and try again\n");
+      std::fprintf(stderr,
+                   "corvane: another Corvane holds this session but does not answer; end it (or wait) and try again\n");
       status = 1;
       return false;
   }
@@ -75,13 +77,13 @@ void Application::makeLink() {
   if (options_.simulate) simOptions.name = options_.simulate->toStdString();
   simOptions.replay = options_.replay;
   if (options_.tourDir) simOptions.alsoNearby = {"IQOS ILUMA ONE"};
-  link_ = std::make_unique<IQOSManager>(
-      LinkPorts{scheduler_, *prefs_, haptics_, [this, simOptions](CentralDelegate& delegate) -> std::unique_ptr<Central> {
-                  if (!options_.simulate) return std::make_unique<QtCentral>(delegate);
-                  auto central = std::make_unique<sim::SimCentral>(scheduler_, delegate, simOptions);
-                  simCentral_ = central.get();
-                  return central;
-                }});
+  link_ = std::make_unique<IQOSManager>(LinkPorts{
+      scheduler_, *prefs_, haptics_, [this, simOptions](CentralDelegate& delegate) -> std::unique_ptr<Central> {
+        if (!options_.simulate) return std::make_unique<QtCentral>(delegate);
+        auto central = std::make_unique<sim::SimCentral>(scheduler_, delegate, simOptions);
+        simCentral_ = central.get();
+        return central;
+      }});
   // Also where a desktop user sees it: the console's log.
   if (!prefs_->problem().isEmpty()) link_->appendLog(LogLine::Kind::error, prefs_->problem().toStdString());
   // A tour keeps a history of its own; a simulated device's is kept apart from the real one's.
@@ -92,7 +94,8 @@ void Application::makeLink() {
     link_->appendLog(LogLine::Kind::error, message);
   });
   screens_ = std::make_unique<ViewModels>(*link_, *prefs_, history_->isOpen() ? history_.get() : nullptr);
-  recorder_ = std::make_unique<HistoryRecorder>(*link_, scheduler_, *history_, [this] { screens_->history().sampleStored(); });
+  recorder_ =
+      std::make_unique<HistoryRecorder>(*link_, scheduler_, *history_, [this] { screens_->history().sampleStored(); });
 }
 
 void Application::attachDesktop() {
@@ -119,7 +122,8 @@ void Application::attachDesktop() {
     screens_->desktop().setBatteryMenuUnavailable(true);
   });
   // Turned on since (bluetoothd restarted with them): the note goes.
-  QObject::connect(batteryProvider_.get(), &BatteryProvider::managerFound, [this] { screens_->desktop().setBatteryMenuUnavailable(false); });
+  QObject::connect(batteryProvider_.get(), &BatteryProvider::managerFound,
+                   [this] { screens_->desktop().setBatteryMenuUnavailable(false); });
   batteryObserver_ = link_->observe([this](Property p) {
     if (p != Property::state && p != Property::chargerBattery) return;
     const auto id = link_->savedPeripheralID();

@@ -28,35 +28,45 @@ void attachMeasurementHooks(WindowHost& host) {
     *current = w;
     // Ends at once: what is measured is the time to the first frame, not the teardown after it.
     if (*first && quitAtFirst)
-      QObject::connect(w, &QQuickWindow::frameSwapped, w, [] { std::_Exit(0); }, Qt::QueuedConnection);
+      QObject::connect(
+          w, &QQuickWindow::frameSwapped, w, [] { std::_Exit(0); }, Qt::QueuedConnection);
     const bool opening = *first && !openScreen.isEmpty();
     // Every window, so that one made again from the tray is closed in turn (the first one once it
     // shows the screen it opens, when it opens one).
     if (closeAtFirst && !opening)
-      QObject::connect(w, &QQuickWindow::frameSwapped, w, [w] { w->close(); }, Qt::SingleShotConnection);
+      QObject::connect(
+          w, &QQuickWindow::frameSwapped, w, [w] { w->close(); }, Qt::SingleShotConnection);
     if (*first && startHidden) QTimer::singleShot(0, w, [w] { w->hide(); });
     if (*first && startMinimized) QTimer::singleShot(0, w, [w] { w->showMinimized(); });
     // After the first frame, a screen is opened: the time from asking for it to the first frame
     // that shows it is printed, then the app ends (or, closing windows, that window closes).
     if (opening)
-      QObject::connect(w, &QQuickWindow::frameSwapped, w, [w, openScreen, closeAtFirst] {
-        QTimer::singleShot(0, w, [w, openScreen, closeAtFirst] {
-          QElapsedTimer clock;
-          clock.start();
-          QMetaObject::invokeMethod(w, "openScreen", Q_ARG(QVariant, openScreen));
-          QObject::connect(w, &QQuickWindow::frameSwapped, w, [w, clock, openScreen, closeAtFirst] {
-            if (closeAtFirst) {
-              w->close();
-              return;
-            }
-            std::fprintf(stderr, "corvane: %s opened in %lld ms\n", qPrintable(openScreen), clock.elapsed());
-            std::_Exit(0);
-          }, Qt::SingleShotConnection);
-        });
-      }, Qt::SingleShotConnection);
+      QObject::connect(
+          w, &QQuickWindow::frameSwapped, w,
+          [w, openScreen, closeAtFirst] {
+            QTimer::singleShot(0, w, [w, openScreen, closeAtFirst] {
+              QElapsedTimer clock;
+              clock.start();
+              QMetaObject::invokeMethod(w, "openScreen", Q_ARG(QVariant, openScreen));
+              QObject::connect(
+                  w, &QQuickWindow::frameSwapped, w,
+                  [w, clock, openScreen, closeAtFirst] {
+                    if (closeAtFirst) {
+                      w->close();
+                      return;
+                    }
+                    std::fprintf(stderr, "corvane: %s opened in %lld ms\n", qPrintable(openScreen), clock.elapsed());
+                    std::_Exit(0);
+                  },
+                  Qt::SingleShotConnection);
+            });
+          },
+          Qt::SingleShotConnection);
     *first = false;
     // frameSwapped comes from the render thread.
-    if (!frameLog.isEmpty()) QObject::connect(w, &QQuickWindow::frameSwapped, w, [frames] { ++*frames; }, Qt::DirectConnection);
+    if (!frameLog.isEmpty())
+      QObject::connect(
+          w, &QQuickWindow::frameSwapped, w, [frames] { ++*frames; }, Qt::DirectConnection);
   });
   if (frameLog.isEmpty()) return;
   auto* timer = new QTimer(&host);
@@ -67,8 +77,12 @@ void attachMeasurementHooks(WindowHost& host) {
     const int visibility = *current ? int((*current)->visibility()) : 0;
     const QString path = host.screenPath().join(QLatin1Char('/'));
     if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-      out.write(QStringLiteral("%1 %2 %3 %4\n").arg(frames->load()).arg(visibility).arg(*current ? 1 : 0)
-                    .arg(path.isEmpty() ? QStringLiteral("-") : path).toUtf8());
+      out.write(QStringLiteral("%1 %2 %3 %4\n")
+                    .arg(frames->load())
+                    .arg(visibility)
+                    .arg(*current ? 1 : 0)
+                    .arg(path.isEmpty() ? QStringLiteral("-") : path)
+                    .toUtf8());
   });
   timer->start(1000);
 }

@@ -1,9 +1,9 @@
 #include "QuitOnSignals.h"
 
-#include <QCoreApplication>
-#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
+#include <QCoreApplication>
+#include <csignal>
 
 namespace corvane {
 

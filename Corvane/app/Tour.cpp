@@ -2,6 +2,7 @@
 
 #include "DailySticks.h"
 
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <unistd.h>
 
 namespace corvane {
 
@@ -68,8 +68,9 @@ Tour::Tour(QQuickWindow& window, ViewModels& screens, sim::SimCentral& central, 
          // Scrolled down to the card's last row once the expanded card is laid out.
          auto* scroller = dashboard() ? dashboard()->findChild<QObject*>("scroller") : nullptr;
          if (!scroller) return false;
-         const qreal bottom = scroller->property("originY").toReal() +
-                              std::max(0.0, scroller->property("contentHeight").toReal() - scroller->property("height").toReal());
+         const qreal bottom =
+             scroller->property("originY").toReal() +
+             std::max(0.0, scroller->property("contentHeight").toReal() - scroller->property("height").toReal());
          const bool there = std::abs(scroller->property("contentY").toReal() - bottom) < 1;
          scroller->setProperty("contentY", bottom);
          return there && readyAndRefreshed();
@@ -81,7 +82,8 @@ Tour::Tour(QQuickWindow& window, ViewModels& screens, sim::SimCentral& central, 
          if (auto* scroller = dashboard() ? dashboard()->findChild<QObject*>("scroller") : nullptr)
            scroller->setProperty("contentY", scroller->property("originY"));
          window_.resize(savedSize_);
-         if (auto* d = dashboard()) QMetaObject::invokeMethod(d->property("batterySheet").value<QObject*>(), "open"); },
+         if (auto* d = dashboard()) QMetaObject::invokeMethod(d->property("batterySheet").value<QObject*>(), "open");
+       },
        [] { return true; }, 900},
       {"skin-picker",
        [this, dash] {
@@ -94,9 +96,19 @@ Tour::Tour(QQuickWindow& window, ViewModels& screens, sim::SimCentral& central, 
       {"skin-violet", skin("violet"), [] { return true; }, 1000},
       {"skin-breeze", skin("breeze"), [] { return true; }, 1000},
       // Every row of the settings table (a model that offers them all), before the one-row ILUMA ONE.
-      {"settings-every-row", [open, dash] { dash("showSkinPicker", false)(); open("settings")(); }, [] { return true; }, 900},
+      {"settings-every-row",
+       [open, dash] {
+         dash("showSkinPicker", false)();
+         open("settings")();
+       },
+       [] { return true; }, 900},
       // The history of a month (seeded before the tour) and of today's connection.
-      {"history-week", [back, open] { back(); open("history")(); }, [] { return true; }, 900},
+      {"history-week",
+       [back, open] {
+         back();
+         open("history")();
+       },
+       [] { return true; }, 900},
       {"history-month",
        [this] {
          if (auto* page = window_.findChild<QObject*>("historyView")) {
@@ -108,7 +120,12 @@ Tour::Tour(QQuickWindow& window, ViewModels& screens, sim::SimCentral& central, 
          }
        },
        [] { return true; }, 900},
-      {"", [&link, back] { back(); link.disconnect(); }, [&link] { return link.state() == ConnState::idle; }, 300},
+      {"",
+       [&link, back] {
+         back();
+         link.disconnect();
+       },
+       [&link] { return link.state() == ConnState::idle; }, 300},
       {"ready-iluma-one",
        [this, &link] {
          const int row = findRow("IQOS ILUMA ONE");
@@ -117,7 +134,12 @@ Tour::Tour(QQuickWindow& window, ViewModels& screens, sim::SimCentral& central, 
        readyAndRefreshed, 1000},
       {"settings-ready", open("settings"), [] { return true; }, 900},
       {"vibration-with-settings", open("vibration"), [] { return true; }, 900},
-      {"raw-counters", [back, open] { back(); open("counters")(); }, [] { return true; }, 900},
+      {"raw-counters",
+       [back, open] {
+         back();
+         open("counters")();
+       },
+       [] { return true; }, 900},
       {"console",
        [this, back, open, &link] {
          back();
@@ -127,7 +149,14 @@ Tour::Tour(QQuickWindow& window, ViewModels& screens, sim::SimCentral& central, 
        },
        [] { return true; }, 1200},
       {"export-dialog", [this] { invokeOn("exportButton", "clicked"); }, [] { return true; }, 700},
-      {"", [this, back, &link] { invokeOn("exportSheet", "close"); back(); back(); link.disconnect(); }, [&link] { return link.state() == ConnState::idle; }, 300},
+      {"",
+       [this, back, &link] {
+         invokeOn("exportSheet", "close");
+         back();
+         back();
+         link.disconnect();
+       },
+       [&link] { return link.state() == ConnState::idle; }, 300},
       {"settings-not-ready", open("settings"), [] { return true; }, 900},
       {"vibration-without-settings", open("vibration"), [] { return true; }, 900},
       {"bluetooth-off",
@@ -144,7 +173,9 @@ void Tour::seedHistory(HistoryStore& store, const std::string& device, long long
   // Four readings a day for the 29 days before today: 6 to 15 sticks a day, the charger drained
   // by day and charged in the evening, the cell a little lower each week. They end three sticks
   // below the device's counter: today's connection adds those.
-  struct Reading { int hour, level; };
+  struct Reading {
+    int hour, level;
+  };
   const Reading day[] = {{8, 95}, {13, 62}, {18, 31}, {22, 88}};
   auto perDay = [](int back) { return 6 + (back * 7) % 10; };
   long long sticks = sticksNow - 3;
@@ -275,13 +306,17 @@ int Tour::cutTexts(const QString& shot) const {
       const int align = item->property("effectiveHorizontalAlignment").toInt();
       const qreal left = align & Qt::AlignRight ? width - drawn : align & Qt::AlignHCenter ? (width - drawn) / 2 : 0;
       QString why;
-      if (item->property("truncated").toBool()) why = QStringLiteral("elided");
-      else if (drawn > width + 1) why = QStringLiteral("wider than its box (%1 > %2)").arg(drawn).arg(width);
+      if (item->property("truncated").toBool())
+        why = QStringLiteral("elided");
+      else if (drawn > width + 1)
+        why = QStringLiteral("wider than its box (%1 > %2)").arg(drawn).arg(width);
       for (QQuickItem* a = item->parentItem(); a && why.isEmpty(); a = a->parentItem()) {
         const QObject* layer = a->property("layer").value<QObject*>();
         if (!a->clip() && !(layer && layer->property("enabled").toBool())) continue;
-        const qreal from = item->mapToItem(a, QPointF(left, 0)).x(), to = item->mapToItem(a, QPointF(left + drawn, 0)).x();
-        if (from < -1 || to > a->width() + 1) why = QStringLiteral("cut by %1").arg(QString::fromLatin1(a->metaObject()->className()));
+        const qreal from = item->mapToItem(a, QPointF(left, 0)).x(),
+                    to = item->mapToItem(a, QPointF(left + drawn, 0)).x();
+        if (from < -1 || to > a->width() + 1)
+          why = QStringLiteral("cut by %1").arg(QString::fromLatin1(a->metaObject()->className()));
       }
       const qreal from = item->mapToScene(QPointF(left, 0)).x(), to = item->mapToScene(QPointF(left + drawn, 0)).x();
       if (why.isEmpty() && (from < -1 || to > windowWidth + 1)) why = QStringLiteral("outside the window");

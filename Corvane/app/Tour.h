@@ -6,15 +6,15 @@
 //   CORVANE_TOUR_STEPWISE=1          after each picture, wait for a line on standard input, so that
 //                                    a test can read the accessibility tree of every state.
 #include <QObject>
-#include <QSocketNotifier>
 #include <QQuickWindow>
+#include <QSocketNotifier>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include "ViewModels.h"
 #include "SimCentral.h"
+#include "ViewModels.h"
 
 namespace corvane {
 
@@ -28,10 +28,10 @@ class Tour final : public QObject {
 
  private:
   struct Step {
-    QString shot;                    // picture name, numbered in order when written; empty: none
-    std::function<void()> action;    // done first
-    std::function<bool()> ready;     // then waited for (at most 15 s)
-    int settleMs = 700;              // then let animations settle
+    QString shot;                  // picture name, numbered in order when written; empty: none
+    std::function<void()> action;  // done first
+    std::function<bool()> ready;   // then waited for (at most 15 s)
+    int settleMs = 700;            // then let animations settle
   };
   void next();
   void settled();

@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QQmlApplicationEngine>
+#include <QScreen>
 #include <QTimer>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -37,7 +37,8 @@ bool WindowHost::create() {
     return false;
   }
   window_ = qobject_cast<QQuickWindow*>(engine_->rootObjects().first());
-  if (!releasedPath_.isEmpty() && !QMetaObject::invokeMethod(window_, "restoreScreens", Q_ARG(QVariant, QVariant(releasedPath_))))
+  if (!releasedPath_.isEmpty() &&
+      !QMetaObject::invokeMethod(window_, "restoreScreens", Q_ARG(QVariant, QVariant(releasedPath_))))
     qWarning("corvane: the window could not open its screens again");
   if (releasedMaximized_) window_->showMaximized();
   // Closed with the app going on in the tray: let go of the window once the close is done.

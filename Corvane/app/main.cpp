@@ -1,8 +1,8 @@
 // corvane: the app. The command line, then one Application for the life of the process.
+#include <QtQml/qqmlextensionplugin.h>
 #include <QApplication>
 #include <QIcon>
 #include <QQuickStyle>
-#include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 
 #include "AppOptions.h"

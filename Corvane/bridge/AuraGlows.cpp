@@ -1,7 +1,7 @@
 #include "AuraGlows.h"
 
-#include <QPainter>
 #include <QLinearGradient>
+#include <QPainter>
 #include <QRadialGradient>
 #include <cmath>
 

@@ -3,10 +3,10 @@
 // and scaled up smoothly. They are soft gradients, so nothing is lost, and a frame costs a few
 // thousand pixels instead of three full-window gradient fills: on software OpenGL that is the
 // difference between a busy core and an idle one. One paint per frame of the aura's clock.
+#include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QQuickPaintedItem>
 #include <QVariantMap>
-#include <QtQml/qqmlregistration.h>
 
 namespace corvane {
 

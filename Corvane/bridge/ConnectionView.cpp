@@ -6,27 +6,36 @@
 
 namespace corvane {
 
-static_assert(int(ConnState::bluetoothOff) == ConnectionView::BluetoothOff && int(ConnState::idle) == ConnectionView::Idle &&
-              int(ConnState::scanning) == ConnectionView::Scanning && int(ConnState::connecting) == ConnectionView::Connecting &&
-              int(ConnState::discovering) == ConnectionView::Discovering && int(ConnState::ready) == ConnectionView::Ready);
+static_assert(int(ConnState::bluetoothOff) == ConnectionView::BluetoothOff &&
+              int(ConnState::idle) == ConnectionView::Idle && int(ConnState::scanning) == ConnectionView::Scanning &&
+              int(ConnState::connecting) == ConnectionView::Connecting &&
+              int(ConnState::discovering) == ConnectionView::Discovering &&
+              int(ConnState::ready) == ConnectionView::Ready);
 
 ConnectionView::ConnectionView(IQOSManager& link, const Companion& companion, QObject* parent)
     : QObject(parent), link_(link), companion_(companion), found_(link, this) {
   observer_ = link_.observe([this](Property p) {
     switch (p) {
-      case Property::found: found_.linkChanged(); break;
+      case Property::found:
+        found_.linkChanged();
+        break;
       case Property::state:
         emit stateChanged();
         emit statusChanged();
         break;
-      case Property::deviceName:      // a connection saves the device
+      case Property::deviceName:  // a connection saves the device
       case Property::autoReconnect:
       case Property::chargerBattery:  // the charging suffix
         emit statusChanged();
         break;
-      case Property::busy: emit busyChanged(); break;
-      case Property::vibrating: emit vibratingChanged(); break;
-      default: break;
+      case Property::busy:
+        emit busyChanged();
+        break;
+      case Property::vibrating:
+        emit vibratingChanged();
+        break;
+      default:
+        break;
     }
   });
 }
@@ -36,7 +45,8 @@ ConnectionView::~ConnectionView() { link_.unobserve(observer_); }
 QString ConnectionView::statusText() const {
   // The Qt-free logic's text, in the app's language.
   return QCoreApplication::translate(
-      "Logic", corvane::statusText(link_.state(), companion_.chargerRising(), hasSavedDevice(), link_.autoReconnect()).c_str());
+      "Logic",
+      corvane::statusText(link_.state(), companion_.chargerRising(), hasSavedDevice(), link_.autoReconnect()).c_str());
 }
 
 void ConnectionView::connectDevice(int row) {

@@ -1,9 +1,9 @@
 #pragma once
 // The link as the screens follow it: where it stands, the status line, the devices found, and
 // what the user starts from there (scan, connect, disconnect, forget, refresh, find the device).
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include "Companion.h"
 #include "FoundModel.h"

@@ -1,9 +1,9 @@
 #pragma once
 // The developer console's view of the link: the event log as a list model, a hand-typed frame
 // sent, the log cleared, copied and exported to a file.
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QVariantMap>
-#include <QtQml/qqmlregistration.h>
 
 #include "IQOSManager.h"
 #include "LogModel.h"

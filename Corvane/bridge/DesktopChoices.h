@@ -2,8 +2,8 @@
 // The app's own choices on the desktop and what the desktop offers it: battery notifications and
 // running on in the tray (kept in the preferences), whether there is a tray, and whether the
 // desktop's battery menu is out of reach.
-#include <QObject>
 #include <QtQml/qqmlregistration.h>
+#include <QObject>
 
 #include "Preferences.h"
 
@@ -13,7 +13,8 @@ class DesktopChoices final : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("The app makes the screens' view models")
-  Q_PROPERTY(bool batteryNotifications READ batteryNotifications WRITE setBatteryNotifications NOTIFY batteryNotificationsChanged)
+  Q_PROPERTY(bool batteryNotifications READ batteryNotifications WRITE setBatteryNotifications NOTIFY
+                 batteryNotificationsChanged)
   Q_PROPERTY(bool keepRunningInTray READ keepRunningInTray WRITE setKeepRunningInTray NOTIFY keepRunningInTrayChanged)
   Q_PROPERTY(bool trayAvailable READ trayAvailable NOTIFY trayAvailableChanged)
   // BlueZ's battery provider manager is missing (its experimental interfaces are off).

@@ -100,7 +100,9 @@ QVariant DeviceValues::vibration() const {
                      {"chargeStart", number(v->chargeStart)}};
 }
 
-QVariant DeviceValues::enabledAlertCount() const { return number(corvane::enabledAlertCount(link_.vibration(), link_.model())); }
+QVariant DeviceValues::enabledAlertCount() const {
+  return number(corvane::enabledAlertCount(link_.vibration(), link_.model()));
+}
 
 QVariantList DeviceValues::counters() const {
   QVariantList out;
@@ -121,8 +123,10 @@ void DeviceValues::changeSetting(const QString& word, bool value) {
 
 void DeviceValues::setAlert(const QString& name, bool on) {
   static const std::pair<const char*, AlertSwitch> kSwitches[] = {
-      {"heatingStart", AlertSwitch::heatingStart}, {"startingToUse", AlertSwitch::startingToUse},
-      {"puffEnd", AlertSwitch::puffEnd}, {"manuallyTerminated", AlertSwitch::manuallyTerminated},
+      {"heatingStart", AlertSwitch::heatingStart},
+      {"startingToUse", AlertSwitch::startingToUse},
+      {"puffEnd", AlertSwitch::puffEnd},
+      {"manuallyTerminated", AlertSwitch::manuallyTerminated},
       {"chargeStart", AlertSwitch::chargeStart}};
   for (const auto& [text, which] : kSwitches)
     if (name == QLatin1String(text))
@@ -131,8 +135,8 @@ void DeviceValues::setAlert(const QString& name, bool on) {
 }
 
 QString DeviceValues::heroTitle() const {
-  return QString::fromStdString(
-      corvane::heroTitle(link_.state(), link_.model(), skinOrDefault(prefs_.skin().toStdString()), screensSpeakEnglish()));
+  return QString::fromStdString(corvane::heroTitle(link_.state(), link_.model(),
+                                                   skinOrDefault(prefs_.skin().toStdString()), screensSpeakEnglish()));
 }
 
 QVariantMap DeviceValues::health() const {

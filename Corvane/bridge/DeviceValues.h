@@ -2,9 +2,9 @@
 // What the link knows of the device, as the screens show it (absent values are `undefined`),
 // each with its own change signal; the model's traits, the dashboard's derived values and the
 // settings the screens change.
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QVariant>
-#include <QtQml/qqmlregistration.h>
 
 #include "BatteryHealth.h"
 #include "DashboardLogic.h"

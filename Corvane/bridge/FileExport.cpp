@@ -13,13 +13,10 @@ QString FileExport::documentsFolder() {
 }
 
 QVariantMap FileExport::saveAs(const QString& folder, const QString& name, bool replace, const QByteArray& text) {
-  const auto error = [](const QString& message) {
-    return QVariantMap{{"result", "error"}, {"message", message}};
-  };
+  const auto error = [](const QString& message) { return QVariantMap{{"result", "error"}, {"message", message}}; };
   const QString fileName = name.trimmed();
   if (fileName.isEmpty()) return error(tr("请输入文件名"));
-  if (fileName.contains('/') || fileName == "." || fileName == "..")
-    return error(tr("文件名不能包含 “/”"));
+  if (fileName.contains('/') || fileName == "." || fileName == "..") return error(tr("文件名不能包含 “/”"));
   const QString dir = QDir::cleanPath(QDir(QDir::homePath()).absoluteFilePath(folder.trimmed()));
   if (!QFileInfo(dir).isDir()) return error(tr("文件夹不存在：%1").arg(dir));
   const QString path = QDir(dir).filePath(fileName);
@@ -32,8 +29,7 @@ QVariantMap FileExport::saveAs(const QString& folder, const QString& name, bool 
   if (!out.open(QIODevice::WriteOnly)) return error(tr("保存失败：%1").arg(out.errorString()));
   // A new file is the user's alone, as the history it may come from; one replaced keeps its mode.
   if (made) out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  if (out.write(text) != text.size() || !out.commit())
-    return error(tr("保存失败：%1").arg(out.errorString()));
+  if (out.write(text) != text.size() || !out.commit()) return error(tr("保存失败：%1").arg(out.errorString()));
   return {{"result", "saved"}, {"path", path}};
 }
 

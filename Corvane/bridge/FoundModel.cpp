@@ -6,10 +6,14 @@ QVariant FoundModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= count()) return {};
   const FoundDevice& d = link_.found()[std::size_t(index.row())];
   switch (role) {
-    case NameRole: return QString::fromStdString(d.name);
-    case RssiRole: return d.rssi;
-    case IdentifierRole: return QString::fromStdString(d.id.text());
-    default: return {};
+    case NameRole:
+      return QString::fromStdString(d.name);
+    case RssiRole:
+      return d.rssi;
+    case IdentifierRole:
+      return QString::fromStdString(d.id.text());
+    default:
+      return {};
   }
 }
 

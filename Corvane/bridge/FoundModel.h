@@ -1,7 +1,7 @@
 #pragma once
 // The nearby devices as a list model: name, signal strength and identifier per row.
-#include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
+#include <QAbstractListModel>
 
 #include "IQOSManager.h"
 

@@ -24,9 +24,9 @@ QImage withShadow(const QImage& picture, const Shadow& shadow);
 QImage desaturated(const QImage& picture, double amount);
 
 struct Reflection {
-  int height = 88;          // pixels: the strip under the picture
-  double deviation = 2.0;   // blur, pixels
-  double topAlpha = 0.35;   // opacity at the strip's top, fading to none at `fadeEnd`
+  int height = 88;               // pixels: the strip under the picture
+  double deviation = 2.0;        // blur, pixels
+  double topAlpha = 0.35;        // opacity at the strip's top, fading to none at `fadeEnd`
   double fadeEnd = 36.0 / 44.0;  // of the strip's height
 };
 // The picture upside down (its foot at the top), blurred, cut to the strip and faded downwards.

@@ -17,7 +17,7 @@ class HeroPictures final : public QQuickImageProvider {
   HeroPictures();
   QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
 
-  static constexpr int kShadowMargin = 24;    // points
+  static constexpr int kShadowMargin = 24;      // points
   static constexpr int kReflectionHeight = 44;  // points
 };
 

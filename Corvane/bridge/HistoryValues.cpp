@@ -140,7 +140,8 @@ QVariantList HistoryValues::voltages(int days) const {
 QString HistoryValues::documentsFolder() const { return FileExport::documentsFolder(); }
 
 QString HistoryValues::suggestedName() const {
-  return QStringLiteral("Corvane-history-%1.csv").arg(QDateTime::fromMSecsSinceEpoch(qint64(nowMs())).toString("yyyyMMdd-HHmmss"));
+  return QStringLiteral("Corvane-history-%1.csv")
+      .arg(QDateTime::fromMSecsSinceEpoch(qint64(nowMs())).toString("yyyyMMdd-HHmmss"));
 }
 
 QVariantMap HistoryValues::saveAs(const QString& folder, const QString& name, bool replace) const {

@@ -2,10 +2,10 @@
 // The history screen's view of the stored samples: the sticks per day, the charger's level and
 // the cell voltage over time, today's sticks and the week's average for the dashboard's card,
 // and the samples exported as CSV.
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QTimer>
 #include <QVariant>
-#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <string>

@@ -12,10 +12,14 @@ QVariant LogModel::data(const QModelIndex& index, int role) const {
   if (role == TextRole) return QString::fromStdString(line.text);
   if (role == KindRole) {
     switch (line.kind) {
-      case LogLine::Kind::tx: return QStringLiteral("tx");
-      case LogLine::Kind::rx: return QStringLiteral("rx");
-      case LogLine::Kind::info: return QStringLiteral("info");
-      case LogLine::Kind::error: return QStringLiteral("error");
+      case LogLine::Kind::tx:
+        return QStringLiteral("tx");
+      case LogLine::Kind::rx:
+        return QStringLiteral("rx");
+      case LogLine::Kind::info:
+        return QStringLiteral("info");
+      case LogLine::Kind::error:
+        return QStringLiteral("error");
     }
   }
   return {};

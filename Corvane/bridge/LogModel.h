@@ -1,8 +1,8 @@
 #pragma once
 // The event log as a list model: it passes on exactly the change the link reports (lines
 // appended at the end, dropped from the front by the 500-line cap, or all cleared).
-#include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
+#include <QAbstractListModel>
 
 #include "IQOSManager.h"
 

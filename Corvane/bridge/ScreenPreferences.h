@@ -1,9 +1,9 @@
 #pragma once
 // The screens' own preferences: the skin, and the link's two (reconnect by itself, list every
 // device nearby). The desktop's are in DesktopChoices.
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include "IQOSManager.h"
 

@@ -43,25 +43,38 @@ QVariant SettingRows::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= count()) return {};
   const SettingDescriptor& d = *rows_[std::size_t(index.row())];
   switch (role) {
-    case WordRole: return QString::fromUtf8(d.word.data(), qsizetype(d.word.size()));
-    case ControlRole: return d.control == SettingControl::choice ? QStringLiteral("choice") : QStringLiteral("toggle");
-    case TitleRole: return screenText(d.title);
-    case SubtitleRole: return d.subtitle.empty() ? QString() : screenText(d.subtitle);
-    case FirstLabelRole: return screenText(d.firstLabel);
-    case SecondLabelRole: return screenText(d.secondLabel);
-    case FirstValueRole: return d.firstValue;
+    case WordRole:
+      return QString::fromUtf8(d.word.data(), qsizetype(d.word.size()));
+    case ControlRole:
+      return d.control == SettingControl::choice ? QStringLiteral("choice") : QStringLiteral("toggle");
+    case TitleRole:
+      return screenText(d.title);
+    case SubtitleRole:
+      return d.subtitle.empty() ? QString() : screenText(d.subtitle);
+    case FirstLabelRole:
+      return screenText(d.firstLabel);
+    case SecondLabelRole:
+      return screenText(d.secondLabel);
+    case FirstValueRole:
+      return d.firstValue;
     case ValueRole: {
       const auto value = link_.setting(d.id);
       return value ? QVariant(*value) : QVariant();
     }
-    default: return {};
+    default:
+      return {};
   }
 }
 
 QHash<int, QByteArray> SettingRows::roleNames() const {
-  return {{WordRole, "word"},           {ControlRole, "control"},         {TitleRole, "title"},
-          {SubtitleRole, "subtitle"},   {FirstLabelRole, "firstLabel"},   {SecondLabelRole, "secondLabel"},
-          {FirstValueRole, "firstValue"}, {ValueRole, "value"}};
+  return {{WordRole, "word"},
+          {ControlRole, "control"},
+          {TitleRole, "title"},
+          {SubtitleRole, "subtitle"},
+          {FirstLabelRole, "firstLabel"},
+          {SecondLabelRole, "secondLabel"},
+          {FirstValueRole, "firstValue"},
+          {ValueRole, "value"}};
 }
 
 }  // namespace corvane

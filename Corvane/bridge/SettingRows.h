@@ -2,8 +2,8 @@
 // The settings screen's device rows, made from the settings table: one row per setting the
 // current model offers and the screen shows, in the screen's order, with its control, texts
 // (translated) and value. Rows come and go with the model; values follow the link.
-#include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
+#include <QAbstractListModel>
 #include <vector>
 
 #include "IQOSManager.h"
@@ -20,10 +20,10 @@ class SettingRows final : public QAbstractListModel {
     ControlRole,                  // "choice" or "toggle"
     TitleRole,
     SubtitleRole,
-    FirstLabelRole,   // a choice's sides
+    FirstLabelRole,  // a choice's sides
     SecondLabelRole,
-    FirstValueRole,   // the value its first side stands for
-    ValueRole,        // true, false or undefined while unknown
+    FirstValueRole,  // the value its first side stands for
+    ValueRole,       // true, false or undefined while unknown
   };
   explicit SettingRows(IQOSManager& link, QObject* parent = nullptr);
   ~SettingRows() override;

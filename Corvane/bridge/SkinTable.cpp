@@ -44,7 +44,8 @@ QVariantMap SkinTable::skins() const {
 
 QVariantMap SkinTable::status() const {
   const StatusPalette& p = statusPalette();
-  return {{"statusGood", colour(p.statusGood)}, {"statusWarning", colour(p.statusWarning)},
+  return {{"statusGood", colour(p.statusGood)},
+          {"statusWarning", colour(p.statusWarning)},
           {"statusCritical", colour(p.statusCritical)}};
 }
 

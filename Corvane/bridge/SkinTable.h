@@ -1,9 +1,9 @@
 #pragma once
 // The skins as QML reads them (Theme.skins): names, picture and colours, from the screen logic.
+#include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QObject>
 #include <QVariant>
-#include <QtQml/qqmlregistration.h>
 
 namespace corvane {
 

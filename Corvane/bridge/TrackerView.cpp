@@ -7,14 +7,22 @@ namespace corvane {
 QString TrackerView::timeAgo() const {
   const TimeAgo t = corvane::timeAgo(companion_.tracker().lastPuffTimestamp, companion_.now());
   switch (t.kind) {
-    case TimeAgo::Kind::none: return tr("暂无记录");
-    case TimeAgo::Kind::longAgo: return tr("很久以前");
-    case TimeAgo::Kind::justNow: return tr("刚刚");
-    case TimeAgo::Kind::minutes: return tr("%1 分钟前").arg(t.first);
-    case TimeAgo::Kind::hours: return tr("%1 小时前").arg(t.first);
-    case TimeAgo::Kind::hoursMinutes: return tr("%1 小时 %2 分").arg(t.first).arg(t.second);
-    case TimeAgo::Kind::days: return tr("%1 天前").arg(t.first);
-    case TimeAgo::Kind::daysHours: return tr("%1 天 %2 小时").arg(t.first).arg(t.second);
+    case TimeAgo::Kind::none:
+      return tr("暂无记录");
+    case TimeAgo::Kind::longAgo:
+      return tr("很久以前");
+    case TimeAgo::Kind::justNow:
+      return tr("刚刚");
+    case TimeAgo::Kind::minutes:
+      return tr("%1 分钟前").arg(t.first);
+    case TimeAgo::Kind::hours:
+      return tr("%1 小时前").arg(t.first);
+    case TimeAgo::Kind::hoursMinutes:
+      return tr("%1 小时 %2 分").arg(t.first).arg(t.second);
+    case TimeAgo::Kind::days:
+      return tr("%1 天前").arg(t.first);
+    case TimeAgo::Kind::daysHours:
+      return tr("%1 天 %2 小时").arg(t.first).arg(t.second);
   }
   return tr("暂无记录");
 }

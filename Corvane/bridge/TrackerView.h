@@ -1,9 +1,9 @@
 #pragma once
 // The dashboard's record of the charger and the last stick: whether the charger is charging,
 // when the last stick was, the "记一次" button, and the battery alerts worded for the desktop.
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include "Companion.h"
 

@@ -34,7 +34,8 @@ ViewModels::ViewModels(IQOSManager& link, Preferences& preferences, HistoryStore
     if (p == Property::chargerBattery) tracker_.chargingChanged();
   });
   // Ours, never the garbage collector's.
-  for (QObject* o : std::initializer_list<QObject*>{&desktop_, &preferences_, &connection_, &device_, &tracker_, &console_, &history_})
+  for (QObject* o : std::initializer_list<QObject*>{&desktop_, &preferences_, &connection_, &device_, &tracker_,
+                                                    &console_, &history_})
     QQmlEngine::setObjectOwnership(o, QQmlEngine::CppOwnership);
 }
 

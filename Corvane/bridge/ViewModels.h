@@ -20,8 +20,7 @@ class ViewModels {
  public:
   // `history`: the stored samples the history screen shows (none: an empty history); `clock`:
   // what now is to every screen (none: the system's).
-  ViewModels(IQOSManager& link, Preferences& preferences, HistoryStore* history = nullptr,
-             Companion::Clock clock = {});
+  ViewModels(IQOSManager& link, Preferences& preferences, HistoryStore* history = nullptr, Companion::Clock clock = {});
   ~ViewModels();
   ViewModels(const ViewModels&) = delete;
   ViewModels& operator=(const ViewModels&) = delete;

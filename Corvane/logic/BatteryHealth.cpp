@@ -8,10 +8,14 @@ namespace corvane {
 
 std::string_view colorName(StatusColor c) {
   switch (c) {
-    case StatusColor::statusGood: return "statusGood";
-    case StatusColor::statusWarning: return "statusWarning";
-    case StatusColor::statusCritical: return "statusCritical";
-    case StatusColor::textSecondary: return "textSecondary";
+    case StatusColor::statusGood:
+      return "statusGood";
+    case StatusColor::statusWarning:
+      return "statusWarning";
+    case StatusColor::statusCritical:
+      return "statusCritical";
+    case StatusColor::textSecondary:
+      return "textSecondary";
   }
   return "textSecondary";
 }

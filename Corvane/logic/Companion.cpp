@@ -46,7 +46,8 @@ void Companion::changed(Property p) {
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 

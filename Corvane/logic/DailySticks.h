@@ -11,8 +11,8 @@
 namespace corvane {
 
 struct DaySticks {
-  std::string date;                  // "YYYY-MM-DD", local
-  std::optional<long long> sticks;   // none for a day without a sample
+  std::string date;                 // "YYYY-MM-DD", local
+  std::optional<long long> sticks;  // none for a day without a sample
 };
 
 // The start (seconds since 1970) of the local day `daysBack` days before the day of `now`.

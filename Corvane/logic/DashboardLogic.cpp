@@ -1,18 +1,26 @@
 #include "DashboardLogic.h"
 
-#include "UnicodeUpper.h"
 #include "Translatable.h"
+#include "UnicodeUpper.h"
 
 namespace corvane {
 
 std::string statusText(ConnState state, bool chargerRising, bool hasSavedDevice, bool autoReconnect) {
   switch (state) {
-    case ConnState::bluetoothOff: return QT_TRANSLATE_NOOP("Logic", "蓝牙未开启");
-    case ConnState::idle: return hasSavedDevice && autoReconnect ? QT_TRANSLATE_NOOP("Logic", "等待唤醒连接") : QT_TRANSLATE_NOOP("Logic", "未连接");
-    case ConnState::scanning: return QT_TRANSLATE_NOOP("Logic", "搜索附近设备");
-    case ConnState::connecting: return QT_TRANSLATE_NOOP("Logic", "正在连接");
-    case ConnState::discovering: return QT_TRANSLATE_NOOP("Logic", "读取设备数据");
-    case ConnState::ready: return chargerRising ? QT_TRANSLATE_NOOP("Logic", "蓝牙已连接 · 充电中") : QT_TRANSLATE_NOOP("Logic", "蓝牙已连接");
+    case ConnState::bluetoothOff:
+      return QT_TRANSLATE_NOOP("Logic", "蓝牙未开启");
+    case ConnState::idle:
+      return hasSavedDevice && autoReconnect ? QT_TRANSLATE_NOOP("Logic", "等待唤醒连接")
+                                             : QT_TRANSLATE_NOOP("Logic", "未连接");
+    case ConnState::scanning:
+      return QT_TRANSLATE_NOOP("Logic", "搜索附近设备");
+    case ConnState::connecting:
+      return QT_TRANSLATE_NOOP("Logic", "正在连接");
+    case ConnState::discovering:
+      return QT_TRANSLATE_NOOP("Logic", "读取设备数据");
+    case ConnState::ready:
+      return chargerRising ? QT_TRANSLATE_NOOP("Logic", "蓝牙已连接 · 充电中")
+                           : QT_TRANSLATE_NOOP("Logic", "蓝牙已连接");
   }
   return QT_TRANSLATE_NOOP("Logic", "未连接");
 }

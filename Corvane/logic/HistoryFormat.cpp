@@ -42,7 +42,8 @@ std::string samplesJson(const std::vector<HistorySample>& samples) {
   for (const auto& s : samples) {
     if (out.size() > 1) out += ',';
     out += "{\"time\":" + json::string(historyIsoTime(s.time)) + ",\"device\":" + json::string(s.device) +
-           ",\"chargerBattery\":" + json::optional(s.chargerBattery) + ",\"holderBattery\":" + json::optional(s.holderBattery) +
+           ",\"chargerBattery\":" + json::optional(s.chargerBattery) +
+           ",\"holderBattery\":" + json::optional(s.holderBattery) +
            ",\"chargerVoltage\":" + json::optional(s.chargerVoltage) + ",\"puffCount\":" + json::optional(s.puffCount) +
            ",\"daysUsed\":" + json::optional(s.daysUsed) + "}";
   }
@@ -53,8 +54,9 @@ std::string samplesCsv(const std::vector<HistorySample>& samples) {
   // CRLF line ends; only the device can hold what needs quoting.
   std::string out = "time,device,chargerBattery,holderBattery,chargerVoltage,puffCount,daysUsed\r\n";
   for (const auto& s : samples)
-    out += historyIsoTime(s.time) + ',' + csvText(s.device) + ',' + csvField(s.chargerBattery) + ',' + csvField(s.holderBattery) + ',' +
-           csvField(s.chargerVoltage) + ',' + csvField(s.puffCount) + ',' + csvField(s.daysUsed) + "\r\n";
+    out += historyIsoTime(s.time) + ',' + csvText(s.device) + ',' + csvField(s.chargerBattery) + ',' +
+           csvField(s.holderBattery) + ',' + csvField(s.chargerVoltage) + ',' + csvField(s.puffCount) + ',' +
+           csvField(s.daysUsed) + "\r\n";
   return out;
 }
 

@@ -4,7 +4,8 @@
 
 namespace corvane {
 
-HistoryRecorder::HistoryRecorder(IQOSManager& link, Scheduler& scheduler, HistoryStore& store, std::function<void()> stored)
+HistoryRecorder::HistoryRecorder(IQOSManager& link, Scheduler& scheduler, HistoryStore& store,
+                                 std::function<void()> stored)
     : link_(link), scheduler_(scheduler), store_(store), stored_(std::move(stored)) {
   observer_ = link_.observe([this](Property p) { changed(p); });
   listener_ = link_.listen([this](const LinkEvent& e) {
@@ -58,7 +59,8 @@ void HistoryRecorder::changed(Property p) {
         if (afterRefresh_) store(false);
       });
       return;
-    default: return;
+    default:
+      return;
   }
 }
 

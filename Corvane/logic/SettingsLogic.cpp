@@ -15,11 +15,21 @@ std::optional<int> enabledAlertCount(const std::optional<VibrationSettings>& v, 
 VibrationSettings vibrationRecordFor(const std::optional<VibrationSettings>& current, AlertSwitch which, bool on) {
   VibrationSettings r = current.value_or(VibrationSettings{});
   switch (which) {
-    case AlertSwitch::heatingStart: r.heatingStart = on; break;
-    case AlertSwitch::startingToUse: r.startingToUse = on; break;
-    case AlertSwitch::puffEnd: r.puffEnd = on; break;
-    case AlertSwitch::manuallyTerminated: r.manuallyTerminated = on; break;
-    case AlertSwitch::chargeStart: r.chargeStart = on; break;
+    case AlertSwitch::heatingStart:
+      r.heatingStart = on;
+      break;
+    case AlertSwitch::startingToUse:
+      r.startingToUse = on;
+      break;
+    case AlertSwitch::puffEnd:
+      r.puffEnd = on;
+      break;
+    case AlertSwitch::manuallyTerminated:
+      r.manuallyTerminated = on;
+      break;
+    case AlertSwitch::chargeStart:
+      r.chargeStart = on;
+      break;
   }
   return r;
 }

@@ -8,7 +8,7 @@ namespace corvane {
 
 enum class DeviceSkin { breeze, garnet, midnight, violet };
 inline constexpr std::array<DeviceSkin, 4> kAllSkins = {DeviceSkin::breeze, DeviceSkin::garnet, DeviceSkin::midnight,
-                                                         DeviceSkin::violet};
+                                                        DeviceSkin::violet};
 
 std::string_view skinRawValue(DeviceSkin s);
 std::string_view skinChineseName(DeviceSkin s);

@@ -41,14 +41,22 @@ std::string timeAgoText(double ts, double now) {
   const TimeAgo t = timeAgo(ts, now);
   const std::string a = std::to_string(t.first), b = std::to_string(t.second);
   switch (t.kind) {
-    case TimeAgo::Kind::none: return "暂无记录";
-    case TimeAgo::Kind::longAgo: return "很久以前";
-    case TimeAgo::Kind::justNow: return "刚刚";
-    case TimeAgo::Kind::minutes: return a + " 分钟前";
-    case TimeAgo::Kind::hours: return a + " 小时前";
-    case TimeAgo::Kind::hoursMinutes: return a + " 小时 " + b + " 分";
-    case TimeAgo::Kind::days: return a + " 天前";
-    case TimeAgo::Kind::daysHours: return a + " 天 " + b + " 小时";
+    case TimeAgo::Kind::none:
+      return "暂无记录";
+    case TimeAgo::Kind::longAgo:
+      return "很久以前";
+    case TimeAgo::Kind::justNow:
+      return "刚刚";
+    case TimeAgo::Kind::minutes:
+      return a + " 分钟前";
+    case TimeAgo::Kind::hours:
+      return a + " 小时前";
+    case TimeAgo::Kind::hoursMinutes:
+      return a + " 小时 " + b + " 分";
+    case TimeAgo::Kind::days:
+      return a + " 天前";
+    case TimeAgo::Kind::daysHours:
+      return a + " 天 " + b + " 小时";
   }
   return "暂无记录";
 }

@@ -7,7 +7,7 @@
 namespace corvane {
 
 struct TrackerRecord {
-  double lastPuffTimestamp = 0;         // seconds since 1970; 0 or less: no record
+  double lastPuffTimestamp = 0;          // seconds since 1970; 0 or less: no record
   long long lastRecordedPuffCount = -1;  // -1: never seen
   bool operator==(const TrackerRecord&) const = default;
 };

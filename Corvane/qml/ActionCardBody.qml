@@ -25,7 +25,15 @@ RowLayout {
     ColumnLayout {
         spacing: 2
         Layout.fillWidth: true
-        Text { objectName: "actionTitle"; text: body.title; font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold; color: Theme.textPrimary; wrapMode: Text.Wrap; Layout.fillWidth: true }
+        Text {
+            objectName: "actionTitle"
+            text: body.title
+            font.pixelSize: Theme.subheadline
+            font.weight: Font.DemiBold
+            color: Theme.textPrimary
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
         Text {
             objectName: "actionSubtitle"
             text: body.subtitle

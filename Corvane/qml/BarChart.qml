@@ -47,7 +47,8 @@ Item {
         anchors.top: valueText.bottom; anchors.topMargin: 6
         anchors.bottom: labels.top; anchors.bottomMargin: 4
         width: parent.width
-        readonly property real barWidth: chart.days.length > 0 ? (width - chart.gap * (chart.days.length - 1)) / chart.days.length : 0
+        readonly property real barWidth: chart.days.length > 0
+            ? (width - chart.gap * (chart.days.length - 1)) / chart.days.length : 0
         Repeater {
             model: chart.days
             delegate: Rectangle {
@@ -60,8 +61,8 @@ Item {
                 y: plot.height - height
                 radius: Math.min(3, width / 2)
                 color: !known ? Theme.alpha(Theme.textTertiary, 0.35)
-                     : modelData.today ? chart.skin.accentBright
-                     : Theme.alpha(chart.skin.accent, index === chart.shown ? 0.9 : 0.55)
+                    : modelData.today ? chart.skin.accentBright
+                    : Theme.alpha(chart.skin.accent, index === chart.shown ? 0.9 : 0.55)
             }
         }
         HoverHandler {
@@ -82,7 +83,8 @@ Item {
                 required property var modelData
                 required property int index
                 visible: chart.days.length <= 10 || index % 5 === (chart.days.length - 1) % 5
-                x: Math.max(0, Math.min(labels.width - width, index * (plot.barWidth + chart.gap) + (plot.barWidth - width) / 2))
+                x: Math.max(0, Math.min(labels.width - width,
+                    index * (plot.barWidth + chart.gap) + (plot.barWidth - width) / 2))
                 text: modelData.today ? qsTr("今天") : modelData.label
                 font.pixelSize: Theme.caption2
                 color: modelData.today ? chart.skin.accentBright : Theme.textTertiary

@@ -50,7 +50,10 @@ GlassCard {
             Layout.alignment: Qt.AlignHCenter
             spacing: 4
             Icon { name: col.icon; size: 10.5; color: col.iconAccent ? card.skin.accent : Theme.textSecondary }
-            Text { text: col.label; font.pixelSize: Theme.caption2; font.weight: Font.Medium; color: Theme.textSecondary }
+            Text {
+                text: col.label
+                font.pixelSize: Theme.caption2; font.weight: Font.Medium; color: Theme.textSecondary
+            }
         }
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
@@ -69,7 +72,7 @@ GlassCard {
                 horizontalAlignment: Text.AlignRight
                 // Its natural width while that fits (a fitting text reports no width of its own).
                 Layout.preferredWidth: Math.min(fullValue.advanceWidth + 1,
-                                                Math.max(0, card.columnShare - (unitText.visible ? unitText.implicitWidth + 2 : 0)))
+                    Math.max(0, card.columnShare - (unitText.visible ? unitText.implicitWidth + 2 : 0)))
                 TextMetrics { id: fullValue; font: valueText.font; text: valueText.text }
             }
             Text {

@@ -22,7 +22,10 @@ Sheet {
     property real dragOffset: 0
     y: parent ? parent.height - height + dragOffset : 0
     onClosed: dragOffset = 0
-    Behavior on dragOffset { enabled: !sheetDrag.active; NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
+    Behavior on dragOffset {
+        enabled: !sheetDrag.active
+        NumberAnimation { duration: 180; easing.type: Easing.OutCubic }
+    }
     DragHandler {
         id: sheetDrag
         target: null
@@ -30,13 +33,20 @@ Sheet {
         onTranslationChanged: if (active) sheet.dragOffset = Math.max(0, translation.y)
         onActiveChanged: {
             if (active) return
-            if (sheet.dragOffset > sheet.height / 4 || (sheet.dragOffset > 48 && centroid.velocity.y > 900)) sheet.close()
-            else sheet.dragOffset = 0
+            if (sheet.dragOffset > sheet.height / 4 || (sheet.dragOffset > 48 && centroid.velocity.y > 900))
+                sheet.close()
+            else
+                sheet.dragOffset = 0
         }
     }
     padding: 0
     background: Rectangle { color: sheet.skin.backgroundBase; radius: 16 }
-    enter: Transition { NumberAnimation { property: "y"; from: sheet.parent ? sheet.parent.height : 800; duration: 220; easing.type: Easing.OutCubic } }
+    enter: Transition {
+        NumberAnimation {
+            property: "y"; from: sheet.parent ? sheet.parent.height : 800
+            duration: 220; easing.type: Easing.OutCubic
+        }
+    }
 
     component SheetTile: GlassCard {
         id: tile
@@ -53,8 +63,17 @@ Sheet {
             anchors.fill: parent
             anchors.margins: 12
             spacing: 4
-            Text { text: tile.title; font.pixelSize: Theme.caption2; color: Theme.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
-            Text { text: tile.value; font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold; color: Theme.textPrimary; fontSizeMode: Text.HorizontalFit; minimumPixelSize: 10; Layout.fillWidth: true }
+            Text {
+                text: tile.title
+                font.pixelSize: Theme.caption2; color: Theme.textSecondary
+                wrapMode: Text.Wrap; Layout.fillWidth: true
+            }
+            Text {
+                text: tile.value
+                font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold; color: Theme.textPrimary
+                fontSizeMode: Text.HorizontalFit; minimumPixelSize: 10
+                Layout.fillWidth: true
+            }
         }
     }
 
@@ -76,7 +95,11 @@ Sheet {
         onClicked: sheet.close()
         contentItem: Item {}
         background: Item {
-            Rectangle { anchors.horizontalCenter: parent.horizontalCenter; y: 6; width: 36; height: 5; radius: 2.5; color: Qt.rgba(1, 1, 1, 0.25) }
+            Rectangle {
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 6; width: 36; height: 5; radius: 2.5
+                color: Qt.rgba(1, 1, 1, 0.25)
+            }
         }
     }
     onOpened: handle.forceActiveFocus(openedByKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason)
@@ -104,11 +127,16 @@ Sheet {
                 spacing: 3
                 Layout.fillWidth: true
                 Text {
-                    text: sheet.title; font.pixelSize: Theme.headline; font.weight: Font.DemiBold; color: Theme.textPrimary
+                    text: sheet.title
+                    font.pixelSize: Theme.headline; font.weight: Font.DemiBold; color: Theme.textPrimary
                     wrapMode: Text.Wrap; Layout.fillWidth: true
                     Accessible.role: Accessible.Heading; Accessible.name: text
                 }
-                Spoken { text: qsTr("基于 BLE 实时电芯电压与累计循环推算"); font.pixelSize: Theme.caption; color: Theme.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                Spoken {
+                    text: qsTr("基于 BLE 实时电芯电压与累计循环推算")
+                    font.pixelSize: Theme.caption; color: Theme.textSecondary
+                    wrapMode: Text.Wrap; Layout.fillWidth: true
+                }
             }
             Text {
                 objectName: "sheetPercent"
@@ -137,11 +165,18 @@ Sheet {
                     Layout.fillWidth: true
                     Accessible.role: Accessible.StaticText
                     Accessible.name: Theme.spoken([voltageTitle.text, voltageValue.text])
-                    Text { id: voltageTitle; text: qsTr("充电盒电芯电压"); font.pixelSize: Theme.caption; font.weight: Font.Medium; color: Theme.textSecondary; Layout.fillWidth: true }
+                    Text {
+                        id: voltageTitle
+                        text: qsTr("充电盒电芯电压")
+                        font.pixelSize: Theme.caption; font.weight: Font.Medium; color: Theme.textSecondary
+                        Layout.fillWidth: true
+                    }
                     Text {
                         id: voltageValue
                         objectName: "sheetVoltage"
-                        text: sheet.report.voltage !== undefined ? Number(sheet.report.voltage).toFixed(3) + " V · " + sheet.report.voltageStatus : qsTr("待读取")
+                        text: sheet.report.voltage !== undefined
+                            ? Number(sheet.report.voltage).toFixed(3) + " V · " + sheet.report.voltageStatus
+                            : qsTr("待读取")
                         font.pixelSize: Theme.caption; font.weight: Font.DemiBold
                         color: Theme.textPrimary
                         wrapMode: Text.Wrap
@@ -187,7 +222,8 @@ Sheet {
             SheetTile {
                 objectName: "sheetCycles"
                 title: qsTr("等效循环")
-                value: sheet.report.equivalentCycles !== undefined ? qsTr("约 %1 次").arg(sheet.report.equivalentCycles) : "—"
+                value: sheet.report.equivalentCycles !== undefined
+                    ? qsTr("约 %1 次").arg(sheet.report.equivalentCycles) : "—"
             }
             SheetTile {
                 objectName: "sheetCharger"
@@ -210,7 +246,10 @@ Sheet {
                 anchors.fill: parent
                 anchors.margins: 14
                 spacing: 10
-                Icon { name: "sparkles"; size: Theme.footnote; color: sheet.skin.accent; Layout.alignment: Qt.AlignTop; Layout.topMargin: 2 }
+                Icon {
+                    name: "sparkles"; size: Theme.footnote; color: sheet.skin.accent
+                    Layout.alignment: Qt.AlignTop; Layout.topMargin: 2
+                }
                 Spoken {
                     objectName: "sheetTip"
                     text: sheet.report.tip

@@ -8,7 +8,7 @@ Item {
     property Item second
     readonly property bool sideBySide: width >= first.implicitWidth + second.implicitWidth + 10
     implicitHeight: sideBySide ? Math.max(first.implicitHeight, second.implicitHeight)
-                               : first.implicitHeight + 10 + second.implicitHeight
+        : first.implicitHeight + 10 + second.implicitHeight
     children: [first, second]
     onWidthChanged: place()
     onSideBySideChanged: place()
@@ -22,7 +22,8 @@ Item {
             first.height = second.height = Math.max(first.implicitHeight, second.implicitHeight)
         } else {
             first.x = 0; first.y = 0; first.width = width; first.height = first.implicitHeight
-            second.x = 0; second.y = first.implicitHeight + 10; second.width = width; second.height = second.implicitHeight
+            second.x = 0; second.y = first.implicitHeight + 10
+            second.width = width; second.height = second.implicitHeight
         }
     }
 }

@@ -53,14 +53,20 @@ GlassCard {
                 anchors.fill: parent
                 anchors.leftMargin: 14; anchors.rightMargin: 14
                 spacing: 10
-                Spinner { objectName: "connectingSpinner"; size: 20; color: card.skin.accent; visible: !card.waitedLong }
-                Icon { objectName: "waitingIcon"; name: "dot.radiowaves.left.and.right"; size: 17; color: card.skin.accent; visible: card.waitedLong }
+                Spinner {
+                    objectName: "connectingSpinner"
+                    size: 20; color: card.skin.accent; visible: !card.waitedLong
+                }
+                Icon {
+                    objectName: "waitingIcon"
+                    name: "dot.radiowaves.left.and.right"; size: 17; color: card.skin.accent; visible: card.waitedLong
+                }
                 Text {
                     objectName: "connectingText"
                     Layout.fillWidth: true
                     wrapMode: Text.Wrap
                     text: card.linkState !== ConnectionView.Connecting ? qsTr("正在读取设备数据…")
-                          : card.waitedLong ? qsTr("设备不在附近，正在等待它出现…") : qsTr("正在连接设备…")
+                        : card.waitedLong ? qsTr("设备不在附近，正在等待它出现…") : qsTr("正在连接设备…")
                     font.pixelSize: Theme.subheadline; font.weight: Font.Medium; color: Theme.textPrimary
                 }
                 PlainButton {
@@ -68,7 +74,11 @@ GlassCard {
                     objectName: "cancelButton"
                     text: qsTr("取消")
                     onClicked: card.connection.disconnectDevice()
-                    contentItem: Text { text: cancelButton.text; font.pixelSize: Theme.caption; font.weight: Font.DemiBold; color: Theme.textSecondary; padding: 4 }
+                    contentItem: Text {
+                        text: cancelButton.text
+                        font.pixelSize: Theme.caption; font.weight: Font.DemiBold; color: Theme.textSecondary
+                        padding: 4
+                    }
                 }
             }
         }
@@ -92,7 +102,10 @@ GlassCard {
                     anchors.centerIn: parent
                     spacing: 8
                     Spinner { objectName: "scanSpinner"; size: 16; color: card.skin.accent }
-                    Text { text: stopScanButton.text; font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold; color: card.skin.accent }
+                    Text {
+                        text: stopScanButton.text
+                        font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold; color: card.skin.accent
+                    }
                 }
             }
         }
@@ -101,7 +114,8 @@ GlassCard {
             objectName: "searchButton"
             text: qsTr("搜索附近 IQOS")
             focusRadius: 15
-            visible: card.linkState === ConnectionView.BluetoothOff || card.linkState === ConnectionView.Idle || card.linkState === ConnectionView.Ready
+            visible: card.linkState === ConnectionView.BluetoothOff || card.linkState === ConnectionView.Idle ||
+                card.linkState === ConnectionView.Ready
             enabled: card.linkState !== ConnectionView.BluetoothOff
             opacity: enabled ? 1 : 0.45
             Layout.fillWidth: true
@@ -119,7 +133,11 @@ GlassCard {
                     anchors.centerIn: parent
                     spacing: 6
                     Icon { name: "magnifyingglass"; size: Theme.subheadline; color: Qt.rgba(0.03, 0.05, 0.07, 1) }
-                    Text { text: searchButton.text; font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold; color: Qt.rgba(0.03, 0.05, 0.07, 1) }
+                    Text {
+                        text: searchButton.text
+                        font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold
+                        color: Qt.rgba(0.03, 0.05, 0.07, 1)
+                    }
                 }
             }
         }

@@ -40,7 +40,10 @@ Item {
             width: Math.min(scroller.width - 36, 520)
             spacing: 13
 
-            Header { connection: body.view.connection; Layout.fillWidth: true; onOpenSettings: body.view.openSettings() }
+            Header {
+                connection: body.view.connection; Layout.fillWidth: true
+                onOpenSettings: body.view.openSettings()
+            }
             HeroStage {
                 id: hero
                 connection: body.view.connection; device: body.view.device; preferences: body.view.preferences
@@ -76,12 +79,17 @@ Item {
                         showFullSpecs: body.view.showFullSpecs
                         onToggle: body.view.showFullSpecs = !body.view.showFullSpecs
                     }
-                    BatteryHealthSheet { id: sheet; device: body.view.device; Component.onCompleted: body.batterySheet = sheet }
+                    BatteryHealthSheet {
+                        id: sheet
+                        device: body.view.device
+                        Component.onCompleted: body.batterySheet = sheet
+                    }
                 }
             }
             ConnectionCard { visible: !body.view.ready; connection: body.view.connection; Layout.fillWidth: true }
             NearbyList {
-                visible: !body.view.ready && (body.view.connection.state === ConnectionView.Scanning || body.view.connection.found.count > 0)
+                visible: !body.view.ready &&
+                    (body.view.connection.state === ConnectionView.Scanning || body.view.connection.found.count > 0)
                 connection: body.view.connection
                 Layout.fillWidth: true
             }

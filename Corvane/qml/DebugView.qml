@@ -21,7 +21,7 @@ Item {
 
     function kindColor(kind) {
         return kind === "tx" ? page.skin.accent : kind === "rx" ? Theme.statusGood
-             : kind === "error" ? Theme.statusCritical : Theme.textSecondary
+            : kind === "error" ? Theme.statusCritical : Theme.textSecondary
     }
 
     Rectangle { anchors.fill: parent; color: page.skin.backgroundBase }
@@ -77,8 +77,12 @@ Item {
         skin: page.skin
         hint: qsTr("日志已复制到剪贴板，也可以保存为文本文件，或保存为 Wireshark 能打开的抓包。")
         formats: [{ label: qsTr("文本 (.txt)"), extension: ".txt" },
-                  { label: qsTr("Wireshark capture (.btsnoop)"), extension: ".btsnoop" }]
-        onSaved: (path) => { page.exportFailed = false; page.exportNotice = qsTr("已保存到 %1").arg(path); noticeTimer.restart() }
+            { label: qsTr("Wireshark capture (.btsnoop)"), extension: ".btsnoop" }]
+        onSaved: (path) => {
+            page.exportFailed = false
+            page.exportNotice = qsTr("已保存到 %1").arg(path)
+            noticeTimer.restart()
+        }
     }
     Timer { id: noticeTimer; interval: 5000; onTriggered: page.exportNotice = "" }
 
@@ -138,7 +142,12 @@ Item {
             elide: Text.ElideMiddle
         }
     }
-    Rectangle { id: divider; anchors.bottom: bottomBar.top; width: parent.width; height: 1; color: Qt.rgba(1, 1, 1, 0.1) }
+    Rectangle {
+        id: divider
+        anchors.bottom: bottomBar.top
+        width: parent.width; height: 1
+        color: Qt.rgba(1, 1, 1, 0.1)
+    }
     Rectangle {
         id: bottomBar
         anchors.bottom: parent.bottom
@@ -150,7 +159,8 @@ Item {
         GridLayout {
             id: barRow
             anchors.fill: parent; anchors.margins: 12
-            columns: width >= hintWidth.advanceWidth + input.leftPadding + input.rightPadding + 4 + 10 + sendButton.implicitWidth ? 2 : 1
+            columns: width >= hintWidth.advanceWidth + input.leftPadding + input.rightPadding + 4 + 10 +
+                sendButton.implicitWidth ? 2 : 1
             columnSpacing: 10; rowSpacing: 8
             TextField {
                 id: input
@@ -169,7 +179,12 @@ Item {
                 leftPadding: 12; rightPadding: 12; topPadding: 10; bottomPadding: 10
                 Accessible.name: qsTr("要发送的十六进制帧")
                 // Its edge in the accent while it has the focus.
-                background: Rectangle { radius: 10; color: Theme.panelFill; border.width: input.activeFocus ? 1.5 : 0.8; border.color: input.activeFocus ? page.skin.accent : Qt.rgba(1, 1, 1, 0.08) }
+                background: Rectangle {
+                    radius: 10
+                    color: Theme.panelFill
+                    border.width: input.activeFocus ? 1.5 : 0.8
+                    border.color: input.activeFocus ? page.skin.accent : Qt.rgba(1, 1, 1, 0.08)
+                }
                 Keys.onReturnPressed: {}
             }
             Button {

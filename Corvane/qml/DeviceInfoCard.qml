@@ -29,7 +29,12 @@ GlassCard {
         Layout.alignment: Qt.AlignTop
         Accessible.role: Accessible.StaticText
         Accessible.name: Theme.spoken([title, specValue.text])
-        Text { id: specTitle; text: spec.title; font.pixelSize: Theme.caption2; color: Theme.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: !spec.oneLine }
+        Text {
+            id: specTitle
+            text: spec.title
+            font.pixelSize: Theme.caption2; color: Theme.textSecondary
+            wrapMode: Text.Wrap; Layout.fillWidth: !spec.oneLine
+        }
         Text {
             id: specValue
             objectName: "specValue"
@@ -54,7 +59,12 @@ GlassCard {
         Layout.fillWidth: true
         Accessible.role: Accessible.StaticText
         Accessible.name: Theme.spoken([title, infoValue.text])
-        Text { id: infoTitle; text: info.title; font.pixelSize: Theme.caption; color: Theme.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
+        Text {
+            id: infoTitle
+            text: info.title
+            font.pixelSize: Theme.caption; color: Theme.textSecondary
+            wrapMode: Text.Wrap; Layout.fillWidth: true
+        }
         TextEdit {
             id: infoValue
             text: card.shown(info.value)
@@ -88,10 +98,16 @@ GlassCard {
             Accessible.checkable: true
             Accessible.checked: card.showFullSpecs
             contentItem: RowLayout {
-                Text { text: specsHeader.heading; font.pixelSize: Theme.footnote; font.weight: Font.DemiBold; color: Theme.textPrimary }
+                Text {
+                    text: specsHeader.heading
+                    font.pixelSize: Theme.footnote; font.weight: Font.DemiBold; color: Theme.textPrimary
+                }
                 Item { Layout.fillWidth: true }
                 Text { text: specsHeader.next; font.pixelSize: Theme.caption2; color: Theme.textSecondary }
-                Icon { name: card.showFullSpecs ? "chevron.down" : "chevron.right"; size: 10; color: Theme.textTertiary }
+                Icon {
+                    name: card.showFullSpecs ? "chevron.down" : "chevron.right"
+                    size: 10; color: Theme.textTertiary
+                }
             }
         }
         Line {}
@@ -101,10 +117,17 @@ GlassCard {
             columns: 2
             columnSpacing: 12
             rowSpacing: 9
-            Spec { title: qsTr("充电盒电压"); value: card.device.chargerVoltage === undefined ? undefined : card.device.voltageText(card.device.chargerVoltage) }
+            Spec {
+                title: qsTr("充电盒电压")
+                value: card.device.chargerVoltage === undefined ? undefined
+                    : card.device.voltageText(card.device.chargerVoltage)
+            }
             Spec { title: qsTr("型号"); value: card.device.model }
             Spec { title: qsTr("烟杆固件"); value: card.device.stickFirmware }
-            Spec { objectName: "chargerFirmwareSpec"; visible: card.device.hasHolder; title: qsTr("充电盒固件"); value: card.device.holderFirmware }
+            Spec {
+                objectName: "chargerFirmwareSpec"; visible: card.device.hasHolder
+                title: qsTr("充电盒固件"); value: card.device.holderFirmware
+            }
             Spec { title: "Model No."; value: card.device.modelNumber }
             Spec { title: qsTr("软件版本"); value: card.device.softwareRevision }
         }
@@ -116,7 +139,10 @@ GlassCard {
             spacing: 8
             InfoRow { title: qsTr("序列号"); value: card.device.serialNumber }
             InfoRow { title: qsTr("烟杆产品号"); value: card.device.stickProduct }
-            InfoRow { objectName: "chargerProductRow"; visible: card.device.hasHolder; title: qsTr("充电盒产品号"); value: card.device.holderProduct }
+            InfoRow {
+                objectName: "chargerProductRow"; visible: card.device.hasHolder
+                title: qsTr("充电盒产品号"); value: card.device.holderProduct
+            }
         }
     }
 }

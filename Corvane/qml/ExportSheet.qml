@@ -47,7 +47,7 @@ Sheet {
     }
     function save(replace) {
         const r = formats.length > 1 ? exporter.saveAs(folderField.text, nameField.text, replace, format)
-                                     : exporter.saveAs(folderField.text, nameField.text, replace)
+            : exporter.saveAs(folderField.text, nameField.text, replace)
         if (r.result === "saved") { sheet.close(); sheet.saved(r.path) }
         else if (r.result === "exists") { existingPath = r.path; error = "" }
         else { error = r.message; existingPath = "" }
@@ -67,7 +67,12 @@ Sheet {
         selectedTextColor: Theme.textPrimary
         font.pixelSize: Theme.subheadline
         leftPadding: 12; rightPadding: 12; topPadding: 9; bottomPadding: 9
-        background: Rectangle { radius: 10; color: Theme.panelFill; border.width: 0.8; border.color: parent.activeFocus ? sheet.skin.accent : Qt.rgba(1, 1, 1, 0.08) }
+        background: Rectangle {
+            radius: 10
+            color: Theme.panelFill
+            border.width: 0.8
+            border.color: parent.activeFocus ? sheet.skin.accent : Qt.rgba(1, 1, 1, 0.08)
+        }
         onTextEdited: { sheet.error = ""; sheet.existingPath = "" }
         Keys.onReturnPressed: sheet.save(false)
         Keys.onEnterPressed: sheet.save(false)
@@ -99,7 +104,11 @@ Sheet {
     ColumnLayout {
         anchors.fill: parent
         spacing: 10
-        Text { text: sheet.title; font.pixelSize: Theme.headline; font.weight: Font.DemiBold; color: Theme.textPrimary; Accessible.role: Accessible.Heading; Accessible.name: text }
+        Text {
+            text: sheet.title
+            font.pixelSize: Theme.headline; font.weight: Font.DemiBold; color: Theme.textPrimary
+            Accessible.role: Accessible.Heading; Accessible.name: text
+        }
         Text {
             Accessible.role: Accessible.StaticText; Accessible.name: text
             text: sheet.hint
@@ -109,7 +118,9 @@ Sheet {
         Text {
             id: formatLabel
             visible: sheet.formats.length > 1
-            text: qsTr("格式"); font.pixelSize: Theme.caption2; font.weight: Font.Medium; color: Theme.textSecondary; Layout.topMargin: 4
+            text: qsTr("格式")
+            font.pixelSize: Theme.caption2; font.weight: Font.Medium; color: Theme.textSecondary
+            Layout.topMargin: 4
         }
         Repeater {
             model: sheet.formats.length > 1 ? sheet.formats : []
@@ -140,7 +151,12 @@ Sheet {
                         width: 14; height: 14; radius: 7
                         color: "transparent"
                         border.width: 1.5; border.color: formatChoice.current ? sheet.skin.accent : Theme.textSecondary
-                        Rectangle { anchors.centerIn: parent; width: 6; height: 6; radius: 3; color: sheet.skin.accent; visible: formatChoice.current }
+                        Rectangle {
+                            anchors.centerIn: parent
+                            width: 6; height: 6; radius: 3
+                            color: sheet.skin.accent
+                            visible: formatChoice.current
+                        }
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
@@ -152,9 +168,18 @@ Sheet {
                 }
             }
         }
-        Text { id: folderLabel; text: qsTr("文件夹"); font.pixelSize: Theme.caption2; font.weight: Font.Medium; color: Theme.textSecondary; Layout.topMargin: 4 }
+        Text {
+            id: folderLabel
+            text: qsTr("文件夹")
+            font.pixelSize: Theme.caption2; font.weight: Font.Medium; color: Theme.textSecondary
+            Layout.topMargin: 4
+        }
         Field { id: folderField; objectName: "exportFolder"; Accessible.name: folderLabel.text }
-        Text { id: nameLabel; text: qsTr("文件名"); font.pixelSize: Theme.caption2; font.weight: Font.Medium; color: Theme.textSecondary }
+        Text {
+            id: nameLabel
+            text: qsTr("文件名")
+            font.pixelSize: Theme.caption2; font.weight: Font.Medium; color: Theme.textSecondary
+        }
         Field { id: nameField; objectName: "exportName"; Accessible.name: nameLabel.text }
         Text {
             objectName: "exportQuestion"

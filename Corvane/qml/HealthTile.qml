@@ -21,7 +21,7 @@ PlainButton {
     readonly property string percentText: report.estimatedPercent !== undefined ? report.estimatedPercent + "%" : "—"
     readonly property string statusText: report.statusLabel
     readonly property string detailText: report.equivalentCycles === undefined ? report.voltageStatus
-                                         : qsTr("约 %1 循环 · %2").arg(report.equivalentCycles).arg(report.voltageStatus)
+        : qsTr("约 %1 循环 · %2").arg(report.equivalentCycles).arg(report.voltageStatus)
     Accessible.name: Theme.spoken([heading, percentText + " " + statusText, detailText])
     background: GlassCard { cornerRadius: 18; tint: tile.statusColor }
     contentItem: ColumnLayout {
@@ -29,7 +29,10 @@ PlainButton {
         RowLayout {
             spacing: 4
             Icon { name: "heart.text.square.fill"; size: 11; color: tile.statusColor }
-            Text { text: tile.heading; font.pixelSize: Theme.caption2; font.weight: Font.Medium; color: Theme.textSecondary }
+            Text {
+                text: tile.heading
+                font.pixelSize: Theme.caption2; font.weight: Font.Medium; color: Theme.textSecondary
+            }
             Item { Layout.fillWidth: true }
             Icon { name: "chevron.right"; size: 9.5; color: Theme.textTertiary }
         }

@@ -23,7 +23,8 @@ ColumnLayout {
     spacing: 8
     // Timers and animations run only while this is drawn in a window that is shown. (Read on an
     // item: inside a Timer or Animation the attached Window is the object's own, always Hidden.)
-    readonly property bool onScreen: visible && Window.visibility !== Window.Hidden && Window.visibility !== Window.Minimized
+    readonly property bool onScreen: visible && Window.visibility !== Window.Hidden &&
+        Window.visibility !== Window.Minimized
     // Escape closes the skin chips and gives the focus back to the button that opened them.
     Keys.onEscapePressed: (event) => {
         event.accepted = showSkinPicker
@@ -75,7 +76,10 @@ ColumnLayout {
                 color: Theme.alpha(hero.skin.accent, 0.1)
                 border.width: 1
                 border.color: Theme.alpha(hero.skin.accent, 0.24)
-                Icon { anchors.centerIn: parent; name: "dot.radiowaves.left.and.right"; size: 40; color: hero.skin.accent }
+                Icon {
+                    anchors.centerIn: parent
+                    name: "dot.radiowaves.left.and.right"; size: 40; color: hero.skin.accent
+                }
             }
         }
         Item {  // the floor: line, blurred glow, contact shadow, reflection
@@ -160,7 +164,10 @@ ColumnLayout {
                     font.letterSpacing: 0.3
                     color: Theme.alpha(Theme.textPrimary, 0.92)
                 }
-                Icon { name: hero.showSkinPicker ? "chevron.up" : "paintpalette"; size: 9.5; color: hero.skin.accent; opacity: 0.85 }
+                Icon {
+                    name: hero.showSkinPicker ? "chevron.up" : "paintpalette"
+                    size: 9.5; color: hero.skin.accent; opacity: 0.85
+                }
             }
         }
     }
@@ -192,8 +199,10 @@ ColumnLayout {
                 // between the chips.
                 text: chipSkin.name
                 focusRadius: height / 2
-                Keys.onLeftPressed: chipRepeater.itemAt((index + chipRepeater.count - 1) % chipRepeater.count).forceActiveFocus(Qt.TabFocusReason)
-                Keys.onRightPressed: chipRepeater.itemAt((index + 1) % chipRepeater.count).forceActiveFocus(Qt.TabFocusReason)
+                Keys.onLeftPressed: chipRepeater.itemAt((index + chipRepeater.count - 1) % chipRepeater.count)
+                    .forceActiveFocus(Qt.TabFocusReason)
+                Keys.onRightPressed: chipRepeater.itemAt((index + 1) % chipRepeater.count)
+                    .forceActiveFocus(Qt.TabFocusReason)
                 implicitWidth: implicitContentWidth + 20
                 implicitHeight: implicitContentHeight + 12
                 onClicked: hero.preferences.skin = modelData

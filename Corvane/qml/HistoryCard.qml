@@ -32,7 +32,10 @@ PlainButton {
             RowLayout {
                 spacing: 4
                 Icon { name: "chart.bar.fill"; size: 11; color: card.skin.accent }
-                Text { text: card.heading; font.pixelSize: Theme.caption2; font.weight: Font.Medium; color: Theme.textSecondary }
+                Text {
+                    text: card.heading
+                    font.pixelSize: Theme.caption2; font.weight: Font.Medium; color: Theme.textSecondary
+                }
             }
             Text {
                 objectName: "historyToday"

@@ -97,7 +97,9 @@ ScrollPage {
             objectName: "levelChart"
             Layout.fillWidth: true
             title: page.weekOfLevels ? qsTr("近 7 天充电盒电量") : qsTr("近 24 小时充电盒电量")
-            points: page.levels.map(p => ({ time: p.time, value: p.level, charging: p.charging, chargingFrom: p.chargingFrom }))
+            points: page.levels.map(p => ({
+                time: p.time, value: p.level, charging: p.charging, chargingFrom: p.chargingFrom
+            }))
             from: page.now - (page.weekOfLevels ? 7 * 24 : 24) * 3600 * 1000
             to: page.now
             low: 0; high: 100

@@ -7,7 +7,8 @@ QtObject {
     // Escape, Alt+Left, Backspace (unless typing in a field) and the Back key go back.
     function isBack(event, focusItem) {
         const typing = !!focusItem && focusItem.cursorPosition !== undefined
-        return (event.key === Qt.Key_Escape && !(event.modifiers & (Qt.ShiftModifier | Qt.ControlModifier | Qt.AltModifier)))
+        return (event.key === Qt.Key_Escape
+                && !(event.modifiers & (Qt.ShiftModifier | Qt.ControlModifier | Qt.AltModifier)))
             || (event.key === Qt.Key_Left && (event.modifiers & Qt.AltModifier))
             || (event.key === Qt.Key_Backspace && event.modifiers === Qt.NoModifier && !typing)
             || event.key === Qt.Key_Back
@@ -27,8 +28,12 @@ QtObject {
         case Qt.Key_PageUp: y -= page; break
         case Qt.Key_PageDown: y += page; break
         // A list knows its ends better than its estimated height does.
-        case Qt.Key_Home: if (flickable.positionViewAtBeginning) { flickable.positionViewAtBeginning(); return true } y = top; break
-        case Qt.Key_End: if (flickable.positionViewAtEnd) { flickable.positionViewAtEnd(); return true } y = bottom; break
+        case Qt.Key_Home:
+            if (flickable.positionViewAtBeginning) { flickable.positionViewAtBeginning(); return true }
+            y = top; break
+        case Qt.Key_End:
+            if (flickable.positionViewAtEnd) { flickable.positionViewAtEnd(); return true }
+            y = bottom; break
         default: return false
         }
         flickable.contentY = Math.max(top, Math.min(bottom, y))

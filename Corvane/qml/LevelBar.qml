@@ -11,7 +11,8 @@ Item {
     implicitHeight: 3.5 + 2
     // Timers and animations run only while this is drawn in a window that is shown. (Read on an
     // item: inside a Timer or Animation the attached Window is the object's own, always Hidden.)
-    readonly property bool onScreen: visible && Window.visibility !== Window.Hidden && Window.visibility !== Window.Minimized
+    readonly property bool onScreen: visible && Window.visibility !== Window.Hidden &&
+        Window.visibility !== Window.Minimized
     Item {
         x: 6; y: 2
         width: parent.width - 12; height: 3.5

@@ -31,12 +31,14 @@ Item {
     implicitHeight: 150
     activeFocusOnTab: true
     Accessible.role: Accessible.Chart
-    Accessible.name: points.length > 0 && cursor >= 0 ? title + qsTr("，") + pointText(points[cursor]) : title + qsTr("，") + emptyText
+    Accessible.name: points.length > 0 && cursor >= 0 ? title + qsTr("，") + pointText(points[cursor])
+        : title + qsTr("，") + emptyText
     // The summary, then every point: the table behind the line.
     Accessible.description: points.length > 0
         ? qsTr("%1 个样本，最低 %2，最高 %3").arg(points.length)
-              .arg(valueText(Math.min(...points.map(p => p.value)))).arg(valueText(Math.max(...points.map(p => p.value))))
-          + qsTr("：") + points.map(pointText).join(qsTr("；"))
+                .arg(valueText(Math.min(...points.map(p => p.value))))
+                .arg(valueText(Math.max(...points.map(p => p.value))))
+            + qsTr("：") + points.map(pointText).join(qsTr("；"))
         : emptyText
     Keys.onLeftPressed: cursor = Math.max(0, cursor - 1)
     Keys.onRightPressed: cursor = Math.min(points.length - 1, cursor + 1)
@@ -51,7 +53,8 @@ Item {
         id: valueLine
         objectName: "lineValue"
         width: parent.width
-        text: chart.shown >= 0 && chart.shown < chart.points.length ? chart.pointText(chart.points[chart.shown]) : chart.emptyText
+        text: chart.shown >= 0 && chart.shown < chart.points.length ? chart.pointText(chart.points[chart.shown])
+            : chart.emptyText
         font.pixelSize: Theme.caption; color: Theme.textSecondary
         horizontalAlignment: Text.AlignRight
         elide: Text.ElideLeft
@@ -81,8 +84,9 @@ Item {
             delegate: Rectangle {
                 required property var modelData
                 required property int index
-                readonly property real begins: index > 0 ? Math.max(chart.points[index - 1].time, modelData.chargingFrom || 0)
-                                             : (modelData.chargingFrom !== undefined ? modelData.chargingFrom : modelData.time)
+                readonly property real begins: index > 0
+                    ? Math.max(chart.points[index - 1].time, modelData.chargingFrom || 0)
+                    : (modelData.chargingFrom !== undefined ? modelData.chargingFrom : modelData.time)
                 visible: modelData.charging && begins < modelData.time
                 x: chart.xOf(begins)
                 width: Math.max(1, chart.xOf(modelData.time) - x)
@@ -124,13 +128,26 @@ Item {
         }
     }
     // The value axis' ends, and the time axis' ends.
-    Text { id: highLabel; anchors.top: plot.top; anchors.left: parent.left; text: chart.valueText(chart.high); font.pixelSize: Theme.caption2; color: Theme.textTertiary }
-    Text { id: lowLabel; anchors.bottom: plot.bottom; anchors.left: parent.left; text: chart.valueText(chart.low); font.pixelSize: Theme.caption2; color: Theme.textTertiary }
+    Text {
+        id: highLabel
+        anchors.top: plot.top; anchors.left: parent.left
+        text: chart.valueText(chart.high)
+        font.pixelSize: Theme.caption2; color: Theme.textTertiary
+    }
+    Text {
+        id: lowLabel
+        anchors.bottom: plot.bottom; anchors.left: parent.left
+        text: chart.valueText(chart.low)
+        font.pixelSize: Theme.caption2; color: Theme.textTertiary
+    }
     Item {
         id: axis
         anchors.bottom: parent.bottom
         width: parent.width; height: 14
         Text { x: plot.x; text: chart.timeText(chart.from); font.pixelSize: Theme.caption2; color: Theme.textTertiary }
-        Text { anchors.right: parent.right; text: qsTr("现在"); font.pixelSize: Theme.caption2; color: Theme.textTertiary }
+        Text {
+            anchors.right: parent.right
+            text: qsTr("现在"); font.pixelSize: Theme.caption2; color: Theme.textTertiary
+        }
     }
 }

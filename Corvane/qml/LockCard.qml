@@ -46,8 +46,14 @@ PlainButton {
             border.width: 0.8
             border.color: Qt.rgba(1, 1, 1, 0.1)
         }
-        LockMenuItem { objectName: "lockItem"; text: qsTr("上锁"); symbol: "lock.fill"; onTriggered: card.device.changeSetting("lock", true) }
-        LockMenuItem { objectName: "unlockItem"; text: qsTr("解锁"); symbol: "lock.open.fill"; onTriggered: card.device.changeSetting("lock", false) }
+        LockMenuItem {
+            objectName: "lockItem"; text: qsTr("上锁"); symbol: "lock.fill"
+            onTriggered: card.device.changeSetting("lock", true)
+        }
+        LockMenuItem {
+            objectName: "unlockItem"; text: qsTr("解锁"); symbol: "lock.open.fill"
+            onTriggered: card.device.changeSetting("lock", false)
+        }
     }
 
     // The app is always dark: the menu's rows are drawn here rather than by the light default.

@@ -33,15 +33,20 @@ ApplicationWindow {
         id: stack
         anchors.fill: parent
         initialItem: DeviceView {
-            connection: window.connection; device: window.device; tracker: window.tracker; preferences: window.preferences
-            history: window.history
+            connection: window.connection; device: window.device; tracker: window.tracker
+            preferences: window.preferences; history: window.history
             onOpenSettings: window.openScreen("settings")
             onOpenHistory: window.openScreen("history")
         }
         // Going back from the keyboard (Escape, Alt+Left, Backspace when not typing) and with the
         // mouse's back button.
         focus: true
-        Keys.onPressed: (event) => { if (stack.depth > 1 && Keyboard.isBack(event, window.activeFocusItem)) { event.accepted = true; window.back() } }
+        Keys.onPressed: (event) => {
+            if (stack.depth > 1 && Keyboard.isBack(event, window.activeFocusItem)) {
+                event.accepted = true
+                window.back()
+            }
+        }
         TapHandler { acceptedButtons: Qt.BackButton; onTapped: window.back() }
     }
     // The desktop's own keys, whatever is open in the window: Ctrl+W closes it as its close button
@@ -63,7 +68,10 @@ ApplicationWindow {
         history: { file: "HistoryView.qml", properties: () => ({ history: history, device: device }) },
         vibration: { file: "VibrationSettingsView.qml", properties: () => ({ device: device }) },
         counters: { file: "RawCountersView.qml", properties: () => ({ connection: connection, device: device }) },
-        debug: { file: "DebugView.qml", properties: () => ({ connection: connection, preferences: preferences, devConsole: devConsole }) }
+        debug: {
+            file: "DebugView.qml",
+            properties: () => ({ connection: connection, preferences: preferences, devConsole: devConsole })
+        }
     })
     property alias stack: stack
 
@@ -89,5 +97,7 @@ ApplicationWindow {
         for (let i = 1; i < stack.depth; ++i) names.push(stack.get(i, StackView.DontLoad).screenName)
         return names
     }
-    function restoreScreens(names) { for (const name of names) pushScreen(name, StackView.Immediate) }  // without the slide
+    function restoreScreens(names) {
+        for (const name of names) pushScreen(name, StackView.Immediate)  // without the slide
+    }
 }

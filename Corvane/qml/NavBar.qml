@@ -15,8 +15,9 @@ Item {
     property alias backButton: backButton
     signal back()
     // The widest side decides, since the title stays centred.
-    readonly property real sideWidth: Math.max(backButton.implicitWidth + 8 + (leadingSlot.implicitWidth > 0 ? leadingSlot.implicitWidth + 8 : 0),
-                                               trailingSlot.implicitWidth) + 10
+    readonly property real sideWidth: Math.max(
+        backButton.implicitWidth + 8 + (leadingSlot.implicitWidth > 0 ? leadingSlot.implicitWidth + 8 : 0),
+        trailingSlot.implicitWidth) + 10
     readonly property bool titleInRow: width - 2 * sideWidth - 16 >= titleText.implicitWidth
     implicitHeight: titleInRow ? 48 : 48 + titleText.implicitHeight + 6
     RowLayout {

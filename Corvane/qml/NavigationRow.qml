@@ -26,19 +26,37 @@ PlainButton {
             Layout.fillWidth: true
             RowLayout {
                 spacing: 6
-                Text { text: row.title; font.pixelSize: Theme.subheadline; font.weight: Font.Medium; color: Theme.textPrimary; wrapMode: Text.Wrap; Layout.fillWidth: row.badge === "" }
+                Text {
+                    text: row.title
+                    font.pixelSize: Theme.subheadline; font.weight: Font.Medium; color: Theme.textPrimary
+                    wrapMode: Text.Wrap; Layout.fillWidth: row.badge === ""
+                }
                 Rectangle {
                     visible: row.badge !== ""
                     radius: 5
                     color: Theme.alpha(row.skin.accent, 0.14)
                     // As big as its text and a margin.
                     implicitWidth: children[0].implicitWidth + 12; implicitHeight: children[0].implicitHeight + 3
-                    Text { anchors.centerIn: parent; text: row.badge; font.pixelSize: 10; font.weight: Font.DemiBold; color: row.skin.accent }
+                    Text {
+                        anchors.centerIn: parent
+                        text: row.badge
+                        font.pixelSize: 10; font.weight: Font.DemiBold; color: row.skin.accent
+                    }
                 }
             }
-            Text { visible: row.subtitle !== ""; text: row.subtitle; font.pixelSize: Theme.caption2; color: Theme.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
+            Text {
+                visible: row.subtitle !== ""
+                text: row.subtitle
+                font.pixelSize: Theme.caption2; color: Theme.textSecondary
+                wrapMode: Text.Wrap; Layout.fillWidth: true
+            }
         }
-        Text { objectName: "rowStatus"; visible: row.status !== ""; text: row.status; font.pixelSize: Theme.caption; color: Theme.textSecondary }
+        Text {
+            objectName: "rowStatus"
+            visible: row.status !== ""
+            text: row.status
+            font.pixelSize: Theme.caption; color: Theme.textSecondary
+        }
         Icon { name: "chevron.right"; size: Theme.caption2; color: Theme.textTertiary }
     }
 }

@@ -54,7 +54,11 @@ ColumnLayout {
             contentItem: RowLayout {
                 spacing: 10
                 Icon { name: "dot.radiowaves.left.and.right"; size: Theme.subheadline; color: list.skin.accent }
-                Text { text: row.name; font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold; color: Theme.textPrimary; elide: Text.ElideRight; Layout.fillWidth: true }
+                Text {
+                    text: row.name
+                    font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold; color: Theme.textPrimary
+                    elide: Text.ElideRight; Layout.fillWidth: true
+                }
                 Text { text: row.rssi + " dBm"; font.pixelSize: Theme.caption; color: Theme.textSecondary }
                 Icon { name: "chevron.right"; size: Theme.caption2; color: Theme.textTertiary }
             }

@@ -28,14 +28,21 @@ ScrollPage {
         cornerRadius: 16
         implicitHeight: messageText.implicitHeight + 28
         Text {
-            id: messageText; anchors.fill: parent; anchors.margins: 14; text: messageCard.text; font.pixelSize: Theme.footnote; color: Theme.textSecondary; wrapMode: Text.Wrap
+            id: messageText
+            anchors.fill: parent; anchors.margins: 14
+            text: messageCard.text
+            font.pixelSize: Theme.footnote; color: Theme.textSecondary; wrapMode: Text.Wrap
             Accessible.role: Accessible.StaticText; Accessible.name: text
         }
     }
 
     spacing: 14
     Message { objectName: "notConnectedCard"; visible: !page.connection.ready; text: qsTr("请先连接 IQOS 设备以读取原始计数器。") }
-    Message { objectName: "emptyCard"; visible: page.connection.ready && page.records.length === 0; text: qsTr("当前尚未读取到遥测计数器，可点击右上角刷新重试。") }
+    Message {
+        objectName: "emptyCard"
+        visible: page.connection.ready && page.records.length === 0
+        text: qsTr("当前尚未读取到遥测计数器，可点击右上角刷新重试。")
+    }
     GridLayout {
         objectName: "counterGrid"
         visible: page.connection.ready && page.records.length > 0
@@ -67,11 +74,22 @@ ScrollPage {
                         spacing: 3
                         Layout.fillWidth: true
                         Layout.minimumWidth: 0
-                        Text { objectName: "tagText"; text: tile.modelData.tagText; font.pixelSize: 13; font.weight: Font.DemiBold; font.family: "monospace"; color: page.skin.accent }
-                        Text { objectName: "tagLabel"; text: tile.modelData.label; font.pixelSize: Theme.caption2; color: Theme.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                        Text {
+                            objectName: "tagText"
+                            text: tile.modelData.tagText
+                            font.pixelSize: 13; font.weight: Font.DemiBold; font.family: "monospace"
+                            color: page.skin.accent
+                        }
+                        Text {
+                            objectName: "tagLabel"
+                            text: tile.modelData.label
+                            font.pixelSize: Theme.caption2; color: Theme.textSecondary
+                            wrapMode: Text.Wrap; Layout.fillWidth: true
+                        }
                     }
                     Text {
-                        objectName: "valueText"; text: tile.modelData.value; font.pixelSize: Theme.title3; font.weight: Font.DemiBold; color: Theme.textPrimary
+                        objectName: "valueText"; text: tile.modelData.value
+                        font.pixelSize: Theme.title3; font.weight: Font.DemiBold; color: Theme.textPrimary
                         fontSizeMode: Text.HorizontalFit; minimumPixelSize: 9
                         horizontalAlignment: Text.AlignRight
                         Layout.maximumWidth: tileRow.width * 0.6

@@ -18,7 +18,14 @@ PlainButton {
         border.color: Qt.rgba(1, 1, 1, 0.09)
     }
     contentItem: Item {
-        Icon { anchors.centerIn: parent; visible: !button.spinning; name: button.symbol; size: button.iconSize; color: Theme.textPrimary }
-        Spinner { objectName: "buttonSpinner"; anchors.centerIn: parent; visible: button.spinning; size: 18; color: button.accent }
+        Icon {
+            anchors.centerIn: parent; visible: !button.spinning
+            name: button.symbol; size: button.iconSize; color: Theme.textPrimary
+        }
+        Spinner {
+            objectName: "buttonSpinner"
+            anchors.centerIn: parent; visible: button.spinning
+            size: 18; color: button.accent
+        }
     }
 }

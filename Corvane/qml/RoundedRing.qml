@@ -37,13 +37,25 @@ Item {
                 // Inner edge, one line width in.
                 PathMove { x: ring.radius; y: ring.lineWidth }
                 PathLine { x: ring.width - ring.radius; y: ring.lineWidth }
-                PathArc { x: ring.width - ring.lineWidth; y: ring.radius; radiusX: ring.radius - ring.lineWidth; radiusY: ring.radius - ring.lineWidth }
+                PathArc {
+                    x: ring.width - ring.lineWidth; y: ring.radius
+                    radiusX: ring.radius - ring.lineWidth; radiusY: ring.radius - ring.lineWidth
+                }
                 PathLine { x: ring.width - ring.lineWidth; y: ring.height - ring.radius }
-                PathArc { x: ring.width - ring.radius; y: ring.height - ring.lineWidth; radiusX: ring.radius - ring.lineWidth; radiusY: ring.radius - ring.lineWidth }
+                PathArc {
+                    x: ring.width - ring.radius; y: ring.height - ring.lineWidth
+                    radiusX: ring.radius - ring.lineWidth; radiusY: ring.radius - ring.lineWidth
+                }
                 PathLine { x: ring.radius; y: ring.height - ring.lineWidth }
-                PathArc { x: ring.lineWidth; y: ring.height - ring.radius; radiusX: ring.radius - ring.lineWidth; radiusY: ring.radius - ring.lineWidth }
+                PathArc {
+                    x: ring.lineWidth; y: ring.height - ring.radius
+                    radiusX: ring.radius - ring.lineWidth; radiusY: ring.radius - ring.lineWidth
+                }
                 PathLine { x: ring.lineWidth; y: ring.radius }
-                PathArc { x: ring.radius; y: ring.lineWidth; radiusX: ring.radius - ring.lineWidth; radiusY: ring.radius - ring.lineWidth }
+                PathArc {
+                    x: ring.radius; y: ring.lineWidth
+                    radiusX: ring.radius - ring.lineWidth; radiusY: ring.radius - ring.lineWidth
+                }
             }
         }
     }

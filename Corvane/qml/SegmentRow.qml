@@ -21,8 +21,17 @@ Item {
         anchors.right: track.left; anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
         spacing: 2
-        Text { text: row.title; font.pixelSize: Theme.subheadline; font.weight: Font.Medium; color: Theme.textPrimary; wrapMode: Text.Wrap; Layout.fillWidth: true }
-        Text { visible: row.subtitle !== ""; text: row.subtitle; font.pixelSize: Theme.caption2; color: Theme.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
+        Text {
+            text: row.title
+            font.pixelSize: Theme.subheadline; font.weight: Font.Medium; color: Theme.textPrimary
+            wrapMode: Text.Wrap; Layout.fillWidth: true
+        }
+        Text {
+            visible: row.subtitle !== ""
+            text: row.subtitle
+            font.pixelSize: Theme.caption2; color: Theme.textSecondary
+            wrapMode: Text.Wrap; Layout.fillWidth: true
+        }
     }
     Rectangle {
         id: track

@@ -77,15 +77,29 @@ ScrollPage {
                 }
                 contentItem: RowLayout {
                     spacing: 10
-                    Swatch { skinName: tile.modelData; size: 24; outline: Qt.rgba(1, 1, 1, tile.selected ? 0.9 : 0.2); outlineWidth: tile.selected ? 2 : 0.8 }
+                    Swatch {
+                        skinName: tile.modelData; size: 24
+                        outline: Qt.rgba(1, 1, 1, tile.selected ? 0.9 : 0.2); outlineWidth: tile.selected ? 2 : 0.8
+                    }
                     // Narrow, the names wrap: nothing runs under the check mark.
                     ColumnLayout {
                         spacing: 1.5
                         Layout.fillWidth: true
-                        Text { text: tile.tileSkin.name; font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold; color: Theme.textPrimary; wrapMode: Text.Wrap; Layout.fillWidth: true }
-                        Text { text: tile.tileSkin.subtitle; visible: text !== ""; font.pixelSize: 10; color: Theme.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                        Text {
+                            text: tile.tileSkin.name
+                            font.pixelSize: Theme.subheadline; font.weight: Font.DemiBold; color: Theme.textPrimary
+                            wrapMode: Text.Wrap; Layout.fillWidth: true
+                        }
+                        Text {
+                            text: tile.tileSkin.subtitle; visible: text !== ""
+                            font.pixelSize: 10; color: Theme.textSecondary
+                            wrapMode: Text.Wrap; Layout.fillWidth: true
+                        }
                     }
-                    Icon { visible: tile.selected; name: "checkmark.circle.fill"; size: 14; color: tile.tileSkin.accent }
+                    Icon {
+                        visible: tile.selected
+                        name: "checkmark.circle.fill"; size: 14; color: tile.tileSkin.accent
+                    }
                 }
             }
         }
@@ -103,7 +117,8 @@ ScrollPage {
             spacing: 10
             Icon { name: "info.circle"; size: Theme.footnote; color: page.skin.accent }
             Text {
-                text: qsTr("连接 IQOS 后即可调整体验模式与震动提醒。"); font.pixelSize: Theme.footnote; color: Theme.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true
+                text: qsTr("连接 IQOS 后即可调整体验模式与震动提醒。")
+                font.pixelSize: Theme.footnote; color: Theme.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true
                 Accessible.role: Accessible.StaticText; Accessible.name: text
             }
         }
@@ -129,7 +144,8 @@ ScrollPage {
             objectName: "vibrationRow"
             visible: page.ready
             title: qsTr("震动提醒"); subtitle: qsTr("加热 · 开始 · 结束 · 充电"); skin: page.skin
-            status: page.device.enabledAlertCount === undefined ? qsTr("待读取") : qsTr("已开 %1 项").arg(page.device.enabledAlertCount)
+            status: page.device.enabledAlertCount === undefined ? qsTr("待读取")
+                : qsTr("已开 %1 项").arg(page.device.enabledAlertCount)
             onClicked: page.openVibration()
         }
         SwitchRow {

@@ -20,7 +20,10 @@ Item {
                     focalX: centerX; focalY: centerY
                     GradientStop { position: 0; color: glow.color }
                     GradientStop { position: glow.core; color: glow.color }
-                    GradientStop { position: glow.core + (1 - glow.core) * 0.5; color: Theme.alpha(glow.color, glow.color.a * 0.3) }
+                    GradientStop {
+                        position: glow.core + (1 - glow.core) * 0.5
+                        color: Theme.alpha(glow.color, glow.color.a * 0.3)
+                    }
                     GradientStop { position: 1; color: "transparent" }
                 }
                 // Drawn as a circle as wide as the item, then squeezed to the item's height.

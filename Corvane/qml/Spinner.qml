@@ -11,7 +11,8 @@ Item {
     property color color: "white"
     property bool running: true
     property real size: 20
-    readonly property bool onScreen: visible && Window.visibility !== Window.Hidden && Window.visibility !== Window.Minimized
+    readonly property bool onScreen: visible && Window.visibility !== Window.Hidden &&
+        Window.visibility !== Window.Minimized
     readonly property bool spinning: running && onScreen
     implicitWidth: size
     implicitHeight: size

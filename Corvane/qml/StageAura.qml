@@ -19,7 +19,8 @@ Item {
     signal ticked()
     // Timers and animations run only while this is drawn in a window that is shown. (Read on an
     // item: inside a Timer or Animation the attached Window is the object's own, always Hidden.)
-    readonly property bool onScreen: visible && Window.visibility !== Window.Hidden && Window.visibility !== Window.Minimized
+    readonly property bool onScreen: visible && Window.visibility !== Window.Hidden &&
+        Window.visibility !== Window.Minimized
 
     readonly property bool moving: aura.onScreen && (aura.active || aura.charging)
     Timer {

@@ -27,7 +27,7 @@ QtObject {
     function alpha(c, a) { return Qt.rgba(c.r, c.g, c.b, a) }
     function statusColor(name) {
         return name === "statusGood" ? statusGood : name === "statusWarning" ? statusWarning
-             : name === "statusCritical" ? statusCritical : textSecondary
+            : name === "statusCritical" ? statusCritical : textSecondary
     }
 
     // Named text styles, in logical pixels.

@@ -16,7 +16,8 @@ GlassCard {
 
     // Timers and animations run only while this is drawn in a window that is shown. (Read on an
     // item: inside a Timer or Animation the attached Window is the object's own, always Hidden.)
-    readonly property bool onScreen: visible && Window.visibility !== Window.Hidden && Window.visibility !== Window.Minimized
+    readonly property bool onScreen: visible && Window.visibility !== Window.Hidden &&
+        Window.visibility !== Window.Minimized
 
     function update() { elapsed = tracker.timeAgo() }
     Connections { target: card.tracker; function onTrackerChanged() { card.update() } }
@@ -32,7 +33,11 @@ GlassCard {
         RowLayout {
             spacing: 4
             Icon { name: "clock.arrow.circlepath"; size: 11; color: card.skin.accent }
-            Text { id: trackerLabel; text: qsTr("距上一根"); font.pixelSize: Theme.caption2; font.weight: Font.Medium; color: Theme.textSecondary }
+            Text {
+                id: trackerLabel
+                text: qsTr("距上一根")
+                font.pixelSize: Theme.caption2; font.weight: Font.Medium; color: Theme.textSecondary
+            }
             Item { Layout.fillWidth: true }
             PlainButton {
                 id: recordButton

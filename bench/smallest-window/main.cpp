@@ -1,13 +1,13 @@
 // The smallest Qt Quick window (an ApplicationWindow with a Label and a Button), started the way
 // the app is: what scripts/measure-app compares the app against, in the same run.
 #include <QAtomicInt>
-#include <cstdlib>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTimer>
+#include <cstdlib>
 
 int main(int argc, char* argv[]) {
   QQuickStyle::setStyle("Basic");
@@ -30,10 +30,12 @@ int main(int argc, char* argv[]) {
   auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
   // The same measurement hooks as the app's.
   if (qEnvironmentVariableIsSet("CORVANE_QUIT_AFTER_FIRST_FRAME"))
-    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [] { std::_Exit(0); }, Qt::QueuedConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, &app, [] { std::_Exit(0); }, Qt::QueuedConnection);
   if (const QString frameLog = qEnvironmentVariable("CORVANE_FRAME_LOG"); !frameLog.isEmpty()) {
     auto* frames = new QAtomicInt(0);
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [frames] { frames->ref(); }, Qt::DirectConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window, [frames] { frames->ref(); }, Qt::DirectConnection);
     auto* timer = new QTimer(window);
     QObject::connect(timer, &QTimer::timeout, window, [frames, frameLog, window] {
       QFile out(frameLog);

@@ -8,11 +8,11 @@
 #include <fstream>
 #include <sstream>
 
-#include <csignal>
-#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <csignal>
+#include <ctime>
 
 namespace corvane {
 
@@ -157,7 +157,8 @@ std::string IniPreferences::unusablePath(const std::filesystem::path& file) {
 }
 
 std::filesystem::path IniPreferences::defaultFile() {
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "Corvane" / "Corvane.conf";
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
+    return std::filesystem::path(xdg) / "Corvane" / "Corvane.conf";
   const char* home = std::getenv("HOME");
   return std::filesystem::path(home && *home ? home : ".") / ".config" / "Corvane" / "Corvane.conf";
 }
@@ -214,7 +215,8 @@ void IniPreferences::commit(const std::function<void()>& change) {
   if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
   FileLock lock(file_);
   if (!lock) {
-    lastError_ = "Cannot lock " + file_.string() + ".lock: " + (errno == EEXIST ? "another program keeps it" : std::strerror(errno));
+    lastError_ = "Cannot lock " + file_.string() +
+                 ".lock: " + (errno == EEXIST ? "another program keeps it" : std::strerror(errno));
     return;
   }
   raw_.clear();

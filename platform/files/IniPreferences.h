@@ -46,7 +46,7 @@ class IniPreferences final : public Preferences {
 
   std::filesystem::path file_;
   std::map<std::string, std::string> raw_;  // as written in the file, typed on reading
-  std::string otherSections_;  // kept as they were: this class owns [General] only
+  std::string otherSections_;               // kept as they were: this class owns [General] only
   bool unreadable_ = false;
   std::string lastError_;
 };

@@ -123,9 +123,7 @@ void SqliteHistory::close() {
   db_ = nullptr;
 }
 
-int SqliteHistory::exec(const char* sql) {
-  return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
-}
+int SqliteHistory::exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
 
 SqliteHistory::Opened SqliteHistory::open() {
   // Shared: several may open at once, none while a damaged file is being moved aside. Without
@@ -150,8 +148,8 @@ SqliteHistory::Opened SqliteHistory::openLocked() {
   }
   if (!fs::exists(file, ec))
     if (const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
-  if (const int code = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                       nullptr);
+  if (const int code = sqlite3_open_v2(path_.c_str(), &db_,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
       code != SQLITE_OK) {
     openError_ = sqlite3_errstr(code);
     close();
@@ -165,10 +163,11 @@ SqliteHistory::Opened SqliteHistory::openLocked() {
   int code = exec("PRAGMA journal_mode=WAL");
   const Opened migrated = code == SQLITE_OK ? migrate(code) : Opened::failed;
   if (migrated == Opened::usable)
-    code = sqlite3_prepare_v2(db_,
-                              "INSERT INTO samples(time, device, chargerBattery, holderBattery, chargerVoltage, puffCount,"
-                              " daysUsed) VALUES(?,?,?,?,?,?,?)",
-                              -1, &insert_, nullptr);
+    code =
+        sqlite3_prepare_v2(db_,
+                           "INSERT INTO samples(time, device, chargerBattery, holderBattery, chargerVoltage, puffCount,"
+                           " daysUsed) VALUES(?,?,?,?,?,?,?)",
+                           -1, &insert_, nullptr);
   if (migrated == Opened::usable && code == SQLITE_OK) return Opened::usable;
   if (code != SQLITE_OK) openError_ = sqlite3_errstr(code);
   close();
@@ -234,7 +233,8 @@ bool SqliteHistory::startAfresh(const std::string& why) {
     if (std::filesystem::exists(path_ + suffix, ec)) std::filesystem::rename(path_ + suffix, aside + suffix, ec);
   std::filesystem::rename(path_, aside, ec);
   if (ec) {
-    say("history: " + path_ + " " + why + " and could not be moved aside (" + ec.message() + "); the history is not kept");
+    say("history: " + path_ + " " + why + " and could not be moved aside (" + ec.message() +
+        "); the history is not kept");
     return false;
   }
   movedAside_ = true;
@@ -300,7 +300,8 @@ bool SqliteHistory::read(const std::string& sql, const std::function<void(sqlite
   return false;
 }
 
-std::vector<HistorySample> SqliteHistory::query(const std::string& sql, const std::function<void(sqlite3_stmt*)>& bind) {
+std::vector<HistorySample> SqliteHistory::query(const std::string& sql,
+                                                const std::function<void(sqlite3_stmt*)>& bind) {
   std::vector<HistorySample> out;
   read(sql, bind, [&](sqlite3_stmt* s) {
     HistorySample h;
@@ -316,7 +317,8 @@ std::vector<HistorySample> SqliteHistory::query(const std::string& sql, const st
   return out;
 }
 
-std::vector<HistorySample> SqliteHistory::samples(std::optional<double> since, const std::optional<std::string>& device) {
+std::vector<HistorySample> SqliteHistory::samples(std::optional<double> since,
+                                                  const std::optional<std::string>& device) {
   std::string sql =
       "SELECT time, device, chargerBattery, holderBattery, chargerVoltage, puffCount, daysUsed FROM samples"
       " WHERE time >= ?1";
@@ -340,18 +342,19 @@ std::vector<HistorySample> SqliteHistory::counters(double since) {
   std::vector<HistorySample> out;
   std::string device;  // most rows are one device's: its text is read once
   // In the index's own order, so nothing is sorted.
-  read("SELECT time, device, puffCount FROM samples WHERE time >= ?1 ORDER BY time, device, puffCount, rowid",
-       [&](sqlite3_stmt* s) { sqlite3_bind_double(s, 1, since); },
-       [&](sqlite3_stmt* s) {
-         HistorySample h;
-         h.time = sqlite3_column_double(s, 0);
-         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-         const auto length = std::size_t(sqlite3_column_bytes(s, 1));
-         if (text && device.compare(0, std::string::npos, text, length) != 0) device.assign(text, length);
-         h.device = device;
-         h.puffCount = column<long long>(s, 2);
-         out.push_back(std::move(h));
-       });
+  read(
+      "SELECT time, device, puffCount FROM samples WHERE time >= ?1 ORDER BY time, device, puffCount, rowid",
+      [&](sqlite3_stmt* s) { sqlite3_bind_double(s, 1, since); },
+      [&](sqlite3_stmt* s) {
+        HistorySample h;
+        h.time = sqlite3_column_double(s, 0);
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+        const auto length = std::size_t(sqlite3_column_bytes(s, 1));
+        if (text && device.compare(0, std::string::npos, text, length) != 0) device.assign(text, length);
+        h.device = device;
+        h.puffCount = column<long long>(s, 2);
+        out.push_back(std::move(h));
+      });
   return out;
 }
 

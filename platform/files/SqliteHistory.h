@@ -4,8 +4,8 @@
 // schema's version in the file, with migrations. A database that cannot be read is moved aside
 // (said once through `report`) and a new one started: the history never stops the link.
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "History.h"

@@ -31,12 +31,15 @@ bool SqliteHistory::createAtVersion(const std::string& path, int version) {
   bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK;
   int current = 0;
   sqlite3_stmt* s = nullptr;
-  if (ok && sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+  if (ok && sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &s, nullptr) == SQLITE_OK &&
+      sqlite3_step(s) == SQLITE_ROW)
     current = sqlite3_column_int(s, 0);
   sqlite3_finalize(s);
   for (int step = current; ok && step < version && step < kSchemaVersion; ++step)
     ok = sqlite3_exec(db, kSchemaSteps[step], nullptr, nullptr, nullptr) == SQLITE_OK;
-  if (ok) ok = sqlite3_exec(db, ("PRAGMA user_version=" + std::to_string(version)).c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (ok)
+    ok = sqlite3_exec(db, ("PRAGMA user_version=" + std::to_string(version)).c_str(), nullptr, nullptr, nullptr) ==
+         SQLITE_OK;
   sqlite3_close(db);
   return ok;
 }

@@ -29,7 +29,8 @@ Q_DECLARE_METATYPE(corvane::ManagedObjects)
 
 namespace corvane {
 
-BatteryProvider::BatteryProvider(QDBusConnection bus, QObject* parent) : QDBusVirtualObject(parent), bus_(std::move(bus)) {
+BatteryProvider::BatteryProvider(QDBusConnection bus, QObject* parent)
+    : QDBusVirtualObject(parent), bus_(std::move(bus)) {
   qDBusRegisterMetaType<InterfaceMap>();
   qDBusRegisterMetaType<ManagedObjects>();
   if (bus_.isConnected()) bus_.registerVirtualObject(QString::fromLatin1(kRootPath), this, QDBusConnection::SubPath);
@@ -98,8 +99,10 @@ void BatteryProvider::provide(const QString& devicePath, const QString& adapterP
   devicePath_ = devicePath;
   adapterPath_ = adapterPath;
   object_ = QString::fromLatin1(kRootPath) + devicePath.mid(devicePath.lastIndexOf(QLatin1Char('/')));
-  QDBusMessage added = QDBusMessage::createSignal(QString::fromLatin1(kRootPath), kObjectManager, QStringLiteral("InterfacesAdded"));
-  added << QVariant::fromValue(QDBusObjectPath(object_)) << QVariant::fromValue(InterfaceMap{{kProviderInterface, properties()}});
+  QDBusMessage added =
+      QDBusMessage::createSignal(QString::fromLatin1(kRootPath), kObjectManager, QStringLiteral("InterfacesAdded"));
+  added << QVariant::fromValue(QDBusObjectPath(object_))
+        << QVariant::fromValue(InterfaceMap{{kProviderInterface, properties()}});
   bus_.send(added);
   auto call = QDBusMessage::createMethodCall(QStringLiteral("org.bluez"), adapterPath_, kManagerInterface,
                                              QStringLiteral("RegisterBatteryProvider"));
@@ -109,7 +112,8 @@ void BatteryProvider::provide(const QString& devicePath, const QString& adapterP
 
 void BatteryProvider::withdraw() {
   if (object_.isEmpty()) return;
-  QDBusMessage removed = QDBusMessage::createSignal(QString::fromLatin1(kRootPath), kObjectManager, QStringLiteral("InterfacesRemoved"));
+  QDBusMessage removed =
+      QDBusMessage::createSignal(QString::fromLatin1(kRootPath), kObjectManager, QStringLiteral("InterfacesRemoved"));
   removed << QVariant::fromValue(QDBusObjectPath(object_)) << QStringList{kProviderInterface};
   bus_.send(removed);
   auto call = QDBusMessage::createMethodCall(QStringLiteral("org.bluez"), adapterPath_, kManagerInterface,
@@ -137,7 +141,8 @@ QString BatteryProvider::introspect(const QString& path) const {
   if (!object_.isEmpty() && path == object_)
     return QStringLiteral(
         "<interface name=\"org.bluez.BatteryProvider1\"><property name=\"Device\" type=\"o\" access=\"read\"/>"
-        "<property name=\"Percentage\" type=\"y\" access=\"read\"/><property name=\"Source\" type=\"s\" access=\"read\"/>"
+        "<property name=\"Percentage\" type=\"y\" access=\"read\"/><property name=\"Source\" type=\"s\" "
+        "access=\"read\"/>"
         "</interface>");
   return {};
 }
@@ -156,12 +161,14 @@ bool BatteryProvider::handleMessage(const QDBusMessage& message, const QDBusConn
       return connection.send(message.createReply(properties()));
     if (message.member() == QLatin1String("Get") && args.value(0).toString() == kProviderInterface &&
         properties().contains(args.value(1).toString()))
-      return connection.send(message.createReply(QVariant::fromValue(QDBusVariant(properties().value(args.value(1).toString())))));
+      return connection.send(
+          message.createReply(QVariant::fromValue(QDBusVariant(properties().value(args.value(1).toString())))));
   }
   if (message.interface() == QLatin1String("org.freedesktop.DBus.Introspectable") &&
       message.member() == QLatin1String("Introspect")) {
-    QString xml = QStringLiteral("<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\" "
-                                 "\"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n<node>") +
+    QString xml = QStringLiteral(
+                      "<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\" "
+                      "\"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n<node>") +
                   introspect(path);
     if (path == QLatin1String(kRootPath) && !object_.isEmpty())
       xml += QStringLiteral("<node name=\"%1\"/>").arg(object_.mid(object_.lastIndexOf(QLatin1Char('/')) + 1));

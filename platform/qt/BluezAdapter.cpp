@@ -13,8 +13,9 @@ const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 }  // namespace
 
 BluezObjects bluezObjects() {
-  auto call = QDBusMessage::createMethodCall(kBluez, QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.ObjectManager"),
-                                             QStringLiteral("GetManagedObjects"));
+  auto call =
+      QDBusMessage::createMethodCall(kBluez, QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.ObjectManager"),
+                                     QStringLiteral("GetManagedObjects"));
   const QDBusMessage reply = QDBusConnection::systemBus().call(call, QDBus::Block, 2000);
   if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
   const auto objects = qvariant_cast<QDBusArgument>(reply.arguments().first());

@@ -7,9 +7,9 @@
 #include <QBluetoothLocalDevice>
 #include <QDBusMessage>
 #include <QMap>
-#include <QVariantMap>
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 
 namespace corvane {
 

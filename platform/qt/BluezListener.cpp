@@ -17,7 +17,9 @@ const QString kObjectManager = QStringLiteral("org.freedesktop.DBus.ObjectManage
 
 // A connection of its own: BlueZ keeps one discovery session per client, and Qt's discovery
 // agent (the link's own scans) has the shared connection.
-QDBusConnection bus() { return QDBusConnection::connectToBus(QDBusConnection::SystemBus, QStringLiteral("corvane-listener")); }
+QDBusConnection bus() {
+  return QDBusConnection::connectToBus(QDBusConnection::SystemBus, QStringLiteral("corvane-listener"));
+}
 
 QDBusPendingCall callAdapter(const QString& adapterPath, const QString& method, const QVariantList& arguments = {}) {
   auto call = QDBusMessage::createMethodCall(kBluez, adapterPath, kAdapter, method);
@@ -37,7 +39,8 @@ BluezListener::BluezListener(QObject* parent) : QObject(parent) {
 BluezListener::~BluezListener() { stop(); }
 
 QString BluezListener::devicePath(quint64 address) const {
-  return adapterPath_ + QStringLiteral("/dev_") + QBluetoothAddress(address).toString().replace(QLatin1Char(':'), QLatin1Char('_'));
+  return adapterPath_ + QStringLiteral("/dev_") +
+         QBluetoothAddress(address).toString().replace(QLatin1Char(':'), QLatin1Char('_'));
 }
 
 void BluezListener::listen(const QString& adapterPath, const std::set<quint64>& devices) {

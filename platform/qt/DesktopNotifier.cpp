@@ -12,8 +12,8 @@ void DesktopNotifier::notify(const QString& kind, const QString& summary, const 
   QDBusMessage call = QDBusMessage::createMethodCall(
       QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
       QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
-  call << QStringLiteral("Corvane") << shown_.value(kind, 0u) << QStringLiteral("org.corvane.corvane") << summary << body
-       << QStringList() << QVariantMap{{QStringLiteral("desktop-entry"), QStringLiteral("org.corvane.corvane")}}
+  call << QStringLiteral("Corvane") << shown_.value(kind, 0u) << QStringLiteral("org.corvane.corvane") << summary
+       << body << QStringList() << QVariantMap{{QStringLiteral("desktop-entry"), QStringLiteral("org.corvane.corvane")}}
        << int(-1);
   auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, kind](QDBusPendingCallWatcher* w) {

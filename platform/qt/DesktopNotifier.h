@@ -1,8 +1,8 @@
 #pragma once
 // Desktop notifications through org.freedesktop.Notifications on the session bus. Sending never
 // waits: without a notification server the message is simply not shown.
-#include <QObject>
 #include <QHash>
+#include <QObject>
 #include <QString>
 
 namespace corvane {

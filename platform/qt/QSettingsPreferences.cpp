@@ -28,21 +28,30 @@ std::optional<PrefValue> QSettingsPreferences::value(const std::string& key) con
   const QVariant v = settings_->value(QString::fromStdString(key));
   if (!v.isValid()) return std::nullopt;
   switch (v.typeId()) {
-    case QMetaType::Bool: return PrefValue{v.toBool()};
+    case QMetaType::Bool:
+      return PrefValue{v.toBool()};
     case QMetaType::Int:
-    case QMetaType::LongLong: return PrefValue{std::int64_t(v.toLongLong())};
-    case QMetaType::Double: return PrefValue{v.toDouble()};
-    case QMetaType::QString: return parsePreferenceText(v.toString().toStdString());
-    default: return PrefValue{v.toString().toStdString()};  // lists and the like: text, never a match
+    case QMetaType::LongLong:
+      return PrefValue{std::int64_t(v.toLongLong())};
+    case QMetaType::Double:
+      return PrefValue{v.toDouble()};
+    case QMetaType::QString:
+      return parsePreferenceText(v.toString().toStdString());
+    default:
+      return PrefValue{v.toString().toStdString()};  // lists and the like: text, never a match
   }
 }
 
 void QSettingsPreferences::setValue(const std::string& key, const PrefValue& value) {
   QVariant v;
-  if (auto b = std::get_if<bool>(&value)) v = *b;
-  else if (auto i = std::get_if<std::int64_t>(&value)) v = qlonglong(*i);
-  else if (auto d = std::get_if<double>(&value)) v = *d;
-  else v = QString::fromStdString(std::get<std::string>(value));
+  if (auto b = std::get_if<bool>(&value))
+    v = *b;
+  else if (auto i = std::get_if<std::int64_t>(&value))
+    v = qlonglong(*i);
+  else if (auto d = std::get_if<double>(&value))
+    v = *d;
+  else
+    v = QString::fromStdString(std::get<std::string>(value));
   if (!problem_.isEmpty()) return;
   settings_->setValue(QString::fromStdString(key), v);
   settings_->sync();

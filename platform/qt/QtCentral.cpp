@@ -60,17 +60,19 @@ QtCentral::QtCentral(CentralDelegate& delegate, QObject* parent) : QObject(paren
   setUpAdapter();
   watchAdapters();
 #if defined(Q_OS_LINUX)
-  QObject::connect(&listener_, &BluezListener::heard, this, [this](const QBluetoothAddress& address, const QString& name) {
-    auto it = known_.find(identifierForAddress(address));
-    if (it == known_.end() || !sought_.count(it->first)) return;
-    QBluetoothDeviceInfo info(address, name, 0);
-    info.setCoreConfigurations(QBluetoothDeviceInfo::LowEnergyCoreConfiguration);
-    it->second->updateInfo(info);  // a name only replaces none
-    it->second->heard();
-  });
+  QObject::connect(&listener_, &BluezListener::heard, this,
+                   [this](const QBluetoothAddress& address, const QString& name) {
+                     auto it = known_.find(identifierForAddress(address));
+                     if (it == known_.end() || !sought_.count(it->first)) return;
+                     QBluetoothDeviceInfo info(address, name, 0);
+                     info.setCoreConfigurations(QBluetoothDeviceInfo::LowEnergyCoreConfiguration);
+                     it->second->updateInfo(info);  // a name only replaces none
+                     it->second->heard();
+                   });
 #endif
   // Like every stack, the first radio state is reported after construction.
-  QMetaObject::invokeMethod(this, [this] { radioChanged(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { radioChanged(); }, Qt::QueuedConnection);
 }
 
 void QtCentral::setUpAdapter() {
@@ -100,10 +102,10 @@ void QtCentral::setUpAdapter() {
   QObject::connect(agent_, &QBluetoothDeviceDiscoveryAgent::deviceUpdated, this,
                    [this](const QBluetoothDeviceInfo& info, QBluetoothDeviceInfo::Fields) { sighted(info); });
   // Discovery ends by itself when the adapter changes under it: start it again if wanted.
-  QObject::connect(agent_, &QBluetoothDeviceDiscoveryAgent::finished, this, [this] { updateDiscovery(); }, Qt::QueuedConnection);
-  QObject::connect(agent_, &QBluetoothDeviceDiscoveryAgent::errorOccurred, this, [this] {
-    QTimer::singleShot(1000, this, [this] { updateDiscovery(); });
-  });
+  QObject::connect(
+      agent_, &QBluetoothDeviceDiscoveryAgent::finished, this, [this] { updateDiscovery(); }, Qt::QueuedConnection);
+  QObject::connect(agent_, &QBluetoothDeviceDiscoveryAgent::errorOccurred, this,
+                   [this] { QTimer::singleShot(1000, this, [this] { updateDiscovery(); }); });
 }
 
 // The radio state as the link sees it changes: an adapter that went off or away ends every
@@ -126,7 +128,8 @@ void QtCentral::watchAdapters() {
   // BlueZ adds and removes adapters through its object manager, and a restarted bluetoothd
   // first loses and then takes the bus name again: either way, start from the adapter there is.
   auto bus = QDBusConnection::systemBus();
-  auto* watcher = new QDBusServiceWatcher(QStringLiteral("org.bluez"), bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+  auto* watcher =
+      new QDBusServiceWatcher(QStringLiteral("org.bluez"), bus, QDBusServiceWatcher::WatchForOwnerChange, this);
   QObject::connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] { adapterReplaced(); });
   for (const char* member : {"InterfacesAdded", "InterfacesRemoved"})
     bus.connect(QStringLiteral("org.bluez"), QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.ObjectManager"),
@@ -229,8 +232,9 @@ void QtCentral::updateDiscovery() {
 }
 
 std::shared_ptr<QtPeripheral> QtCentral::peripheralFor(const QBluetoothDeviceInfo& info) {
-  const Uuid id = info.deviceUuid().isNull() ? identifierForAddress(info.address())
-                                             : *Uuid::parse(info.deviceUuid().toString(QUuid::WithoutBraces).toStdString());
+  const Uuid id = info.deviceUuid().isNull()
+                      ? identifierForAddress(info.address())
+                      : *Uuid::parse(info.deviceUuid().toString(QUuid::WithoutBraces).toStdString());
   auto it = known_.find(id);
   if (it != known_.end()) {
     it->second->updateInfo(info);
@@ -252,9 +256,12 @@ void QtCentral::sighted(const QBluetoothDeviceInfo& info) {
   if (!info.name().isEmpty()) localName = info.name().toStdString();
   // From the event loop: Qt reports what it already knows from inside start(), before the link
   // has even logged that it scans.
-  QMetaObject::invokeMethod(this, [this, p, localName, rssi = info.rssi()] {
-    if (scanning_) delegate_.didDiscoverPeripheral(p, localName, rssi);
-  }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this,
+      [this, p, localName, rssi = info.rssi()] {
+        if (scanning_) delegate_.didDiscoverPeripheral(p, localName, rssi);
+      },
+      Qt::QueuedConnection);
 }
 
 void QtCentral::connect(const PeripheralRef& peripheral) {

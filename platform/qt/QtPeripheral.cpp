@@ -10,7 +10,9 @@ namespace {
 BleUuid fromQt(const QBluetoothUuid& u) {
   return *BleUuid::parse(u.toString(QUuid::WithoutBraces).toUpper().toStdString());
 }
-QBluetoothUuid toQt(const BleUuid& u) { return QBluetoothUuid(QUuid::fromString(QString::fromStdString(u.uuid.text()))); }
+QBluetoothUuid toQt(const BleUuid& u) {
+  return QBluetoothUuid(QUuid::fromString(QString::fromStdString(u.uuid.text())));
+}
 Bytes bytes(const QByteArray& a) { return Bytes(a.begin(), a.end()); }
 QByteArray qbytes(const Bytes& b) { return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size())); }
 Error describe(const QString& what) { return Error::platform(what.toStdString()); }
@@ -31,7 +33,9 @@ QtPeripheral::~QtPeripheral() {
 }
 
 void QtPeripheral::deliverValue(const Characteristic& ch, const QByteArray& value) {
-  later([this, ch, v = bytes(value)](const PeripheralRef& self) { delegate().didUpdateValue(self, ch, v, std::nullopt); });
+  later([this, ch, v = bytes(value)](const PeripheralRef& self) {
+    delegate().didUpdateValue(self, ch, v, std::nullopt);
+  });
 }
 
 // Every callback reaches the link from the event loop, never from inside one of its own calls
@@ -39,9 +43,12 @@ void QtPeripheral::deliverValue(const Characteristic& ch, const QByteArray& valu
 void QtPeripheral::later(std::function<void(const PeripheralRef&)> fn) {
   // Holds no reference: a callback for a peripheral nobody keeps any more is dropped, and so is
   // one queued before the link it belonged to was dropped.
-  QMetaObject::invokeMethod(this, [weak = weak_from_this(), epoch = epoch_, fn = std::move(fn)] {
-    if (auto self = weak.lock(); self && self->epoch_ == epoch) fn(self);
-  }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this,
+      [weak = weak_from_this(), epoch = epoch_, fn = std::move(fn)] {
+        if (auto self = weak.lock(); self && self->epoch_ == epoch) fn(self);
+      },
+      Qt::QueuedConnection);
 }
 
 std::optional<std::string> QtPeripheral::name() const {
@@ -60,8 +67,10 @@ void QtPeripheral::startConnecting() {
   link_ = Link::pending;
   central_.lookFor(id_);
   // After a refusal the device gets its pause before it is asked again; otherwise at once.
-  if (refused_) retry_.start(retryPauseMs(failures_ - 1));
-  else attempt();
+  if (refused_)
+    retry_.start(retryPauseMs(failures_ - 1));
+  else
+    attempt();
 }
 
 void QtPeripheral::attempt() {
@@ -84,7 +93,8 @@ void QtPeripheral::attempt() {
       // A discovery that failed is said, not left waiting for ever.
       discovered_ = true;
       later([this, e](const PeripheralRef& self) {
-        delegate().didDiscoverServices(self, describe(QStringLiteral("Service discovery failed (error %1).").arg(int(e))));
+        delegate().didDiscoverServices(self,
+                                       describe(QStringLiteral("Service discovery failed (error %1).").arg(int(e))));
       });
       return;
     }
@@ -95,7 +105,8 @@ void QtPeripheral::attempt() {
   });
   QObject::connect(controller_, &QLowEnergyController::disconnected, this, [this] {
     if (link_ == Link::pending) {
-      if (!retry_.isActive()) attemptFailed(QStringLiteral("The device refused the connection."));  // else already handled
+      if (!retry_.isActive())
+        attemptFailed(QStringLiteral("The device refused the connection."));  // else already handled
       return;
     }
     if (link_ != Link::connected) return;
@@ -178,8 +189,10 @@ void QtPeripheral::cancel() {
   if (controller_) {
     controller_->disconnect(this);
     // A link another program made stays up for it: this process only lets go of it.
-    if (ours_ || was == Link::pending) controller_->disconnectFromDevice();
-    else letGo();
+    if (ours_ || was == Link::pending)
+      controller_->disconnectFromDevice();
+    else
+      letGo();
   }
   if (was != Link::none) later([this](const PeripheralRef& self) { delegate().didDisconnect(self, std::nullopt); });
 }
@@ -252,13 +265,16 @@ void QtPeripheral::watchService(QLowEnergyService* s, const BleUuid& id) {
     if (st != QLowEnergyService::RemoteServiceDiscovered) return;
     Service service{id, {}};
     for (const auto& c : s->characteristics()) service.characteristics.push_back(toCharacteristic(c, id));
-    later([this, service](const PeripheralRef& self) { delegate().didDiscoverCharacteristics(self, service, std::nullopt); });
+    later([this, service](const PeripheralRef& self) {
+      delegate().didDiscoverCharacteristics(self, service, std::nullopt);
+    });
   });
   QObject::connect(s, &QLowEnergyService::characteristicChanged, this,
                    [this, id](const QLowEnergyCharacteristic& c, const QByteArray& value) {
                      const Characteristic ch = toCharacteristic(c, id);
                      // A change while reads wait is the answer to the oldest of them.
-                     if (auto it = reads_.find(ch.uuid.text()); it != reads_.end() && it->second.answeredByChange < it->second.pending)
+                     if (auto it = reads_.find(ch.uuid.text());
+                         it != reads_.end() && it->second.answeredByChange < it->second.pending)
                        ++it->second.answeredByChange;
                      deliverValue(ch, value);
                    });
@@ -281,7 +297,8 @@ void QtPeripheral::watchService(QLowEnergyService* s, const BleUuid& id) {
                    });
   QObject::connect(s, &QLowEnergyService::descriptorWritten, this,
                    [this, id, s](const QLowEnergyDescriptor& d, const QByteArray&) {
-                     if (d.uuid() != QBluetoothUuid(QBluetoothUuid::DescriptorType::ClientCharacteristicConfiguration)) return;
+                     if (d.uuid() != QBluetoothUuid(QBluetoothUuid::DescriptorType::ClientCharacteristicConfiguration))
+                       return;
                      for (const auto& c : s->characteristics())
                        if (c.clientCharacteristicConfiguration() == d)
                          later([this, ch = toCharacteristic(c, id)](const PeripheralRef& self) {
@@ -292,7 +309,9 @@ void QtPeripheral::watchService(QLowEnergyService* s, const BleUuid& id) {
     // Qt names the failed operation, not the characteristic: report it on the one still waiting.
     switch (e) {
       case QLowEnergyService::CharacteristicWriteError:
-        later([this](const PeripheralRef& self) { delegate().didWriteValue(self, {}, describe(QStringLiteral("Writing failed."))); });
+        later([this](const PeripheralRef& self) {
+          delegate().didWriteValue(self, {}, describe(QStringLiteral("Writing failed.")));
+        });
         break;
       case QLowEnergyService::CharacteristicReadError:
         for (const auto& c : s->characteristics())
@@ -305,10 +324,12 @@ void QtPeripheral::watchService(QLowEnergyService* s, const BleUuid& id) {
         for (const auto& c : s->characteristics())
           if (c.properties() & (QLowEnergyCharacteristic::Notify | QLowEnergyCharacteristic::Indicate))
             later([this, ch = toCharacteristic(c, id)](const PeripheralRef& self) {
-              delegate().didUpdateNotificationState(self, ch, describe(QStringLiteral("Notifications could not be enabled.")));
+              delegate().didUpdateNotificationState(self, ch,
+                                                    describe(QStringLiteral("Notifications could not be enabled.")));
             });
         break;
-      default: break;
+      default:
+        break;
     }
   });
 }
@@ -364,9 +385,9 @@ void QtPeripheral::writeValue(const Bytes& value, const Characteristic& c, Write
     });
     return;
   }
-  s->writeCharacteristic(q, qbytes(value),
-                         type == WriteType::withResponse ? QLowEnergyService::WriteWithResponse
-                                                         : QLowEnergyService::WriteWithoutResponse);
+  s->writeCharacteristic(
+      q, qbytes(value),
+      type == WriteType::withResponse ? QLowEnergyService::WriteWithResponse : QLowEnergyService::WriteWithoutResponse);
 }
 
 }  // namespace corvane

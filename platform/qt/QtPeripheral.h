@@ -1,10 +1,10 @@
 #pragma once
 // One remote device behind a QLowEnergyController, as the link's Peripheral.
 #include <QBluetoothDeviceInfo>
+#include <QElapsedTimer>
 #include <QLowEnergyController>
 #include <QLowEnergyService>
 #include <QObject>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <functional>
 #include <map>
@@ -69,10 +69,10 @@ class QtPeripheral final : public QObject, public Peripheral, public std::enable
   bool ours_ = true;
   bool discovered_ = false;  // the service discovery of this connection has ended
   QTimer retry_;
-  int failures_ = 0;          // attempts failed in a row, for the pause before the next
-  bool refused_ = false;      // the last attempt was refused by a device that is there
+  int failures_ = 0;      // attempts failed in a row, for the pause before the next
+  bool refused_ = false;  // the last attempt was refused by a device that is there
   QElapsedTimer attemptClock_;
-  quint64 epoch_ = 0;         // bumped when the link is dropped: queued callbacks of before are void
+  quint64 epoch_ = 0;  // bumped when the link is dropped: queued callbacks of before are void
   std::vector<BleUuid> wanted_;
   std::map<std::string, QLowEnergyService*> services_;  // by UUID text, in discovery order below
   std::vector<BleUuid> serviceOrder_;
@@ -80,8 +80,8 @@ class QtPeripheral final : public QObject, public Peripheral, public std::enable
   // characteristic as a change before the read's own answer: that change is the answer, and
   // the read's answer that follows is not delivered again.
   struct Reads {
-    int pending = 0;          // asked, not yet answered by the read callback
-    int answeredByChange = 0; // of those, already delivered through a change
+    int pending = 0;           // asked, not yet answered by the read callback
+    int answeredByChange = 0;  // of those, already delivered through a change
   };
   std::map<std::string, Reads> reads_;
 };

@@ -24,7 +24,8 @@ std::vector<Service> deviceProfile(const SimOptions& o) {
   std::vector<Service> out;
   if (o.hasCoreService) {
     const auto core = gatt::coreService();
-    const std::uint8_t cmd = std::uint8_t(props::notify | (o.commandWithResponse ? props::write : props::writeWithoutResponse));
+    const std::uint8_t cmd =
+        std::uint8_t(props::notify | (o.commandWithResponse ? props::write : props::writeWithoutResponse));
     const std::uint8_t bat = std::uint8_t(props::read | (o.batteryNotifies ? props::notify : 0));
     out.push_back({core, {{gatt::commandCharacteristic(), cmd, core}, {gatt::batteryCharacteristic(), bat, core}}});
   }
@@ -51,9 +52,14 @@ class SimCentral::SimPeripheral final : public Peripheral, public std::enable_sh
  public:
   enum class Link { none, pending, connected };
 
-  SimPeripheral(SimCentral& central, Uuid id, std::optional<std::string> name, int rssi, std::unique_ptr<SimDevice> device,
-                std::unique_ptr<ReplayDevice> replay = nullptr)
-      : rssi_(rssi), central_(central), id_(id), name_(std::move(name)), device_(std::move(device)), replay_(std::move(replay)) {}
+  SimPeripheral(SimCentral& central, Uuid id, std::optional<std::string> name, int rssi,
+                std::unique_ptr<SimDevice> device, std::unique_ptr<ReplayDevice> replay = nullptr)
+      : rssi_(rssi),
+        central_(central),
+        id_(id),
+        name_(std::move(name)),
+        device_(std::move(device)),
+        replay_(std::move(replay)) {}
 
   Uuid identifier() const override { return id_; }
   std::optional<std::string> name() const override { return name_; }
@@ -145,7 +151,9 @@ class SimCentral::SimPeripheral final : public Peripheral, public std::enable_sh
  private:
   std::shared_ptr<SimPeripheral> self() { return shared_from_this(); }
   CentralDelegate& delegate() { return delegate_ ? *delegate_ : central_.delegate_; }
-  void later(int events, std::function<void()> fn) { central_.deliver(events * central_.options_.latency, std::move(fn)); }
+  void later(int events, std::function<void()> fn) {
+    central_.deliver(events * central_.options_.latency, std::move(fn));
+  }
 
   std::vector<Service> profile() const {
     if (!device_)  // a neighbour: a battery service and nothing else
@@ -170,9 +178,10 @@ class SimCentral::SimPeripheral final : public Peripheral, public std::enable_sh
 
 SimCentral::SimCentral(Scheduler& scheduler, CentralDelegate& delegate, SimOptions options, CentralState radio)
     : delegate_(delegate), options_(std::move(options)), radio_(radio), exec_(scheduler) {
-  peripherals_.push_back(std::make_shared<SimPeripheral>(
-      *this, simulatedIdentifier(options_.name), options_.name, -58, std::make_unique<SimDevice>(options_.name, options_.seed),
-      options_.replay ? std::make_unique<ReplayDevice>(*options_.replay) : nullptr));
+  peripherals_.push_back(
+      std::make_shared<SimPeripheral>(*this, simulatedIdentifier(options_.name), options_.name, -58,
+                                      std::make_unique<SimDevice>(options_.name, options_.seed),
+                                      options_.replay ? std::make_unique<ReplayDevice>(*options_.replay) : nullptr));
   for (const auto& other : options_.alsoNearby)
     peripherals_.push_back(std::make_shared<SimPeripheral>(*this, simulatedIdentifier(other), other, -71,
                                                            std::make_unique<SimDevice>(other, options_.seed)));
@@ -266,8 +275,7 @@ void SimCentral::linkLost(const std::shared_ptr<SimPeripheral>& p, std::optional
   if (p->link == SimPeripheral::Link::none) return;
   const bool wasConnected = p->link == SimPeripheral::Link::connected;
   p->resetLink();
-  if (wasConnected)
-    exec_.post([this, p, error = std::move(error)] { delegate_.didDisconnect(p, error); });
+  if (wasConnected) exec_.post([this, p, error = std::move(error)] { delegate_.didDisconnect(p, error); });
 }
 
 void SimCentral::dropLink() {

@@ -17,12 +17,12 @@ namespace corvane::sim {
 struct SimOptions {
   std::string name = "IQOS ILUMA i PRIME";
   std::uint64_t seed = 0;
-  Duration latency = std::chrono::milliseconds(30);  // one connection event
-  bool commandWithResponse = true;   // the command characteristic offers write with response (0x08)
-  bool batteryNotifies = true;       // the battery characteristic offers notify (0x10)
-  bool hasCoreService = true;        // the vendor service is there at all
+  Duration latency = std::chrono::milliseconds(30);     // one connection event
+  bool commandWithResponse = true;                      // the command characteristic offers write with response (0x08)
+  bool batteryNotifies = true;                          // the battery characteristic offers notify (0x10)
+  bool hasCoreService = true;                           // the vendor service is there at all
   Duration batteryInterval = std::chrono::seconds(30);  // unasked battery values while notifying
-  std::vector<std::string> alsoNearby;  // more simulated devices of the family, by name
+  std::vector<std::string> alsoNearby;                  // more simulated devices of the family, by name
   // When set, the device answers as this capture shows (its GATT table too, when the capture
   // has one) instead of as the simulated device would.
   std::shared_ptr<const capture::Recording> replay;
@@ -30,11 +30,11 @@ struct SimOptions {
 
 // Faults that tests and `--simulate` runs can switch on at any moment.
 struct SimFaults {
-  int failConnections = 0;    // the next n connection attempts fail
-  bool outOfRange = false;    // connections stay pending until the device is back in range
-  bool silent = false;        // frames are accepted, nothing is answered
-  Duration answerDelay{0};    // answers come this much later than usual
-  Duration ackDelay{0};       // acknowledgements of writes come this much later than usual
+  int failConnections = 0;  // the next n connection attempts fail
+  bool outOfRange = false;  // connections stay pending until the device is back in range
+  bool silent = false;      // frames are accepted, nothing is answered
+  Duration answerDelay{0};  // answers come this much later than usual
+  Duration ackDelay{0};     // acknowledgements of writes come this much later than usual
   AnswerDamage damage = AnswerDamage::none;
   bool refuseWrites = false;  // writes with response are acknowledged with an error
   bool refuseNotify = false;  // enabling notifications fails
@@ -58,7 +58,7 @@ class SimCentral final : public Central {
   void setRadio(CentralState state);
   void dropLink();  // the device goes out of range mid-connection
   void setInRange(bool inRange);
-  void pushBattery();  // the device sends its battery value now
+  void pushBattery();   // the device sends its battery value now
   SimDevice& device();  // the first simulated device (the one `name` names)
   Uuid deviceId() const;
   bool connected() const;

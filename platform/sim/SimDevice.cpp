@@ -65,8 +65,12 @@ bool SimDevice::hasIHolderFeatures() const { return isIHolderOrUnknown(model_); 
 bool SimDevice::hasIGenerationFeatures() const { return isIGeneration(model_) || model_ == DeviceModel::unknown; }
 
 Bytes SimDevice::batteryFrame() const {
-  Bytes b{0x00, 0x00, std::uint8_t(state.chargerLevel), std::uint8_t(state.charging ? 0x01 : 0x00),
-          std::uint8_t(state.chargerMillivolts & 0xFF), std::uint8_t(state.chargerMillivolts >> 8)};
+  Bytes b{0x00,
+          0x00,
+          std::uint8_t(state.chargerLevel),
+          std::uint8_t(state.charging ? 0x01 : 0x00),
+          std::uint8_t(state.chargerMillivolts & 0xFF),
+          std::uint8_t(state.chargerMillivolts >> 8)};
   if (hasHolderFeatures()) b.push_back(std::uint8_t(state.holderLevel));
   return b;
 }
@@ -114,7 +118,8 @@ std::vector<Bytes> SimDevice::answer(const Bytes& f) {
   if (unit == 0xC0) {
     if (op == 0x00 && reg == 0x00) return {fw(0xC0, s.stickFirmware)};
     if (op == 0x00 && reg == 0x03) return {sealed(text({0x00, 0xC0, 0x88, 0x03}, s.stickProduct))};
-    if (op == 0x02 && reg == 0x23) return {sealed({0x00, 0xC0, 0x86, 0x23, std::uint8_t(s.brightnessHigh ? 0x64 : 0x1E)})};
+    if (op == 0x02 && reg == 0x23)
+      return {sealed({0x00, 0xC0, 0x86, 0x23, std::uint8_t(s.brightnessHigh ? 0x64 : 0x1E)})};
     if (op == 0x46 && reg == 0x23) s.brightnessHigh = f[4] == 0x64;
     if (op == 0x45 && reg == 0x22) s.vibrating = f[4] == 0x01;
     if (op == 0x10 && reg == 0x02)
@@ -132,9 +137,11 @@ std::vector<Bytes> SimDevice::answer(const Bytes& f) {
   }
   if (unit != 0xC9) return {};
   // The holder unit.
-  if (op == 0x00 && reg == 0x00) return hasHolderFeatures() ? std::vector<Bytes>{fw(0x08, s.holderFirmware)} : std::vector<Bytes>{};
+  if (op == 0x00 && reg == 0x00)
+    return hasHolderFeatures() ? std::vector<Bytes>{fw(0x08, s.holderFirmware)} : std::vector<Bytes>{};
   if (op == 0x00 && reg == 0x03)
-    return hasHolderFeatures() ? std::vector<Bytes>{text({0x00, 0x08, 0x88, 0x03}, s.holderProduct)} : std::vector<Bytes>{};
+    return hasHolderFeatures() ? std::vector<Bytes>{text({0x00, 0x08, 0x88, 0x03}, s.holderProduct)}
+                               : std::vector<Bytes>{};
   if (op == 0x00 && reg == 0x23) {
     const auto a = std::uint8_t((s.vibration.heatingStart ? 0x01 : 0) | (s.vibration.startingToUse ? 0x10 : 0));
     const auto b = std::uint8_t((s.vibration.puffEnd ? 0x01 : 0) | (s.vibration.manuallyTerminated ? 0x10 : 0));
@@ -162,7 +169,8 @@ std::vector<Bytes> SimDevice::answer(const Bytes& f) {
     return {};
   }
   if (op == 0x07 && reg == 0x24) {
-    if (f[4] == 0x02 && hasIHolderFeatures()) return {sealed({0x00, 0x08, 0x87, 0x24, 0x02, std::uint8_t(s.pauseMode)})};
+    if (f[4] == 0x02 && hasIHolderFeatures())
+      return {sealed({0x00, 0x08, 0x87, 0x24, 0x02, std::uint8_t(s.pauseMode)})};
     if (f[4] == 0x01 && hasIGenerationFeatures())
       return {sealed({0x00, 0x08, 0x87, 0x24, 0x01, std::uint8_t(s.autoStart)})};
     return {};
@@ -178,11 +186,13 @@ std::vector<Bytes> SimDevice::answer(const Bytes& f) {
     return {};
   }
   if (op == 0x00 && reg == 0x04)
-    return {sealed({0x00, 0x08, 0x84, 0x04, std::uint8_t(s.locked ? 0x02 : 0x00), std::uint8_t(s.locked ? 0xFF : 0x00)})};
+    return {
+        sealed({0x00, 0x08, 0x84, 0x04, std::uint8_t(s.locked ? 0x02 : 0x00), std::uint8_t(s.locked ? 0xFF : 0x00)})};
   if (op == 0x10 && reg == 0x02) {
     // Four eight-byte records: value (little-endian), a spare byte, the tag, four spare bytes.
     Bytes t{0x00, 0x08, 0x90, 0x22, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00};
-    const std::pair<std::uint8_t, int> records[] = {{0x8E, s.sticks}, {0x17, s.daysUsed}, {0x21, s.sticks / 20}, {0x42, 3}};
+    const std::pair<std::uint8_t, int> records[] = {
+        {0x8E, s.sticks}, {0x17, s.daysUsed}, {0x21, s.sticks / 20}, {0x42, 3}};
     for (auto [tag, value] : records) {
       Bytes r{std::uint8_t(value & 0xFF), std::uint8_t((value >> 8) & 0xFF), 0x00, tag, 0x00, 0x00, 0x00, 0x00};
       t.insert(t.end(), r.begin(), r.end());

@@ -55,8 +55,8 @@ class SimDevice {
 
   const std::string& name() const { return name_; }
   DeviceModel model() const { return model_; }
-  bool hasHolderFeatures() const;  // holder requests, charge-start alert, holder battery
-  bool hasIHolderFeatures() const;  // FlexPuff, FlexBattery, Pause Mode
+  bool hasHolderFeatures() const;       // holder requests, charge-start alert, holder battery
+  bool hasIHolderFeatures() const;      // FlexPuff, FlexBattery, Pause Mode
   bool hasIGenerationFeatures() const;  // AutoStart, SmartGesture
 
   // Applies one frame written to the command characteristic; returns the notifications the
@@ -64,7 +64,9 @@ class SimDevice {
   std::vector<Bytes> handleFrame(const Bytes& frame, AnswerDamage damage = AnswerDamage::none);
   Bytes batteryFrame() const;
   // Device Information strings by characteristic.
-  std::string modelNumber() const { return std::string(rawValue(model_ == DeviceModel::unknown ? DeviceModel::ilumaIPrime : model_)); }
+  std::string modelNumber() const {
+    return std::string(rawValue(model_ == DeviceModel::unknown ? DeviceModel::ilumaIPrime : model_));
+  }
 
   // What happens on the device itself.
   void useStick();

@@ -7,10 +7,10 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusInterface>
-#include <QLoggingCategory>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLoggingCategory>
 #include <QTimer>
 #include <fstream>
 #include <memory>
@@ -19,11 +19,11 @@
 #include "Haptics.h"
 #include "IQOSManager.h"
 #include "LinkHarness.h"
+#include "LinkSeam.h"
 #include "Preferences.h"
 #include "QtCentral.h"
 #include "QtScheduler.h"
 #include "SimDevice.h"
-#include "LinkSeam.h"
 
 using namespace corvane;
 using namespace std::chrono_literals;
@@ -47,7 +47,9 @@ QVariantMap control(const QString& method, const QVariantList& args = {}) {
 
 Uuid deviceId() { return QtCentral::identifierForAddress(kDeviceAddress); }
 
-int openFiles() { return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System).size()); }
+int openFiles() {
+  return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System).size());
+}
 
 long residentKiB() {
   std::ifstream status("/proc/self/status");
@@ -317,11 +319,11 @@ TEST_F(FakeBluez, AKnownDeviceOutOfRangeStaysPendingThroughFailedAttempts) {
 // refreshed, with the device saved.
 struct Event {
   const char* name;
-  std::function<void()> cause;    // the event
-  ConnState meanwhile;            // where the link waits
-  const char* logLine;            // a line that must be logged meanwhile (prefix), or nullptr
-  int waitMs;                     // how long the cause lasts (past the first failed attempt where it matters)
-  std::function<void()> cure;     // the end of it: from here the time to ready is counted
+  std::function<void()> cause;  // the event
+  ConnState meanwhile;          // where the link waits
+  const char* logLine;          // a line that must be logged meanwhile (prefix), or nullptr
+  int waitMs;                   // how long the cause lasts (past the first failed attempt where it matters)
+  std::function<void()> cure;   // the end of it: from here the time to ready is counted
 };
 
 TEST_F(FakeBluez, EverydayEventsEndWithTheLinkReadyAgainSoon) {
@@ -334,10 +336,12 @@ TEST_F(FakeBluez, EverydayEventsEndWithTheLinkReadyAgainSoon) {
        nullptr, 1500, [] { control(QStringLiteral("SetAdapterPresent"), {true}); }},
       {"bluetoothd restart", [] { control(QStringLiteral("RestartDaemon"), {1000u}); }, ConnState::bluetoothOff,
        nullptr, 500, [] {}},
-      {"refused, then accepted", [] {
+      {"refused, then accepted",
+       [] {
          control(QStringLiteral("SetRefuse"), {true});
          control(QStringLiteral("DropLink"));
-       }, ConnState::connecting, "Connect failed: ", 2500, [] { control(QStringLiteral("SetRefuse"), {false}); }},
+       },
+       ConnState::connecting, "Connect failed: ", 2500, [] { control(QStringLiteral("SetRefuse"), {false}); }},
   };
   start();
   connectAndRefresh();
@@ -347,7 +351,12 @@ TEST_F(FakeBluez, EverydayEventsEndWithTheLinkReadyAgainSoon) {
     const std::size_t logBefore = link->log().size();
     e.cause();
     pump(e.waitMs);
-    EXPECT_TRUE(runUntil([&] { return link->state() == e.meanwhile || (e.meanwhile == ConnState::connecting && link->state() == ConnState::idle); }, 10s))
+    EXPECT_TRUE(runUntil(
+        [&] {
+          return link->state() == e.meanwhile ||
+                 (e.meanwhile == ConnState::connecting && link->state() == ConnState::idle);
+        },
+        10s))
         << "state " << int(link->state());
     if (e.logLine) {
       EXPECT_TRUE(logged(e.logLine)) << "no \"" << e.logLine << "\" line";
@@ -394,7 +403,8 @@ TEST_F(FakeBluez, AScanListsOnlyDevicesHeardNow) {
 
 // 200 connect–refresh–disconnect cycles: open files, timers, tasks and memory stay flat.
 TEST_F(FakeBluez, SoakOfConnectRefreshDisconnectCycles) {
-  const int cycles = qEnvironmentVariableIsSet("CORVANE_BLUEZ_CYCLES") ? qEnvironmentVariableIntValue("CORVANE_BLUEZ_CYCLES") : 200;
+  const int cycles =
+      qEnvironmentVariableIsSet("CORVANE_BLUEZ_CYCLES") ? qEnvironmentVariableIntValue("CORVANE_BLUEZ_CYCLES") : 200;
   start();
   auto device = scanForDevice();
   ASSERT_TRUE(device);
@@ -405,7 +415,10 @@ TEST_F(FakeBluez, SoakOfConnectRefreshDisconnectCycles) {
   const int warmUp = std::min(10, cycles / 2);
   // Time-outs armed during a cycle (an acknowledgement limit lasts 5 s) end by themselves:
   // measure once they have.
-  auto settle = [&] { pump(int(std::chrono::duration_cast<std::chrono::milliseconds>(IQOSManager::kWriteAcknowledgementLimit).count()) + 500); };
+  auto settle = [&] {
+    pump(int(std::chrono::duration_cast<std::chrono::milliseconds>(IQOSManager::kWriteAcknowledgementLimit).count()) +
+         500);
+  };
   for (int i = 0; i < cycles; ++i) {
     link->connect(device);
     ASSERT_TRUE(runUntil([&] { return readyAndRefreshed(); })) << "cycle " << i;
@@ -436,7 +449,8 @@ TEST_F(FakeBluez, SoakOfConnectRefreshDisconnectCycles) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   // Qt Bluetooth names its backend on every connection attempt; CORVANE_QT_DEBUG=1 shows it all.
-  if (!qEnvironmentVariableIsSet("CORVANE_QT_DEBUG")) QLoggingCategory::setFilterRules(QStringLiteral("qt.bluetooth*=false"));
+  if (!qEnvironmentVariableIsSet("CORVANE_QT_DEBUG"))
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.bluetooth*=false"));
   ::testing::InitGoogleTest(&argc, argv);
   if (qEnvironmentVariableIsEmpty("DBUS_SYSTEM_BUS_ADDRESS")) {
     std::fprintf(stderr, "run under scripts/with-fake-bluez\n");

@@ -32,9 +32,9 @@ TEST(HeroArt, BlurSpreadsWithoutGainingOrLosingInk) {
   long before = 0, after = 0;
   for (int y = 0; y < 41; ++y)
     for (int x = 0; x < 41; ++x) before += alphaAt(dot, x, y), after += alphaAt(soft, x, y);
-  EXPECT_NEAR(double(after), double(before), before * 0.03);  // rounding only
-  EXPECT_LT(alphaAt(soft, 20, 20), 255);                    // the centre gave some away
-  EXPECT_GT(alphaAt(soft, 20, 12), 0);                      // to 8 pixels out
+  EXPECT_NEAR(double(after), double(before), before * 0.03);     // rounding only
+  EXPECT_LT(alphaAt(soft, 20, 20), 255);                         // the centre gave some away
+  EXPECT_GT(alphaAt(soft, 20, 12), 0);                           // to 8 pixels out
   EXPECT_NEAR(alphaAt(soft, 20, 12), alphaAt(soft, 20, 28), 1);  // evenly up and down
   EXPECT_NEAR(alphaAt(soft, 12, 20), alphaAt(soft, 20, 12), 1);  // and across
   EXPECT_EQ(heroart::blurred(dot, 0.2), dot.convertToFormat(QImage::Format_ARGB32_Premultiplied));
@@ -84,7 +84,7 @@ TEST(HeroArt, ReflectionStartsAtTheFootAndFadesOut) {
   EXPECT_GT(alphaAt(out, 50, 44), 0);
   EXPECT_LE(alphaAt(out, 50, 44), int(255 * 0.35));
   EXPECT_GT(alphaAt(out, 50, 44), alphaAt(out, 50, 60));
-  EXPECT_EQ(alphaAt(out, 50, 75), 0);  // past 36/44 of the strip
+  EXPECT_EQ(alphaAt(out, 50, 75), 0);                             // past 36/44 of the strip
   EXPECT_GT(qRed(out.pixel(50, 50)), qGreen(out.pixel(50, 50)));  // still the picture's colour
 }
 
@@ -106,8 +106,8 @@ TEST(HeroPicturesProvider, MakesEachLookAtTheScaleAskedAndRefusesAnythingElse) {
     EXPECT_EQ(strip.height(), HeroPictures::kReflectionHeight * pixels / 244) << pixels;
     EXPECT_EQ(strip.width(), lit.width() - room) << pixels;
   }
-  for (const char* id : {"", "PrimeBreeze", "PrimeBreeze/lit", "PrimeBreeze/glow/244", "PrimeBreeze/lit/0",
-                         "PrimeBreeze/lit/9999", "../PrimeBreeze/lit/244", "Prime Breeze/lit/244",
-                         "NoSuchPicture/lit/244", "PrimeBreeze/lit/244/x"})
+  for (const char* id :
+       {"", "PrimeBreeze", "PrimeBreeze/lit", "PrimeBreeze/glow/244", "PrimeBreeze/lit/0", "PrimeBreeze/lit/9999",
+        "../PrimeBreeze/lit/244", "Prime Breeze/lit/244", "NoSuchPicture/lit/244", "PrimeBreeze/lit/244/x"})
     EXPECT_TRUE(provider.requestImage(id, &size, QSize(0, 488)).isNull()) << id;
 }

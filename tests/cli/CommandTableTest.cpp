@@ -41,8 +41,10 @@ TEST_F(Documents, EverySettingWithItsWordsIsInSetsHelpTheCompletionAndTheManual)
     const std::string word(d.word), values = std::string(d.onWord) + "|" + std::string(d.offWord);
     SCOPED_TRACE(word);
     EXPECT_TRUE(contains(helpText(set), word + " " + values));
-    EXPECT_TRUE(contains(completion, word + ") values=\"" + std::string(d.onWord) + " " + std::string(d.offWord) + "\""));
-    EXPECT_TRUE(contains(manual, ".B " + roff(word) + " " + std::string(d.onWord) + "\\fR|\\fB" + std::string(d.offWord)));
+    EXPECT_TRUE(
+        contains(completion, word + ") values=\"" + std::string(d.onWord) + " " + std::string(d.offWord) + "\""));
+    EXPECT_TRUE(
+        contains(manual, ".B " + roff(word) + " " + std::string(d.onWord) + "\\fR|\\fB" + std::string(d.offWord)));
   }
 }
 
@@ -51,8 +53,9 @@ TEST_F(Documents, EveryCommandAndOptionIsInTheUsageTheCompletionAndTheManual) {
     SCOPED_TRACE(c.name);
     EXPECT_TRUE(contains(usageText(), "  " + c.name));
     EXPECT_TRUE(contains(completion, "    " + c.name + ")"));
-    EXPECT_TRUE(contains(manual, " " + c.name) && (contains(manual, ".B " + c.name) || contains(manual, ".BR " + c.name) ||
-                                                   contains(manual, ".BI " + c.name)));
+    EXPECT_TRUE(
+        contains(manual, " " + c.name) &&
+        (contains(manual, ".B " + c.name) || contains(manual, ".BR " + c.name) || contains(manual, ".BI " + c.name)));
     EXPECT_EQ(helpText(c).rfind("usage: corvanectl " + c.name, 0), 0u);
     for (const auto& o : c.options) {
       EXPECT_TRUE(contains(completion, o.name)) << o.name;
@@ -60,7 +63,8 @@ TEST_F(Documents, EveryCommandAndOptionIsInTheUsageTheCompletionAndTheManual) {
       EXPECT_TRUE(contains(helpText(c), o.name)) << o.name;
     }
   }
-  for (const auto& o : globalOptions()) EXPECT_TRUE(contains(completion, o.name) && contains(manual, roff(o.name))) << o.name;
+  for (const auto& o : globalOptions())
+    EXPECT_TRUE(contains(completion, o.name) && contains(manual, roff(o.name))) << o.name;
 }
 
 TEST(CommandTable, WordsAreUniqueAndEveryOptionIsParsedByItsCommand) {
@@ -71,7 +75,8 @@ TEST(CommandTable, WordsAreUniqueAndEveryOptionIsParsedByItsCommand) {
       ASSERT_TRUE(spec.count(o.name)) << c.name << " " << o.name;
       EXPECT_EQ(spec.at(o.name), !o.value.empty()) << c.name << " " << o.name;
       if (!o.forWord.empty()) {
-        EXPECT_NE(std::find(c.words.begin(), c.words.end(), o.forWord), c.words.end()) << o.name << " for " << o.forWord;
+        EXPECT_NE(std::find(c.words.begin(), c.words.end(), o.forWord), c.words.end())
+            << o.name << " for " << o.forWord;
       }
     }
   }

@@ -53,7 +53,7 @@ TEST(MatchRule, NeedsEveryPairAndALongEnoughNotification) {
   const auto& brightness = requests::brightness();
   EXPECT_TRUE(brightness.matches(hex("00 C0 86 23")));
   EXPECT_TRUE(brightness.matches(hex("FF C0 86 23 64 99 99")));  // byte 0 and the rest are not tested
-  EXPECT_FALSE(brightness.matches(hex("00 C0 86")));            // too short, although all it has agrees
+  EXPECT_FALSE(brightness.matches(hex("00 C0 86")));             // too short, although all it has agrees
   EXPECT_FALSE(brightness.matches(hex("00 C0 86 24 64")));
   EXPECT_FALSE(brightness.matches({}));
   // Telemetry ignores byte 1.
@@ -88,15 +88,13 @@ TEST(WriteFrames, FixedFramesAndLists) {
 TEST(WriteFrames, ChargeStartListsAreTwoTwoPartMessagesAndThreeFrames) {
   const std::string z9 = "00 00 00 00 00 00 00 00 00";
   EXPECT_EQ(hexes(frames::chargeStartOnFrames()),
-            (std::vector<std::string>{"01 C9 4F 04 5B 04 00 FF FF FF 00 " + z9, z9 + " 06",
-                                      "01 C9 4F 04 72 05 00 FF FF FF 00 " + z9, z9 + " 72",
-                                      "00 C9 47 04 00 FF FF 00 DA", "00 C9 07 04 04 00 00 00 08",
-                                      "00 C9 07 04 05 00 00 00 1E"}));
+            (std::vector<std::string>{
+                "01 C9 4F 04 5B 04 00 FF FF FF 00 " + z9, z9 + " 06", "01 C9 4F 04 72 05 00 FF FF FF 00 " + z9,
+                z9 + " 72", "00 C9 47 04 00 FF FF 00 DA", "00 C9 07 04 04 00 00 00 08", "00 C9 07 04 05 00 00 00 1E"}));
   EXPECT_EQ(hexes(frames::chargeStartOffFrames()),
-            (std::vector<std::string>{"01 C9 4F 04 64 04 00 FF FF FF 09 " + z9, z9 + " 0C",
-                                      "01 C9 4F 04 4D 05 00 FF FF FF 09 " + z9, z9 + " 78",
-                                      "00 C9 47 04 00 FF FF 00 DA", "00 C9 07 04 04 00 00 00 08",
-                                      "00 C9 07 04 05 00 00 00 1E"}));
+            (std::vector<std::string>{
+                "01 C9 4F 04 64 04 00 FF FF FF 09 " + z9, z9 + " 0C", "01 C9 4F 04 4D 05 00 FF FF FF 09 " + z9,
+                z9 + " 78", "00 C9 47 04 00 FF FF 00 DA", "00 C9 07 04 04 00 00 00 08", "00 C9 07 04 05 00 00 00 1E"}));
   EXPECT_EQ(frames::chargeStartOnFrames()[0].size(), 20u);
   EXPECT_EQ(frames::chargeStartOffFrames()[1].size(), 10u);
 }
@@ -129,18 +127,20 @@ TEST(VibrationFrames, ChargeStartListDependsOnModelAndSwitches) {
     List list;
   };
   const Row rows[] = {
-      {allOff, DeviceModel::ilumaPrime, none}, {oneOn, DeviceModel::ilumaPrime, off},
-      {chargeOn, DeviceModel::ilumaPrime, on}, {unread, DeviceModel::ilumaPrime, none},
-      {chargeOn, DeviceModel::unknown, on},    {oneOn, DeviceModel::iluma, off},
-      {chargeOn, DeviceModel::ilumaI, on},     {oneOn, DeviceModel::ilumaIPrime, off},
-      {chargeOn, DeviceModel::ilumaOne, none}, {oneOn, DeviceModel::ilumaOne, none},
+      {allOff, DeviceModel::ilumaPrime, none},  {oneOn, DeviceModel::ilumaPrime, off},
+      {chargeOn, DeviceModel::ilumaPrime, on},  {unread, DeviceModel::ilumaPrime, none},
+      {chargeOn, DeviceModel::unknown, on},     {oneOn, DeviceModel::iluma, off},
+      {chargeOn, DeviceModel::ilumaI, on},      {oneOn, DeviceModel::ilumaIPrime, off},
+      {chargeOn, DeviceModel::ilumaOne, none},  {oneOn, DeviceModel::ilumaOne, none},
       {chargeOn, DeviceModel::ilumaIOne, none},
   };
   for (const auto& r : rows) {
     auto out = frames::vibrationFrames(r.settings, r.model);
     std::vector<Bytes> expected{frames::vibrationAlertFrame(r.settings)};
-    if (r.list == on) expected.insert(expected.end(), frames::chargeStartOnFrames().begin(), frames::chargeStartOnFrames().end());
-    if (r.list == off) expected.insert(expected.end(), frames::chargeStartOffFrames().begin(), frames::chargeStartOffFrames().end());
+    if (r.list == on)
+      expected.insert(expected.end(), frames::chargeStartOnFrames().begin(), frames::chargeStartOnFrames().end());
+    if (r.list == off)
+      expected.insert(expected.end(), frames::chargeStartOffFrames().begin(), frames::chargeStartOffFrames().end());
     EXPECT_EQ(out, expected) << rawValue(r.model) << " list " << r.list;
   }
   EXPECT_EQ(hexes(frames::vibrationFrames(allOff, DeviceModel::ilumaPrime)),
@@ -186,12 +186,38 @@ TEST(SettingTable, RowsInTheSettingsOrderWithTheirPropertiesAndWords) {
   std::vector<std::string_view> names;
   names.reserve(kPropertyCount);
   for (int i = 0; i < kPropertyCount; ++i) names.push_back(propertyName(Property(i)));
-  EXPECT_EQ(names, (std::vector<std::string_view>{
-                       "state", "found", "deviceName", "model", "modelNumber", "serialNumber", "softwareRevision",
-                       "stickFirmware", "holderFirmware", "stickProduct", "holderProduct", "chargerBattery",
-                       "holderBattery", "chargerVoltage", "lastBatteryFrame", "batteryVoltage", "puffCount", "daysUsed",
-                       "counters", "timestampRaw", "brightnessHigh", "vibration", "flexPuff", "flexBatteryEco",
-                       "pauseMode", "autoStart", "smartGesture", "locked", "vibrating", "busy", "log", "showAllDevices",
-                       "autoReconnect"}));
+  EXPECT_EQ(names, (std::vector<std::string_view>{"state",
+                                                  "found",
+                                                  "deviceName",
+                                                  "model",
+                                                  "modelNumber",
+                                                  "serialNumber",
+                                                  "softwareRevision",
+                                                  "stickFirmware",
+                                                  "holderFirmware",
+                                                  "stickProduct",
+                                                  "holderProduct",
+                                                  "chargerBattery",
+                                                  "holderBattery",
+                                                  "chargerVoltage",
+                                                  "lastBatteryFrame",
+                                                  "batteryVoltage",
+                                                  "puffCount",
+                                                  "daysUsed",
+                                                  "counters",
+                                                  "timestampRaw",
+                                                  "brightnessHigh",
+                                                  "vibration",
+                                                  "flexPuff",
+                                                  "flexBatteryEco",
+                                                  "pauseMode",
+                                                  "autoStart",
+                                                  "smartGesture",
+                                                  "locked",
+                                                  "vibrating",
+                                                  "busy",
+                                                  "log",
+                                                  "showAllDevices",
+                                                  "autoReconnect"}));
   EXPECT_EQ(propertyName(descriptor(Setting::brightness).property()), "brightnessHigh");
 }

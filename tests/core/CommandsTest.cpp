@@ -29,9 +29,21 @@ TEST(Refresh, RequestListPerModel) {
       {"IQOS ILUMA i ONE", join({identity, {"brightness", "vibration", "autoStart"}, usage})},
       {"IQOS ILUMA", join({identity, holder, {"brightness", "vibration", "chargeStartVibration"}, usage})},
       {"IQOS ILUMA PRIME", join({identity, holder, {"brightness", "vibration", "chargeStartVibration"}, usage})},
-      {"IQOS ILUMA i", join({identity, holder, {"brightness", "vibration", "chargeStartVibration", "flexPuff", "flexBattery", "pauseMode", "autoStart"}, usage})},
-      {"IQOS ILUMA i PRIME", join({identity, holder, {"brightness", "vibration", "chargeStartVibration", "flexPuff", "flexBattery", "pauseMode", "autoStart"}, usage})},
-      {"IQOS 3 DUO", join({identity, holder, {"brightness", "vibration", "chargeStartVibration", "flexPuff", "flexBattery", "pauseMode", "autoStart"}, usage})},
+      {"IQOS ILUMA i",
+       join({identity,
+             holder,
+             {"brightness", "vibration", "chargeStartVibration", "flexPuff", "flexBattery", "pauseMode", "autoStart"},
+             usage})},
+      {"IQOS ILUMA i PRIME",
+       join({identity,
+             holder,
+             {"brightness", "vibration", "chargeStartVibration", "flexPuff", "flexBattery", "pauseMode", "autoStart"},
+             usage})},
+      {"IQOS 3 DUO",
+       join({identity,
+             holder,
+             {"brightness", "vibration", "chargeStartVibration", "flexPuff", "flexBattery", "pauseMode", "autoStart"},
+             usage})},
   };
   for (const auto& r : rows) {
     LinkHarness h(r.name);
@@ -66,7 +78,8 @@ TEST(Refresh, StoresEveryDecodedValue) {
   EXPECT_EQ(l.timestampRaw(), 0x5A3C);
   EXPECT_EQ(l.batteryVoltage(), 3.987);
   auto texts = h.logTexts();
-  EXPECT_NE(std::find_if(texts.begin(), texts.end(), [](auto& t) { return t.rfind("timestamp raw: 00 C0 80 02 3C 5A", 0) == 0; }),
+  EXPECT_NE(std::find_if(texts.begin(), texts.end(),
+                         [](auto& t) { return t.rfind("timestamp raw: 00 C0 80 02 3C 5A", 0) == 0; }),
             texts.end());
 }
 
@@ -102,11 +115,11 @@ TEST(Refresh, MatchedAnswersThatDoNotDecodeClearTheirValues) {
   h.run(h.link->refresh());
   auto& l = *h.link;
   EXPECT_EQ(timestampLines(), linesBefore) << "an undecodable timestamp writes no line";
-  EXPECT_FALSE(l.stickFirmware() || l.stickProduct() || l.holderFirmware() || l.holderProduct() ||
-               l.brightnessHigh() || l.flexBatteryEco() || l.batteryVoltage());
+  EXPECT_FALSE(l.stickFirmware() || l.stickProduct() || l.holderFirmware() || l.holderProduct() || l.brightnessHigh() ||
+               l.flexBatteryEco() || l.batteryVoltage());
   EXPECT_TRUE(l.counters().empty());
   EXPECT_EQ(l.flexPuff(), true);  // its matcher needs byte 4: the request timed out and kept the value
-  EXPECT_TRUE(l.vibration());  // never touched by an answer that does not decode
+  EXPECT_TRUE(l.vibration());     // never touched by an answer that does not decode
   EXPECT_EQ(l.puffCount(), 1234);
   EXPECT_EQ(l.timestampRaw(), 0x5A3C);
 }
@@ -145,11 +158,16 @@ TEST(Setters, WriteThenReadBack) {
     const char* readBack;
   };
   const Row rows[] = {
-      {"brightness low", [](IQOSManager& l) { return l.change(Setting::brightness, false); }, [](IQOSManager& l) { return l.brightnessHigh(); }, false, "brightness"},
-      {"flexpuff off", [](IQOSManager& l) { return l.change(Setting::flexPuff, false); }, [](IQOSManager& l) { return l.flexPuff(); }, false, "flexPuff"},
-      {"eco on", [](IQOSManager& l) { return l.change(Setting::flexBattery, true); }, [](IQOSManager& l) { return l.flexBatteryEco(); }, true, "flexBattery"},
-      {"pause on", [](IQOSManager& l) { return l.change(Setting::pauseMode, true); }, [](IQOSManager& l) { return l.pauseMode(); }, true, "pauseMode"},
-      {"autostart off", [](IQOSManager& l) { return l.change(Setting::autoStart, false); }, [](IQOSManager& l) { return l.autoStart(); }, false, "autoStart"},
+      {"brightness low", [](IQOSManager& l) { return l.change(Setting::brightness, false); },
+       [](IQOSManager& l) { return l.brightnessHigh(); }, false, "brightness"},
+      {"flexpuff off", [](IQOSManager& l) { return l.change(Setting::flexPuff, false); },
+       [](IQOSManager& l) { return l.flexPuff(); }, false, "flexPuff"},
+      {"eco on", [](IQOSManager& l) { return l.change(Setting::flexBattery, true); },
+       [](IQOSManager& l) { return l.flexBatteryEco(); }, true, "flexBattery"},
+      {"pause on", [](IQOSManager& l) { return l.change(Setting::pauseMode, true); },
+       [](IQOSManager& l) { return l.pauseMode(); }, true, "pauseMode"},
+      {"autostart off", [](IQOSManager& l) { return l.change(Setting::autoStart, false); },
+       [](IQOSManager& l) { return l.autoStart(); }, false, "autoStart"},
   };
   for (const auto& r : rows) {
     LinkHarness h;

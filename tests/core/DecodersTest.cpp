@@ -86,7 +86,8 @@ TEST(Telemetry, RecordsCutByTheAnswersEndAreDropped) {
     std::size_t records;
   };
   // Records need 14, 22, 30 and 38 bytes.
-  for (auto [size, records] : {Row{13, 0}, Row{14, 1}, Row{21, 1}, Row{22, 2}, Row{30, 3}, Row{37, 3}, Row{38, 4}, Row{60, 4}}) {
+  for (auto [size, records] :
+       {Row{13, 0}, Row{14, 1}, Row{21, 1}, Row{22, 2}, Row{30, 3}, Row{37, 3}, Row{38, 4}, Row{60, 4}}) {
     auto counters = decodeCounters(telemetry(0x22, four, size));
     EXPECT_EQ(counters.size(), records) << size;
   }

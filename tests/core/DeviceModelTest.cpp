@@ -28,8 +28,8 @@ TEST(DetectDeviceModel, MostSpecificTextWinsAndCaseIsIgnored) {
       // Full Unicode upper-casing: dotless ı and ﬁ-like expansions still match.
       {"IQOS ılUMA ı PRIME", DeviceModel::ilumaIPrime},
       {"ıluma ı one", DeviceModel::ilumaIOne},
-      {"ＩＬＵＭＡ", DeviceModel::unknown},  // full-width letters are other characters
-      {"IQOS ILUMA İ ONE", DeviceModel::iluma},  // capital dotted İ is not I
+      {"ＩＬＵＭＡ", DeviceModel::unknown},          // full-width letters are other characters
+      {"IQOS ILUMA İ ONE", DeviceModel::iluma},      // capital dotted İ is not I
       {"\xFF\xFEILUMA ONE", DeviceModel::ilumaOne},  // invalid bytes around a good name
   };
   for (const auto& c : cases) EXPECT_EQ(detect(c.name), c.model) << c.name;
@@ -41,7 +41,8 @@ TEST(DeviceModelText, RawValuesRoundTripAndNothingElseParses) {
     EXPECT_EQ(rawValue(kAllDeviceModels[i]), texts[i]);
     EXPECT_EQ(deviceModelFromRawValue(texts[i]), kAllDeviceModels[i]);
   }
-  for (const char* bad : {"ILUMA I", "iluma", "unknown", "", "ILUMA i PRIME "}) EXPECT_FALSE(deviceModelFromRawValue(bad));
+  for (const char* bad : {"ILUMA I", "iluma", "unknown", "", "ILUMA i PRIME "})
+    EXPECT_FALSE(deviceModelFromRawValue(bad));
 }
 
 TEST(DeviceModelGroups, PredicatesPerModel) {

@@ -34,14 +34,18 @@ TEST(LinkState, AutoReconnectPreference) {
     std::optional<PrefValue> stored;
     bool expected;
   };
-  const Row rows[] = {{std::nullopt, true}, {PrefValue{false}, false}, {PrefValue{true}, true},
-                      {PrefValue{std::string("false")}, true}, {PrefValue{std::int64_t{0}}, true}};
+  const Row rows[] = {{std::nullopt, true},
+                      {PrefValue{false}, false},
+                      {PrefValue{true}, true},
+                      {PrefValue{std::string("false")}, true},
+                      {PrefValue{std::int64_t{0}}, true}};
   for (const auto& r : rows) {
     EventLoop loop;
     MemoryPreferences prefs;
     if (r.stored) prefs.setValue("autoReconnect", *r.stored);
     NoHaptics haptics;
-    IQOSManager link(LinkPorts{loop, prefs, haptics, [](CentralDelegate&) { return std::make_unique<ScriptedCentral>(); }});
+    IQOSManager link(
+        LinkPorts{loop, prefs, haptics, [](CentralDelegate&) { return std::make_unique<ScriptedCentral>(); }});
     EXPECT_EQ(link.autoReconnect(), r.expected);
   }
 }
@@ -63,7 +67,7 @@ TEST(LinkState, SavedPeripheralIdMustBeAUuid) {
   LinkHarness h;
   EXPECT_FALSE(h.link->savedPeripheralID());
   for (const PrefValue& bad : {PrefValue{std::string("not-a-uuid")}, PrefValue{std::string("")}, PrefValue{true},
-                        PrefValue{std::string("6A1F3C2E-1111-4222-8333-94445555666")}}) {
+                               PrefValue{std::string("6A1F3C2E-1111-4222-8333-94445555666")}}) {
     h.prefs.setValue("savedPeripheralID", bad);
     EXPECT_FALSE(h.link->savedPeripheralID());
   }
@@ -151,7 +155,8 @@ TEST(EventLog, TextExportUsesLocalTimeAndKindSymbols) {
   EventLoop loop(EventLoop::Clock::virtualTime, start);
   MemoryPreferences prefs;
   NoHaptics haptics;
-  IQOSManager link(LinkPorts{loop, prefs, haptics, [](CentralDelegate&) { return std::make_unique<ScriptedCentral>(); }});
+  IQOSManager link(
+      LinkPorts{loop, prefs, haptics, [](CentralDelegate&) { return std::make_unique<ScriptedCentral>(); }});
   EXPECT_EQ(link.logText(), "");
   link.appendLog(LogLine::Kind::info, "Bluetooth on");
   EXPECT_EQ(link.logText(), "14:03:07.512 -- Bluetooth on");
@@ -176,8 +181,10 @@ TEST(LinkReset, ClearsBatteryAndSettingsKeepsIdentityUsageAndWrittenState) {
   h.link->didDisconnect(h.device, std::nullopt);
   h.loop.drain();
   auto& l = *h.link;
-  EXPECT_FALSE(l.chargerBattery() || l.holderBattery() || l.chargerVoltage() || l.lastBatteryFrame() || l.batteryVoltage());
-  EXPECT_FALSE(l.brightnessHigh() || l.vibration() || l.flexPuff() || l.flexBatteryEco() || l.pauseMode() || l.autoStart());
+  EXPECT_FALSE(l.chargerBattery() || l.holderBattery() || l.chargerVoltage() || l.lastBatteryFrame() ||
+               l.batteryVoltage());
+  EXPECT_FALSE(l.brightnessHigh() || l.vibration() || l.flexPuff() || l.flexBatteryEco() || l.pauseMode() ||
+               l.autoStart());
   EXPECT_EQ(l.smartGesture(), true);
   EXPECT_EQ(l.locked(), true);
   EXPECT_EQ(l.puffCount(), 1234);

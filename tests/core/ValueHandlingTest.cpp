@@ -28,7 +28,8 @@ TEST(CharacteristicValues, DeviceInformationIsStoredAsUtf8WithReplacements) {
 TEST(CharacteristicValues, ErrorsOtherCharacteristicsAndEmptyValues) {
   LinkHarness h;
   auto& l = *h.link;
-  LinkSeam::handleCharacteristicValue(l, characteristic(gatt::modelNumber()), {}, Error::platform("Reading is not permitted."));
+  LinkSeam::handleCharacteristicValue(l, characteristic(gatt::modelNumber()), {},
+                                      Error::platform("Reading is not permitted."));
   LinkSeam::handleCharacteristicValue(l, characteristic(BleUuid::from16(0x2A19)), hex("64"), std::nullopt);
   LinkSeam::handleCharacteristicValue(l, characteristic(gatt::serialNumber()), {}, std::nullopt);
   EXPECT_EQ(l.modelNumber(), std::nullopt);
@@ -61,7 +62,8 @@ TEST(BatteryValue, FieldsByLengthAndTheHolderByteByModel) {
       {"IQOS ILUMA", "00 00 50 00 93 0F 64", 80, 3.987, 100},
       {"IQOS ILUMA ONE", "00 00 50 00 93 0F 64", 80, 3.987, std::nullopt},
       {"IQOS ILUMA i ONE", "00 00 50 00 93 0F 64 99", 80, 3.987, std::nullopt},
-      {"Somebody's IQOS", "00 00 C8 00 93 0F 64", 200, 3.987, 100},  // unknown counts as having a holder; no range check
+      {"Somebody's IQOS", "00 00 C8 00 93 0F 64", 200, 3.987,
+       100},  // unknown counts as having a holder; no range check
   };
   for (const auto& r : rows) {
     LinkHarness h(r.name);
@@ -95,6 +97,7 @@ TEST(Discovery, NamesFromTheAirAreKeptValidUtf8) {
   EXPECT_EQ(h.link->found()[0].name, "IQOS \uFFFD\uFFFD ILUMA ı");
   EXPECT_EQ(h.logTexts(), std::vector<std::string>{"Found IQOS \uFFFD\uFFFD ILUMA ı (-61 dBm)"});
   // A name that is nothing but broken bytes is not the family's: not listed unless all devices are.
-  h.link->didDiscoverPeripheral(std::make_shared<ScriptedPeripheral>(h.loop, std::nullopt, 0), std::string("\xFF\xFF"), -70);
+  h.link->didDiscoverPeripheral(std::make_shared<ScriptedPeripheral>(h.loop, std::nullopt, 0), std::string("\xFF\xFF"),
+                                -70);
   EXPECT_EQ(h.link->found().size(), 1u);
 }

@@ -74,8 +74,8 @@ std::string profileJson(const sim::SimDevice& device, const sim::SimOptions& opt
     firstService = false;
     bool firstChar = true;
     for (const auto& c : s.characteristics) {
-      out << (firstChar ? "" : ",") << "{\"uuid\":" << jsonString(c.uuid.uuid.text()) << ",\"flags\":" << flagsOf(c.properties)
-          << "}";
+      out << (firstChar ? "" : ",") << "{\"uuid\":" << jsonString(c.uuid.uuid.text())
+          << ",\"flags\":" << flagsOf(c.properties) << "}";
       firstChar = false;
     }
     out << "]}";

@@ -10,7 +10,9 @@ namespace fs = std::filesystem;
 
 namespace {
 struct TempDir {
-  TempDir() : path(fs::temp_directory_path() / ("corvane-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(counter++))) {
+  TempDir()
+      : path(fs::temp_directory_path() /
+             ("corvane-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(counter++))) {
     fs::create_directories(path);
   }
   ~TempDir() { fs::remove_all(path); }
@@ -56,19 +58,20 @@ TEST(IniPreferences, HandEditedFilesReadAsWellAsTheyCan) {
         "lastRecordedPuffCount=-5\nhuge=999999999999999999999999\nnoEquals\n=empty key\n"
         "[Other]\nautoReconnect=false\n[General]\nlastPuffTimestamp=1e400\ntruncated=\"unfinished");
   IniPreferences p(file);
-  EXPECT_FALSE(p.boolValue("autoReconnect"));          // "yes" is not a boolean: the caller's default applies
-  EXPECT_EQ(p.boolValue("AutoReconnect"), false);       // keys are case-sensitive, so this is another key
+  EXPECT_FALSE(p.boolValue("autoReconnect"));      // "yes" is not a boolean: the caller's default applies
+  EXPECT_EQ(p.boolValue("AutoReconnect"), false);  // keys are case-sensitive, so this is another key
   EXPECT_EQ(p.stringValue("savedPeripheralID"), "not a uuid");
   EXPECT_EQ(p.intValue("lastRecordedPuffCount"), -5);
-  EXPECT_FALSE(p.intValue("huge"));                     // too big for a number: text
-  EXPECT_FALSE(p.doubleValue("lastPuffTimestamp"));     // out of range: text, not infinity
+  EXPECT_FALSE(p.intValue("huge"));                  // too big for a number: text
+  EXPECT_FALSE(p.doubleValue("lastPuffTimestamp"));  // out of range: text, not infinity
   EXPECT_EQ(p.stringValue("truncated"), "\"unfinished");
 }
 
 TEST(IniPreferences, TruncatedFilesKeepWhatIsWhole) {
   TempDir dir;
   const auto file = dir.path / "Corvane.conf";
-  for (const char* text : {"[Gen", "[General]\nautoRec", "[General]\nautoReconnect=fal", "[General]\nsavedPeripheralID=\"6A1F"}) {
+  for (const char* text :
+       {"[Gen", "[General]\nautoRec", "[General]\nautoReconnect=fal", "[General]\nsavedPeripheralID=\"6A1F"}) {
     write(file, text);
     IniPreferences p(file);
     EXPECT_FALSE(p.boolValue("autoReconnect")) << text;  // the caller's default applies
@@ -112,7 +115,8 @@ TEST(IniPreferences, WritersKeepEachOthersKeysAndTakeOverAStaleLock) {
   EXPECT_EQ(reread.stringValue("selectedDeviceSkin"), "garnet");
   EXPECT_EQ(reread.stringValue("savedPeripheralID"), "C0A7E000-0000-4000-8000-C0A7E0000001");
   EXPECT_EQ(reread.boolValue("autoReconnect"), false);
-  EXPECT_EQ(first.stringValue("savedPeripheralID"), "C0A7E000-0000-4000-8000-C0A7E0000001") << "a write brings in what others saved";
+  EXPECT_EQ(first.stringValue("savedPeripheralID"), "C0A7E000-0000-4000-8000-C0A7E0000001")
+      << "a write brings in what others saved";
 
   write(dir.path / "Corvane.conf.lock", "999999999\nCorvane\nnowhere\n");  // no such process
   first.setValue("selectedDeviceSkin", std::string("violet"));

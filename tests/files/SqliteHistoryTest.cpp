@@ -55,7 +55,8 @@ TEST_F(HistoryFile, SamplesAreKeptWholeAndReadBackInOrder) {
   const auto all = h.samples();
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(all[0].device, "B");  // oldest first
-  EXPECT_FALSE(all[0].chargerBattery || all[0].holderBattery || all[0].chargerVoltage || all[0].puffCount || all[0].daysUsed);
+  EXPECT_FALSE(all[0].chargerBattery || all[0].holderBattery || all[0].chargerVoltage || all[0].puffCount ||
+               all[0].daysUsed);
   EXPECT_EQ(all[1].holderBattery, 100);
   EXPECT_EQ(all[1].chargerVoltage, 3.987);
   EXPECT_EQ(all[1].daysUsed, 187);
@@ -104,7 +105,8 @@ TEST_F(HistoryFile, ADamagedFileIsMovedAsideOnceAndANewOneStarted) {
 TEST_F(HistoryFile, DamagedPagesAreFoundOnReadingAndTheFileMovedAside) {
   {
     SqliteHistory h(file);
-    for (int i = 0; i < 3000; ++i) ASSERT_TRUE(h.add(sample(kRecent + i, "device-with-a-long-name-" + std::to_string(i))));
+    for (int i = 0; i < 3000; ++i)
+      ASSERT_TRUE(h.add(sample(kRecent + i, "device-with-a-long-name-" + std::to_string(i))));
   }
   {
     std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
@@ -126,7 +128,7 @@ TEST_F(HistoryFile, DamagedPagesAreFoundOnReadingAndTheFileMovedAside) {
 TEST_F(HistoryFile, OldSamplesAreThinnedToOneAnHour) {
   SqliteHistory h(file, report);
   const double now = 200 * 86400.0;
-  const double old = now - 100 * 86400.0;  // older than 90 days
+  const double old = now - 100 * 86400.0;                           // older than 90 days
   for (int i = 0; i < 12; ++i) h.add(sample(old + i * 600));        // two hours, every ten minutes
   for (int i = 0; i < 6; ++i) h.add(sample(now - 3600 + i * 600));  // the last hour: all kept
   h.thin(now);

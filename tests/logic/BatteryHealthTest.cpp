@@ -16,8 +16,8 @@ TEST(BatteryHealth, PercentFromSticksAndVoltageSag) {
   const Row rows[] = {
       {3.90, 100, 0, 97, 0, "状态极佳"},
       {3.95, 100, 0, 99, 0, "状态极佳"},
-      {3.98, 100, 0, 100, 0, "状态极佳"},    // the 3.98 bound is not penalised
-      {3.90, 94, 0, 100, 0, "状态极佳"},     // the sag needs a level of 95 or more
+      {3.98, 100, 0, 100, 0, "状态极佳"},  // the 3.98 bound is not penalised
+      {3.90, 94, 0, 100, 0, "状态极佳"},   // the sag needs a level of 95 or more
       {3.90, std::nullopt, 0, 100, 0, "状态极佳"},
       {std::nullopt, 100, 2740, 95, 137, "状态极佳"},
       {std::nullopt, 100, 2760, 94, 138, "状态良好"},
@@ -43,9 +43,12 @@ TEST(BatteryHealth, VoltageVerdictBounds) {
     const char* status;
     StatusColor color;
   };
-  const Row rows[] = {{std::nullopt, "待读取电压", StatusColor::textSecondary}, {4.08, "满电饱满", StatusColor::statusGood},
-                      {4.079, "电压健康", StatusColor::statusGood},          {3.72, "电压健康", StatusColor::statusGood},
-                      {3.5, "电量偏低", StatusColor::statusWarning},          {3.499, "建议尽快充电", StatusColor::statusCritical}};
+  const Row rows[] = {{std::nullopt, "待读取电压", StatusColor::textSecondary},
+                      {4.08, "满电饱满", StatusColor::statusGood},
+                      {4.079, "电压健康", StatusColor::statusGood},
+                      {3.72, "电压健康", StatusColor::statusGood},
+                      {3.5, "电量偏低", StatusColor::statusWarning},
+                      {3.499, "建议尽快充电", StatusColor::statusCritical}};
   for (const auto& r : rows) {
     auto report = batteryHealth(r.voltage, std::nullopt, std::nullopt, false);
     EXPECT_EQ(report.voltageStatus, r.status);
@@ -57,7 +60,8 @@ TEST(BatteryHealth, VoltageVerdictBounds) {
 TEST(BatteryHealth, TipPrefersLowBatteryThenEco) {
   EXPECT_EQ(batteryHealth({}, 20, {}, true).tip, "当前电量偏低，避免长期亏电放置可显著延缓锂电衰减。");
   EXPECT_EQ(batteryHealth({}, 21, {}, true).tip, "已开启 FlexBattery ECO 模式，有助于延长电芯循环寿命。");
-  EXPECT_EQ(batteryHealth({}, std::nullopt, {}, false).tip, "若日常无需连续使用，可在「偏好与控制」开启 ECO 模式保护电池寿命。");
+  EXPECT_EQ(batteryHealth({}, std::nullopt, {}, false).tip,
+            "若日常无需连续使用，可在「偏好与控制」开启 ECO 模式保护电池寿命。");
 }
 
 TEST(BatteryHealth, KnobStaysOnTheBar) {

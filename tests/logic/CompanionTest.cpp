@@ -13,7 +13,9 @@ struct CompanionFixture : ::testing::Test {
   double now = 1'700'000'000;
   int trackerEvents = 0;
   std::vector<std::pair<BatteryAlerts::Alert, int>> alerts;
-  Companion companion{*sim.link, sim.prefs, [this] { return now; },
+  Companion companion{*sim.link,
+                      sim.prefs,
+                      [this] { return now; },
                       {.batteryAlert = [this](BatteryAlerts::Alert a, int level) { alerts.emplace_back(a, level); },
                        .trackerChanged = [this] { ++trackerEvents; }}};
 

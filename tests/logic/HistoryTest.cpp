@@ -18,7 +18,9 @@ struct MemoryHistory final : HistoryStore {
     stored.push_back(s);
     return true;
   }
-  std::vector<HistorySample> samples(std::optional<double>, const std::optional<std::string>&) override { return stored; }
+  std::vector<HistorySample> samples(std::optional<double>, const std::optional<std::string>&) override {
+    return stored;
+  }
   std::vector<HistorySample> lastBefore(double) override { return {}; }
   std::vector<HistorySample> counters(double) override { return stored; }
 };
@@ -89,7 +91,10 @@ struct ZoneFixture : ::testing::Test {
     if (const char* tz = std::getenv("TZ")) before = tz;
   }
   void TearDown() override {
-    if (before.empty()) unsetenv("TZ"); else setenv("TZ", before.c_str(), 1);
+    if (before.empty())
+      unsetenv("TZ");
+    else
+      setenv("TZ", before.c_str(), 1);
     tzset();
   }
   static double at(int year, int month, int day, int hour, int minute = 0) {

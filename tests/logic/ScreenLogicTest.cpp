@@ -13,9 +13,9 @@ TEST(TimeAgoText, Boundaries) {
     double elapsed;
     const char* text;
   };
-  const Row rows[] = {{0, "刚刚"},           {59, "刚刚"},           {59.9, "刚刚"},         {60, "1 分钟前"},
-                      {3599, "59 分钟前"},   {3600, "1 小时前"},     {3660, "1 小时 1 分"},  {86399, "23 小时 59 分"},
-                      {86400, "1 天前"},     {90000, "1 天 1 小时"}, {172800, "2 天前"},     {-500, "刚刚"}};
+  const Row rows[] = {{0, "刚刚"},         {59, "刚刚"},           {59.9, "刚刚"},        {60, "1 分钟前"},
+                      {3599, "59 分钟前"}, {3600, "1 小时前"},     {3660, "1 小时 1 分"}, {86399, "23 小时 59 分"},
+                      {86400, "1 天前"},   {90000, "1 天 1 小时"}, {172800, "2 天前"},    {-500, "刚刚"}};
   for (const auto& r : rows) EXPECT_EQ(timeAgoText(now - r.elapsed, now), r.text) << r.elapsed;
   EXPECT_EQ(timeAgoText(0, now), "暂无记录");
   EXPECT_EQ(timeAgoText(-5, now), "暂无记录");
@@ -146,10 +146,16 @@ TEST(Settings, EachSwitchWritesTheWholeRecord) {
     VibrationSettings written;
   };
   const Row rows[] = {
-      {known, AlertSwitch::heatingStart, false, {false, false, false, true, std::nullopt}},  // chargeStart stays unknown
+      {known,
+       AlertSwitch::heatingStart,
+       false,
+       {false, false, false, true, std::nullopt}},  // chargeStart stays unknown
       {known, AlertSwitch::startingToUse, true, {true, true, false, true, std::nullopt}},
       {known, AlertSwitch::chargeStart, true, {true, false, false, true, true}},
-      {VibrationSettings{false, false, false, false, false}, AlertSwitch::puffEnd, true, {false, false, true, false, false}},
+      {VibrationSettings{false, false, false, false, false},
+       AlertSwitch::puffEnd,
+       true,
+       {false, false, true, false, false}},
       {std::nullopt, AlertSwitch::puffEnd, true, {false, false, true, false, std::nullopt}},
       {std::nullopt, AlertSwitch::chargeStart, false, {false, false, false, false, false}},
       {std::nullopt, AlertSwitch::manuallyTerminated, true, {false, false, false, true, std::nullopt}},
@@ -171,12 +177,16 @@ TEST(BatteryAlerts, OncePerDescentAndOncePerFullCharge) {
     A expected;
   };
   const Step steps[] = {
-      {40, false, A::none}, {21, false, A::none}, {20, false, A::low},   // falls to 20: told once
-      {18, false, A::none}, {std::nullopt, false, A::none}, {15, false, A::none},  // a reconnection is no new descent
-      {25, true, A::none},  {19, false, A::low},                           // back above 20, then down again
-      {99, true, A::none},  {100, true, A::full}, {100, true, A::none},    // full while charging: once
-      {100, false, A::none}, {98, false, A::none}, {100, false, A::none},  // 100 without charging: nothing
-      {100, true, A::full},                                                // below 100 and back, charging
+      {40, false, A::none},  {21, false, A::none},
+      {20, false, A::low},  // falls to 20: told once
+      {18, false, A::none},  {std::nullopt, false, A::none},
+      {15, false, A::none},                        // a reconnection is no new descent
+      {25, true, A::none},   {19, false, A::low},  // back above 20, then down again
+      {99, true, A::none},   {100, true, A::full},
+      {100, true, A::none},  // full while charging: once
+      {100, false, A::none}, {98, false, A::none},
+      {100, false, A::none},  // 100 without charging: nothing
+      {100, true, A::full},   // below 100 and back, charging
   };
   BatteryAlerts alerts;
   int i = 0;

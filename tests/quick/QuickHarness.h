@@ -3,18 +3,18 @@
 // time, short latency), and the handles to move it through its states.
 #include <QDateTime>
 #include <QFile>
-#include <algorithm>
 #include <QObject>
-#include <QTemporaryDir>
 #include <QQmlEngine>
+#include <QTemporaryDir>
+#include <algorithm>
 #include <deque>
 #include <memory>
 
 #include "CaptureFile.h"
 #include "IQOSManager.h"
-#include "ViewModels.h"
 #include "QtScheduler.h"
 #include "SimCentral.h"
+#include "ViewModels.h"
 
 class QuickHarness : public QObject {
   Q_OBJECT
@@ -52,9 +52,8 @@ class QuickHarness : public QObject {
     options.latency = std::chrono::milliseconds(5);
     link_ = std::make_unique<corvane::IQOSManager>(corvane::LinkPorts{
         scheduler_, *prefs_, haptics_, [&](corvane::CentralDelegate& d) {
-          auto c = std::make_unique<corvane::sim::SimCentral>(scheduler_, d, options,
-                                                              radioOn ? corvane::CentralState::poweredOn
-                                                                      : corvane::CentralState::poweredOff);
+          auto c = std::make_unique<corvane::sim::SimCentral>(
+              scheduler_, d, options, radioOn ? corvane::CentralState::poweredOn : corvane::CentralState::poweredOff);
           sim_ = c.get();
           return c;
         }});
@@ -77,7 +76,8 @@ class QuickHarness : public QObject {
   Q_INVOKABLE QStringList screenSettingWords() const {
     QStringList words;
     for (const auto& d : corvane::settingTable())
-      if (d.control != corvane::SettingControl::none) words << QString::fromUtf8(d.word.data(), qsizetype(d.word.size()));
+      if (d.control != corvane::SettingControl::none)
+        words << QString::fromUtf8(d.word.data(), qsizetype(d.word.size()));
     return words;
   }
   Q_INVOKABLE QString scratchFolder() const { return scratch_.path(); }
@@ -163,7 +163,8 @@ class QuickHarness : public QObject {
   struct MemoryHistory final : corvane::HistoryStore {
     std::vector<corvane::HistorySample> stored;
     bool add(const corvane::HistorySample& s) override {
-      stored.insert(std::upper_bound(stored.begin(), stored.end(), s, [](auto& a, auto& b) { return a.time < b.time; }), s);
+      stored.insert(std::upper_bound(stored.begin(), stored.end(), s, [](auto& a, auto& b) { return a.time < b.time; }),
+                    s);
       return true;
     }
     std::vector<corvane::HistorySample> samples_(std::optional<double> since) const {
@@ -172,7 +173,8 @@ class QuickHarness : public QObject {
         if (!since || s.time >= *since) out.push_back(s);
       return out;
     }
-    std::vector<corvane::HistorySample> samples(std::optional<double> since, const std::optional<std::string>&) override {
+    std::vector<corvane::HistorySample> samples(std::optional<double> since,
+                                                const std::optional<std::string>&) override {
       return samples_(since);
     }
     std::vector<corvane::HistorySample> lastBefore(double time) override {

@@ -10,7 +10,14 @@ TestCase {
     name: "AppWindow"
     when: windowShown
 
-    Component { id: appWindow; Main { connection: harness.connection; device: harness.device; tracker: harness.tracker; preferences: harness.preferences; devConsole: harness.devConsole; desktop: harness.desktop; history: harness.history } }
+    Component {
+        id: appWindow
+        Main {
+            connection: harness.connection; device: harness.device; tracker: harness.tracker
+            preferences: harness.preferences; devConsole: harness.devConsole; desktop: harness.desktop
+            history: harness.history
+        }
+    }
 
     function find(item, name) { return findChild(item, name) }
     function openApp() {
@@ -73,9 +80,10 @@ TestCase {
             ++checked
         }
         compare(checked, 6)
-        const charger = find(view, "chargerColumn"), holder = find(view, "holderColumn"), usage = find(view, "usageColumn")
+        const charger = find(view, "chargerColumn"), holder = find(view, "holderColumn"),
+            usage = find(view, "usageColumn")
         verify(Math.abs(charger.width - usage.width) <= 1 && Math.abs(holder.width - usage.width) <= 1,
-               charger.width + " " + holder.width + " " + usage.width)
+            charger.width + " " + holder.width + " " + usage.width)
     }
 
     // The battery sheet closes when dragged down, and settles back after a short drag.
@@ -170,7 +178,8 @@ TestCase {
             return ((t ^ (t >>> 14)) >>> 0) / 4294967296
         }
         const pick = n => Math.floor(random() * n)
-        const keys = [Qt.Key_Escape, Qt.Key_Return, Qt.Key_Tab, Qt.Key_Space, Qt.Key_Down, Qt.Key_Up, Qt.Key_A, Qt.Key_0, Qt.Key_Backspace]
+        const keys = [Qt.Key_Escape, Qt.Key_Return, Qt.Key_Tab, Qt.Key_Space, Qt.Key_Down, Qt.Key_Up, Qt.Key_A,
+            Qt.Key_0, Qt.Key_Backspace]
         const screens = ["settings", "vibration", "counters", "debug"]
         const deadline = Date.now() + harness.randomUseMs()
         let steps = 0
@@ -204,7 +213,9 @@ TestCase {
         // Still alive and coherent: back to the dashboard, the link settles, the screen shows it.
         while (window.stack.depth > 1) window.back()
         for (let i = 0; i < 10; ++i) keyClick(Qt.Key_Escape)
-        tryVerify(() => window.connection.ready || window.connection.state === ConnectionView.Idle || window.connection.state === ConnectionView.Connecting || window.connection.state === ConnectionView.Scanning, 10000)
+        tryVerify(() => window.connection.ready || window.connection.state === ConnectionView.Idle ||
+            window.connection.state === ConnectionView.Connecting ||
+            window.connection.state === ConnectionView.Scanning, 10000)
         verify(find(dashboard(window), "statusText").text.length > 0)
     }
 

@@ -10,7 +10,13 @@ TestCase {
     visible: true
     when: windowShown
 
-    Component { id: dashboard; DeviceView { connection: harness.connection; device: harness.device; tracker: harness.tracker; preferences: harness.preferences; history: harness.history } }
+    Component {
+        id: dashboard
+        DeviceView {
+            connection: harness.connection; device: harness.device; tracker: harness.tracker
+            preferences: harness.preferences; history: harness.history
+        }
+    }
 
     function find(item, name) { return findChild(item, name) }
     function makeView(deviceName, radioOn) {
@@ -30,8 +36,10 @@ TestCase {
 
     function test_notReadyStates_data() {
         return [
-            { tag: "radio off", radioOn: false, state: ConnectionView.BluetoothOff, status: "蓝牙未开启", search: true, searchEnabled: false, stop: false },
-            { tag: "idle", radioOn: true, state: ConnectionView.Idle, status: "未连接", search: true, searchEnabled: true, stop: false },
+            { tag: "radio off", radioOn: false, state: ConnectionView.BluetoothOff, status: "蓝牙未开启",
+                search: true, searchEnabled: false, stop: false },
+            { tag: "idle", radioOn: true, state: ConnectionView.Idle, status: "未连接",
+                search: true, searchEnabled: true, stop: false },
         ]
     }
     function test_notReadyStates(data) {
@@ -88,7 +96,8 @@ TestCase {
 
     function test_readyCardsPerModel_data() {
         return [
-            { tag: "ILUMA i PRIME", name: "IQOS ILUMA i PRIME", holder: true, picture: true, title: "冰川青 ILUMA i PRIME" },
+            { tag: "ILUMA i PRIME", name: "IQOS ILUMA i PRIME", holder: true, picture: true,
+                title: "冰川青 ILUMA i PRIME" },
             { tag: "ILUMA PRIME", name: "IQOS ILUMA PRIME", holder: true, picture: true, title: "冰川青 ILUMA i PRIME" },
             { tag: "ILUMA", name: "IQOS ILUMA", holder: true, picture: false, title: "ILUMA" },
             { tag: "ILUMA i ONE", name: "IQOS ILUMA i ONE", holder: false, picture: false, title: "ILUMA i ONE" },

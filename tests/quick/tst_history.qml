@@ -16,7 +16,10 @@ TestCase {
     Component { id: historyPage; HistoryView { history: harness.history; device: harness.device } }
     Component {
         id: dashboard
-        DeviceView { connection: harness.connection; device: harness.device; tracker: harness.tracker; preferences: harness.preferences; history: harness.history }
+        DeviceView {
+            connection: harness.connection; device: harness.device; tracker: harness.tracker
+            preferences: harness.preferences; history: harness.history
+        }
     }
 
     function open() {

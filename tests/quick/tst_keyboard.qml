@@ -10,7 +10,14 @@ TestCase {
     name: "Keyboard"
     when: windowShown
 
-    Component { id: appWindow; Main { connection: harness.connection; device: harness.device; tracker: harness.tracker; preferences: harness.preferences; devConsole: harness.devConsole; desktop: harness.desktop; history: harness.history } }
+    Component {
+        id: appWindow
+        Main {
+            connection: harness.connection; device: harness.device; tracker: harness.tracker
+            preferences: harness.preferences; devConsole: harness.devConsole; desktop: harness.desktop
+            history: harness.history
+        }
+    }
 
     function find(item, name) { return findChild(item, name) }
     function openConnected(width, height) {
@@ -47,7 +54,7 @@ TestCase {
                 verify(ringShown(item), "no focus ring on " + item + " " + item.objectName)
                 const top = item.mapToItem(window.contentItem, 0, 0).y
                 verify(top >= -1 && top + item.height <= window.height + 1,
-                       item.objectName + " focused outside the window at " + top)
+                    item.objectName + " focused outside the window at " + top)
             }
             if (item.objectName === name) return item
         }
@@ -57,7 +64,7 @@ TestCase {
         tryCompare(window.stack, "busy", false)
         compare(window.stack.depth, depth)
         tryVerify(() => focused(window) && focused(window).objectName === first, 2000,
-                  "focus on " + first + ", not " + (focused(window) ? focused(window).objectName : "nothing"))
+            "focus on " + first + ", not " + (focused(window) ? focused(window).objectName : "nothing"))
     }
 
     // Every screen is reached by Tab and Enter or Space and left by each of the back keys; the
@@ -205,7 +212,8 @@ TestCase {
         tryVerify(() => scroller.contentHeight > scroller.height + 100)
         const bottom = () => scroller.originY + scroller.contentHeight - scroller.height
         keyClick(Qt.Key_End)
-        tryVerify(() => Math.abs(scroller.contentY - bottom()) < 1, 2000, "End: " + scroller.contentY + " of " + bottom())
+        tryVerify(() => Math.abs(scroller.contentY - bottom()) < 1, 2000,
+            "End: " + scroller.contentY + " of " + bottom())
         keyClick(Qt.Key_Home)
         tryVerify(() => Math.abs(scroller.contentY - scroller.originY) < 1, 2000, "Home")
         keyClick(Qt.Key_PageDown)

@@ -10,10 +10,19 @@ TestCase {
     visible: true
     when: windowShown
 
-    Component { id: settings; SettingsView { connection: harness.connection; device: harness.device; preferences: harness.preferences; desktop: harness.desktop } }
+    Component {
+        id: settings
+        SettingsView {
+            connection: harness.connection; device: harness.device
+            preferences: harness.preferences; desktop: harness.desktop
+        }
+    }
     Component { id: vibration; VibrationSettingsView { device: harness.device } }
     Component { id: counters; RawCountersView { connection: harness.connection; device: harness.device } }
-    Component { id: debug; DebugView { connection: harness.connection; preferences: harness.preferences; devConsole: harness.devConsole } }
+    Component {
+        id: debug
+        DebugView { connection: harness.connection; preferences: harness.preferences; devConsole: harness.devConsole }
+    }
 
     function ready(deviceName) {
         const screens = harness.start(deviceName)
@@ -43,12 +52,15 @@ TestCase {
     }
 
     function test_experienceRowsPerModel_data() {
-        const all = ["setting_brightness", "setting_flexbattery", "setting_flexpuff", "setting_pausemode", "setting_autostart", "setting_smartgesture"]
+        const all = ["setting_brightness", "setting_flexbattery", "setting_flexpuff", "setting_pausemode",
+            "setting_autostart", "setting_smartgesture"]
         return [
             { tag: "ILUMA ONE", name: "IQOS ILUMA ONE", rows: ["setting_brightness"], all: all },
             { tag: "ILUMA", name: "IQOS ILUMA", rows: ["setting_brightness", "setting_smartgesture"], all: all },
-            { tag: "ILUMA PRIME", name: "IQOS ILUMA PRIME", rows: ["setting_brightness", "setting_smartgesture"], all: all },
-            { tag: "ILUMA i ONE", name: "IQOS ILUMA i ONE", rows: ["setting_brightness", "setting_autostart", "setting_smartgesture"], all: all },
+            { tag: "ILUMA PRIME", name: "IQOS ILUMA PRIME",
+                rows: ["setting_brightness", "setting_smartgesture"], all: all },
+            { tag: "ILUMA i ONE", name: "IQOS ILUMA i ONE",
+                rows: ["setting_brightness", "setting_autostart", "setting_smartgesture"], all: all },
             { tag: "ILUMA i", name: "IQOS ILUMA i", rows: all, all: all },
             { tag: "ILUMA i PRIME", name: "IQOS ILUMA i PRIME", rows: all, all: all },
             { tag: "unknown", name: "IQOS 3 DUO", rows: all, all: all },
@@ -124,11 +136,15 @@ TestCase {
 
     function test_failedActionsAreLoggedWithTheirLabels_data() {
         return [
-            { tag: "brightness", call: l => l.device.changeSetting("brightness", true), line: "brightness: Not connected" },
-            { tag: "FlexBattery", call: l => l.device.changeSetting("flexbattery", true), line: "FlexBattery: Not connected" },
+            { tag: "brightness", call: l => l.device.changeSetting("brightness", true),
+                line: "brightness: Not connected" },
+            { tag: "FlexBattery", call: l => l.device.changeSetting("flexbattery", true),
+                line: "FlexBattery: Not connected" },
             { tag: "FlexPuff", call: l => l.device.changeSetting("flexpuff", true), line: "FlexPuff: Not connected" },
-            { tag: "AutoStart", call: l => l.device.changeSetting("autostart", true), line: "AutoStart: Not connected" },
-            { tag: "SmartGesture", call: l => l.device.changeSetting("smartgesture", true), line: "SmartGesture: Not connected" },
+            { tag: "AutoStart", call: l => l.device.changeSetting("autostart", true),
+                line: "AutoStart: Not connected" },
+            { tag: "SmartGesture", call: l => l.device.changeSetting("smartgesture", true),
+                line: "SmartGesture: Not connected" },
             { tag: "vibration", call: l => l.device.setAlert("puffEnd", true), line: "vibration: Not connected" },
             { tag: "lock", call: l => l.device.changeSetting("lock", true), line: "lock: Not connected" },
             { tag: "unlock", call: l => l.device.changeSetting("lock", false), line: "unlock: Not connected" },
@@ -205,14 +221,16 @@ TestCase {
     }
 
     Component { id: spy; SignalSpy {} }
-    function spyOn(target, signalName) { return createTemporaryObject(spy, testCase, { target: target, signalName: signalName }) }
+    function spyOn(target, signalName) {
+        return createTemporaryObject(spy, testCase, { target: target, signalName: signalName })
+    }
 
     function test_aChangeIsSignalledOnlyForWhatItChanged() {
         const screens = ready("IQOS ILUMA i PRIME")
         const moved = spyOn(screens.device, "pauseModeChanged")
         const untouched = ["flexPuffChanged", "chargerBatteryChanged", "serialNumberChanged", "modelChanged",
-                           "vibrationChanged", "healthChanged"].map(n => spyOn(screens.device, n))
-                          .concat(["stateChanged", "statusChanged"].map(n => spyOn(screens.connection, n)))
+            "vibrationChanged", "healthChanged"].map(n => spyOn(screens.device, n))
+            .concat(["stateChanged", "statusChanged"].map(n => spyOn(screens.connection, n)))
         screens.device.changeSetting("pausemode", !screens.device.pauseMode)
         tryVerify(() => moved.count === 1 && !screens.connection.busy, 3000)
         compare(untouched.map(s => s.signalName + " " + s.count), untouched.map(s => s.signalName + " 0"))
@@ -256,7 +274,8 @@ TestCase {
         tryCompare(screens.connection, "state", ConnectionView.Idle)
         screens.devConsole.clearLog()
         const log = screens.devConsole.log
-        const inserted = spyOn(log, "rowsInserted"), removed = spyOn(log, "rowsRemoved"), reset = spyOn(log, "modelReset")
+        const inserted = spyOn(log, "rowsInserted"), removed = spyOn(log, "rowsRemoved"),
+            reset = spyOn(log, "modelReset")
         for (let i = 0; i < 501; ++i) screens.devConsole.sendFrame("Z" + i)
         compare(log.count, 500)
         compare(log.rowCount(), 500)
@@ -347,7 +366,8 @@ TestCase {
         tryCompare(sheet, "visible", false)
         compare(harness.readFile(folder + "/keep.txt"), screens.devConsole.logText())
 
-        const errors = [[folder + "/missing", "a.txt", "文件夹不存在"], [folder, "a/b.txt", "文件名不能包含"], [folder, "  ", "请输入文件名"]]
+        const errors = [[folder + "/missing", "a.txt", "文件夹不存在"], [folder, "a/b.txt", "文件名不能包含"],
+            [folder, "  ", "请输入文件名"]]
         for (const [dir, name, text] of errors) {
             startExport(name)
             field("exportFolder").text = dir

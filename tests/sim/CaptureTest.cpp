@@ -31,9 +31,12 @@ std::string values(const IQOSManager& l) {
   const auto add = [&](const auto& v) {
     if (!v) out += "null;";
     // NOLINTNEXTLINE(bugprone-branch-clone): each instantiation drops the other types' branches, leaving empty clones
-    else if constexpr (std::is_same_v<std::decay_t<decltype(*v)>, std::string>) out += *v + ";";
-    else if constexpr (std::is_same_v<std::decay_t<decltype(*v)>, Bytes>) out += hexString(*v) + ";";
-    else out += std::to_string(*v) + ";";
+    else if constexpr (std::is_same_v<std::decay_t<decltype(*v)>, std::string>)
+      out += *v + ";";
+    else if constexpr (std::is_same_v<std::decay_t<decltype(*v)>, Bytes>)
+      out += hexString(*v) + ";";
+    else
+      out += std::to_string(*v) + ";";
   };
   add(l.deviceName()), add(l.modelNumber()), add(l.serialNumber()), add(l.softwareRevision());
   add(l.stickFirmware()), add(l.holderFirmware()), add(l.stickProduct()), add(l.holderProduct());
@@ -193,8 +196,11 @@ Bytes asMonitor(const std::vector<Packet>& packets) {
   };
   note();
   for (const auto& p : packets) {
-    const std::uint32_t opcode = p.type == btsnoop::PacketType::acl ? (p.received ? 5 : 4) : p.type == btsnoop::PacketType::event ? 3 : 2;
-    put32(std::uint32_t(p.data.size())), put32(std::uint32_t(p.data.size())), put32(std::uint32_t(p.controller) << 16 | opcode), put32(0);
+    const std::uint32_t opcode = p.type == btsnoop::PacketType::acl     ? (p.received ? 5 : 4)
+                                 : p.type == btsnoop::PacketType::event ? 3
+                                                                        : 2;
+    put32(std::uint32_t(p.data.size())), put32(std::uint32_t(p.data.size())),
+        put32(std::uint32_t(p.controller) << 16 | opcode), put32(0);
     const auto stamp = std::uint64_t(p.microseconds) + 0x00DCDDB30F2F8000ULL;
     for (int s = 56; s >= 0; s -= 8) out.push_back(std::uint8_t(stamp >> s));
     out.insert(out.end(), p.data.begin(), p.data.end());
@@ -225,7 +231,7 @@ std::vector<Packet> asPhoneLog(const Bytes& file) {
       continue;
     }
     const Bytes& e = p.data;  // code, length, subevent, …
-    if (e[2] == 0x02) {  // the advertising report, extended: type, address, PHYs, …, then the data
+    if (e[2] == 0x02) {       // the advertising report, extended: type, address, PHYs, …, then the data
       Bytes r{0x0D, 0x01, 0x13, 0x00, 0x00};
       r.insert(r.end(), e.begin() + 6, e.begin() + 12);  // the address
       r.insert(r.end(), {0x01, 0x00, 0xFF, 0x7F, 0xC6, 0x00, 0x00, 0x00, 0, 0, 0, 0, 0, 0});
@@ -246,16 +252,20 @@ std::vector<Packet> asPhoneLog(const Bytes& file) {
     }
   }
   // The model number again, longer than one response: a read and a blob.
-  const Bytes first = {0x0B, 'I', 'L', 'U', 'M', 'A', ' ', 'i', ' ', 'P', 'R', 'I', 'M', 'E', ' ', 'L', 'O', 'N', 'G', ' ', 'N', 'A'};
+  const Bytes first = {0x0B, 'I', 'L', 'U', 'M', 'A', ' ', 'i', ' ', 'P', 'R',
+                       'I',  'M', 'E', ' ', 'L', 'O', 'N', 'G', ' ', 'N', 'A'};
   out.push_back(att(last + 1, false, 0x0040, {0x0A, 0x0A, 0x00}));
   out.push_back(att(last + 2, true, 0x0040, first));
   out.push_back(att(last + 3, false, 0x0040, {0x0C, 0x0A, 0x00, 0x15, 0x00}));
   out.push_back(att(last + 4, true, 0x0040, {0x0D, 'M', 'E'}));
   // Gone; the handle then serves another device, which writes its own frames.
-  out.push_back(Packet{last + 5, true, btsnoop::PacketType::event, btsnoop::eventPacket(0x05, {0x00, 0x40, 0x00, 0x13}), 0});
-  const Bytes other{0x01, 0x00, 0x40, 0x00, 0x00, 0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x18, 0x00, 0x00, 0x00, 0xF4, 0x01, 0x00};
+  out.push_back(
+      Packet{last + 5, true, btsnoop::PacketType::event, btsnoop::eventPacket(0x05, {0x00, 0x40, 0x00, 0x13}), 0});
+  const Bytes other{0x01, 0x00, 0x40, 0x00, 0x00, 0x00, 0x11, 0x22, 0x33, 0x44,
+                    0x55, 0x66, 0x18, 0x00, 0x00, 0x00, 0xF4, 0x01, 0x00};
   out.push_back(event(last + 6, other));
-  for (int i = 0; i < 40; ++i) out.push_back(att(last + 7 + i, false, 0x0040, {0x12, 0x03, 0x00, std::uint8_t(i), 0x01}));
+  for (int i = 0; i < 40; ++i)
+    out.push_back(att(last + 7 + i, false, 0x0040, {0x12, 0x03, 0x00, std::uint8_t(i), 0x01}));
   return out;
 }
 

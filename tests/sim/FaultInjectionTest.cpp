@@ -46,7 +46,10 @@ std::vector<Scenario> scenarios() {
       setter("autoStart", [](IQOSManager& l) { return l.change(Setting::autoStart, false); }),
       setter("smartGesture", [](IQOSManager& l) { return l.change(Setting::smartGesture, true); }),
       setter("lock", [](IQOSManager& l) { return l.change(Setting::locked, true); }),
-      setter("vibration", [](IQOSManager& l) { return l.setVibration({true, true, false, false, true}); }),
+      setter("vibration",
+             [](IQOSManager& l) {
+               return l.setVibration({true, true, false, false, true});
+             }),
       action("vibrate", [](IQOSManager& l) { l.spawn(l.startVibration(3)); }),
       action("sendFrame", [](IQOSManager& l) { l.spawn(l.sendFrame("00 C0 02 23 C3")); }),
   };
@@ -124,7 +127,8 @@ TEST(FaultInjection, EveryFaultOfTheDeviceEndsEachSetterWithoutHanging) {
     EXPECT_FALSE(h.link->busy());
     EXPECT_EQ(h.link->runningTasks(), 0u);
     const auto texts = h.logTexts();
-    const bool errorLine = std::any_of(texts.begin(), texts.end(), [](auto& t) { return t.rfind("FlexBattery: ", 0) == 0; });
+    const bool errorLine =
+        std::any_of(texts.begin(), texts.end(), [](auto& t) { return t.rfind("FlexBattery: ", 0) == 0; });
     EXPECT_EQ(errorLine, !f.succeeds);
     if (f.succeeds) {
       EXPECT_EQ(h.link->flexBatteryEco(), true);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "SimHarness.h"
 #include "LinkSeam.h"
+#include "SimHarness.h"
 
 using namespace corvane;
 using namespace corvane::testing;
@@ -20,9 +20,9 @@ TEST(Lifecycle, PowerOnScanConnectReadyAndEveryValueForEachModel) {
     const char* name;
     DeviceModel model;
   };
-  const Row rows[] = {{"IQOS ILUMA ONE", DeviceModel::ilumaOne},       {"IQOS ILUMA", DeviceModel::iluma},
-                      {"IQOS ILUMA PRIME", DeviceModel::ilumaPrime},   {"IQOS ILUMA i ONE", DeviceModel::ilumaIOne},
-                      {"IQOS ILUMA i", DeviceModel::ilumaI},           {"IQOS ILUMA i PRIME", DeviceModel::ilumaIPrime},
+  const Row rows[] = {{"IQOS ILUMA ONE", DeviceModel::ilumaOne},     {"IQOS ILUMA", DeviceModel::iluma},
+                      {"IQOS ILUMA PRIME", DeviceModel::ilumaPrime}, {"IQOS ILUMA i ONE", DeviceModel::ilumaIOne},
+                      {"IQOS ILUMA i", DeviceModel::ilumaI},         {"IQOS ILUMA i PRIME", DeviceModel::ilumaIPrime},
                       {"IQOS 3 DUO", DeviceModel::unknown}};
   for (const auto& r : rows) {
     SimHarness h(named(r.name));
@@ -33,8 +33,8 @@ TEST(Lifecycle, PowerOnScanConnectReadyAndEveryValueForEachModel) {
     const bool iHolder = isIHolderOrUnknown(r.model);
     const bool iGen = isIGeneration(r.model) || r.model == DeviceModel::unknown;
     SCOPED_TRACE(r.name);
-    EXPECT_EQ(h.states, (std::vector<ConnState>{ConnState::idle, ConnState::scanning, ConnState::idle, ConnState::connecting,
-                                                ConnState::discovering, ConnState::ready}));
+    EXPECT_EQ(h.states, (std::vector<ConnState>{ConnState::idle, ConnState::scanning, ConnState::idle,
+                                                ConnState::connecting, ConnState::discovering, ConnState::ready}));
     EXPECT_EQ(l.model(), r.model);
     EXPECT_EQ(l.deviceName(), r.name);
     EXPECT_EQ(l.savedPeripheralID(), h.central->deviceId());
@@ -59,8 +59,9 @@ TEST(Lifecycle, PowerOnScanConnectReadyAndEveryValueForEachModel) {
     EXPECT_EQ(l.puffCount(), dev.state.sticks);
     EXPECT_EQ(l.daysUsed(), dev.state.daysUsed);
     EXPECT_EQ(l.timestampRaw(), dev.state.timestamp);
-    for (const char* line : {"Bluetooth on", "Scanning… open the charger lid or press the button to wake the IQOS", "Ready",
-                             "Service DAEBB240-B041-11E4-9E45-0002A5D5C51B", "Service 180A", "Manufacturer: Corvane Simulator"})
+    for (const char* line :
+         {"Bluetooth on", "Scanning… open the charger lid or press the button to wake the IQOS", "Ready",
+          "Service DAEBB240-B041-11E4-9E45-0002A5D5C51B", "Service 180A", "Manufacturer: Corvane Simulator"})
       EXPECT_TRUE(h.logged(line)) << line;
     EXPECT_TRUE(h.logged(std::string("Found ") + r.name + " (-58 dBm)"));
     EXPECT_TRUE(h.logged(std::string("Connecting to ") + r.name + "…"));
@@ -131,7 +132,8 @@ TEST(Reconnect, AfterALostLinkTheSavedDeviceReconnectsAndRefreshes) {
   EXPECT_TRUE(h.logged("Disconnected: The connection has timed out unexpectedly."));
   EXPECT_TRUE(h.logged("Waiting for saved device IQOS ILUMA i PRIME…"));
   ASSERT_TRUE(h.runUntil([&] { return h.readyAndRefreshed(); }));
-  EXPECT_EQ(h.states, (std::vector<ConnState>{ConnState::idle, ConnState::connecting, ConnState::discovering, ConnState::ready}));
+  EXPECT_EQ(h.states,
+            (std::vector<ConnState>{ConnState::idle, ConnState::connecting, ConnState::discovering, ConnState::ready}));
   EXPECT_TRUE(h.link->chargerBattery());
 }
 

@@ -18,9 +18,12 @@ namespace {
 std::string readValues(const IQOSManager& l) {
   std::string out;
   auto add = [&](const auto& v) {
-    if (!v) out += "null;";
-    else if constexpr (std::is_same_v<std::decay_t<decltype(*v)>, std::string>) out += *v + ";";
-    else out += std::to_string(*v) + ";";
+    if (!v)
+      out += "null;";
+    else if constexpr (std::is_same_v<std::decay_t<decltype(*v)>, std::string>)
+      out += *v + ";";
+    else
+      out += std::to_string(*v) + ";";
   };
   add(l.stickFirmware()), add(l.holderFirmware()), add(l.stickProduct()), add(l.holderProduct());
   for (const auto& d : settingTable()) add(l.setting(d.id));
@@ -49,8 +52,10 @@ TEST(LiveCommands, AWholeReadSurvivesADropAtAnyFrameOrFailsButNeverSucceedsWithA
     SCOPED_TRACE("dropped at frame " + std::to_string(frame));
     SimHarness h;
     const live::Outcome out = connectAndRead(h, [frame](sim::SimFaults& f) { f.dropAtFrame = frame; });
-    if (out.ok()) EXPECT_EQ(readValues(*h.link), expected);
-    else EXPECT_EQ(out.message, "Disconnected");
+    if (out.ok())
+      EXPECT_EQ(readValues(*h.link), expected);
+    else
+      EXPECT_EQ(out.message, "Disconnected");
   }
 }
 
@@ -108,7 +113,8 @@ TEST(LiveCommands, AnActionCutByTheLinkIsReportedAsDisconnected) {
   SimHarness refusing;
   refusing.scanAndConnect();
   refusing.central->faults.refuseWrites = true;
-  const live::Outcome refused = refusing.run(live::act(*refusing.link, refusing.link->change(Setting::brightness, false)));
+  const live::Outcome refused =
+      refusing.run(live::act(*refusing.link, refusing.link->change(Setting::brightness, false)));
   EXPECT_EQ(refused.kind, Kind::failed);
   EXPECT_NE(refused.message, "Disconnected");
 }

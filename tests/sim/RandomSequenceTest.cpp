@@ -21,7 +21,7 @@ std::uint64_t envNumber(const char* name, std::uint64_t fallback) {
   return v && *v ? std::strtoull(v, nullptr, 10) : fallback;
 }
 
-const char* kNames[] = {"IQOS ILUMA ONE", "IQOS ILUMA", "IQOS ILUMA PRIME", "IQOS ILUMA i ONE",
+const char* kNames[] = {"IQOS ILUMA ONE", "IQOS ILUMA",         "IQOS ILUMA PRIME", "IQOS ILUMA i ONE",
                         "IQOS ILUMA i",   "IQOS ILUMA i PRIME", "IQOS 3 DUO"};
 const char* kHexTexts[] = {"00 C0 02 23 C3", "00 C9 00 23 E9", "0x00 0xC0", "", "  ", "00 C0 0", "ZZ", "00C0022"};
 
@@ -51,39 +51,79 @@ std::string runSequence(std::uint64_t seed, int steps, Coverage& seen) {
 
   for (int step = 0; step < steps && broken.empty(); ++step) {
     switch (pick(24)) {
-      case 0: link.startScan(); break;
-      case 1: link.stopScan(); break;
+      case 0:
+        link.startScan();
+        break;
+      case 1:
+        link.stopScan();
+        break;
       case 2:
       case 3:
         if (auto p = link.knownPeripheral(h.central->deviceId())) link.connect(p);
         break;
-      case 4: link.disconnect(); break;
-      case 5: link.forget(); break;
-      case 6: link.setAutoReconnect(pick(4) != 0); break;
-      case 7: link.setShowAllDevices(pick(2)); break;
-      case 8: link.spawn(link.refresh()); break;
-      case 9: link.spawn(link.change(Setting::brightness, pick(2))); break;
-      case 10: link.spawn(link.change(Setting::flexPuff, pick(2))); break;
-      case 11: link.spawn(link.change(Setting::flexBattery, pick(2))); break;
-      case 12: link.spawn(link.change(Setting::autoStart, pick(2))); break;
-      case 13: link.spawn(link.change(Setting::locked, pick(2))); break;
+      case 4:
+        link.disconnect();
+        break;
+      case 5:
+        link.forget();
+        break;
+      case 6:
+        link.setAutoReconnect(pick(4) != 0);
+        break;
+      case 7:
+        link.setShowAllDevices(pick(2));
+        break;
+      case 8:
+        link.spawn(link.refresh());
+        break;
+      case 9:
+        link.spawn(link.change(Setting::brightness, pick(2)));
+        break;
+      case 10:
+        link.spawn(link.change(Setting::flexPuff, pick(2)));
+        break;
+      case 11:
+        link.spawn(link.change(Setting::flexBattery, pick(2)));
+        break;
+      case 12:
+        link.spawn(link.change(Setting::autoStart, pick(2)));
+        break;
+      case 13:
+        link.spawn(link.change(Setting::locked, pick(2)));
+        break;
       case 14:
         link.spawn(link.setVibration({bool(pick(2)), bool(pick(2)), bool(pick(2)), bool(pick(2)),
-                                                 pick(3) ? std::optional<bool>(pick(2)) : std::nullopt}));
+                                      pick(3) ? std::optional<bool>(pick(2)) : std::nullopt}));
         break;
-      case 15: link.spawn(pick(2) ? link.startVibration(1 + pick(3)) : link.stopVibration()); break;
-      case 16: link.spawn(link.sendFrame(kHexTexts[pick(8)])); break;
+      case 15:
+        link.spawn(pick(2) ? link.startVibration(1 + pick(3)) : link.stopVibration());
+        break;
+      case 16:
+        link.spawn(link.sendFrame(kHexTexts[pick(8)]));
+        break;
       // Faults of the device and the radio.
       case 17:
         h.central->dropLink();
         ++seen.drops;
         break;
-      case 18: h.central->faults.silent = !h.central->faults.silent; break;
-      case 19: h.central->faults.answerDelay = pick(2) ? 3s : Duration{0}; break;
-      case 20: h.central->faults.damage = sim::AnswerDamage(pick(3)); break;
-      case 21: h.central->faults.refuseWrites = !h.central->faults.refuseWrites; break;
-      case 22: h.central->setRadio(pick(3) ? CentralState::poweredOn : CentralState::poweredOff); break;
-      case 23: h.central->faults.failConnections += pick(3); break;
+      case 18:
+        h.central->faults.silent = !h.central->faults.silent;
+        break;
+      case 19:
+        h.central->faults.answerDelay = pick(2) ? 3s : Duration{0};
+        break;
+      case 20:
+        h.central->faults.damage = sim::AnswerDamage(pick(3));
+        break;
+      case 21:
+        h.central->faults.refuseWrites = !h.central->faults.refuseWrites;
+        break;
+      case 22:
+        h.central->setRadio(pick(3) ? CentralState::poweredOn : CentralState::poweredOff);
+        break;
+      case 23:
+        h.central->faults.failConnections += pick(3);
+        break;
     }
     h.loop.advance(std::chrono::milliseconds(pick(3000)));
   }
@@ -115,6 +155,7 @@ TEST(RandomSequences, InvariantsHoldAfterEveryStep) {
     }
   }
   std::printf("random sequences: %llu passed from seed %llu; %ld times ready, %ld link drops, %ld error lines\n",
-              static_cast<unsigned long long>(count), static_cast<unsigned long long>(first), seen.readies, seen.drops, seen.errors);
+              static_cast<unsigned long long>(count), static_cast<unsigned long long>(first), seen.readies, seen.drops,
+              seen.errors);
   EXPECT_GT(seen.readies, long(count));  // the sequences do reach the device, again and again
 }

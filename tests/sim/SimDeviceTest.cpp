@@ -12,10 +12,12 @@ TEST(SimDevice, AnswersEveryCatalogueRequestItsModelHasInTheDocumentedLayout) {
     SimDevice device(model == DeviceModel::unknown ? "IQOS 3 DUO" : name);
     for (const auto& r : requests::all()) {
       auto answers = device.handleFrame(r.bytes);
-      const bool holderOnly = r.name == "holderFirmware" || r.name == "holderProduct" || r.name == "chargeStartVibration";
+      const bool holderOnly =
+          r.name == "holderFirmware" || r.name == "holderProduct" || r.name == "chargeStartVibration";
       const bool iHolderOnly = r.name == "flexPuff" || r.name == "flexBattery" || r.name == "pauseMode";
       const bool iGenOnly = r.name == "autoStart";
-      const bool expected = (!holderOnly || device.hasHolderFeatures()) && (!iHolderOnly || device.hasIHolderFeatures()) &&
+      const bool expected = (!holderOnly || device.hasHolderFeatures()) &&
+                            (!iHolderOnly || device.hasIHolderFeatures()) &&
                             (!iGenOnly || device.hasIGenerationFeatures());
       ASSERT_EQ(answers.size(), expected ? 1u : 0u) << name << " " << r.name;
       if (expected) {

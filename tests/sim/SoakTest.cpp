@@ -49,8 +49,10 @@ TEST(Soak, NotificationsAndRequestsKeepMemoryFlat) {
   EXPECT_EQ(h.link->log().size(), IQOSManager::kLogLimit);
   EXPECT_EQ(h.link->runningTasks(), 0u);
   EXPECT_GE(*answered, requestCount * 9 / 10);  // requests the simulated model answers
-  std::printf("soak: %ld notifications, %ld requests, %ld answered; resident %ld KiB after the first tenth, %ld KiB at the end\n",
-              notifications, requestCount, *answered, firstTenth, last);
+  std::printf(
+      "soak: %ld notifications, %ld requests, %ld answered; resident %ld KiB after the first tenth, %ld KiB at the "
+      "end\n",
+      notifications, requestCount, *answered, firstTenth, last);
 #if !defined(__SANITIZE_ADDRESS__)
   EXPECT_LE(last - firstTenth, 512) << "memory grew";
 #endif

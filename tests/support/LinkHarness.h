@@ -21,10 +21,10 @@ struct LinkHarness {
                        std::uint8_t commandProps = props::write | props::notify)
       : device(std::make_shared<ScriptedPeripheral>(loop, name, commandProps)), sim(name) {
     link = std::make_unique<IQOSManager>(LinkPorts{loop, prefs, haptics, [this](CentralDelegate&) {
-                                                      auto c = std::make_unique<ScriptedCentral>();
-                                                      central = c.get();
-                                                      return c;
-                                                    }});
+                                                     auto c = std::make_unique<ScriptedCentral>();
+                                                     central = c.get();
+                                                     return c;
+                                                   }});
     central->known.push_back(device);
   }
 

@@ -7,7 +7,9 @@ namespace corvane {
 
 struct LinkSeam {
   static Task<Status> rawWrite(IQOSManager& l, Bytes frame) { return l.rawWrite(std::move(frame)); }
-  static Task<Status> writeFrames(IQOSManager& l, std::vector<Bytes> frames) { return l.writeFrames(std::move(frames)); }
+  static Task<Status> writeFrames(IQOSManager& l, std::vector<Bytes> frames) {
+    return l.writeFrames(std::move(frames));
+  }
   static Task<Result<Bytes>> request(IQOSManager& l, IQOSRequest req, Duration timeout) {
     return l.request(std::move(req), timeout);
   }

@@ -12,10 +12,11 @@ namespace corvane::testing {
 struct SimHarness {
   explicit SimHarness(sim::SimOptions options = {}, CentralState radio = CentralState::poweredOn) {
     link = std::make_unique<IQOSManager>(LinkPorts{loop, prefs, haptics, [&](CentralDelegate& d) {
-                                                      auto c = std::make_unique<sim::SimCentral>(loop, d, options, radio);
-                                                      central = c.get();
-                                                      return c;
-                                                    }});
+                                                     auto c =
+                                                         std::make_unique<sim::SimCentral>(loop, d, options, radio);
+                                                     central = c.get();
+                                                     return c;
+                                                   }});
     link->observe([this](Property p) {
       if (p == Property::state && (states.empty() || states.back() != link->state())) states.push_back(link->state());
     });

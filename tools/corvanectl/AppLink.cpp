@@ -1,15 +1,15 @@
 #include "AppLink.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QTimer>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include "Btsnoop.h"
 #include "Bytes.h"
@@ -60,7 +60,8 @@ void check(const Reply& reply, const char* method) {
   const QDBusError error = reply.error();
   const std::string text = terminalSafe(error.message().left(500).toStdString());
   const QString name = error.name();
-  if (name == QLatin1String("org.corvane.corvane.Error.NotReady")) throw CliError(kNoDevice, "the Corvane app is running but " + text);
+  if (name == QLatin1String("org.corvane.corvane.Error.NotReady"))
+    throw CliError(kNoDevice, "the Corvane app is running but " + text);
   if (name == QLatin1String("org.corvane.corvane.Error.BadInput")) throw usageError(text);
   if (name == QLatin1String("org.corvane.corvane.Error.Failed")) throw CliError(kDeviceFailed, text);
   if (error.type() == QDBusError::NoReply || error.type() == QDBusError::Timeout)
@@ -102,15 +103,19 @@ bool appRunning() {
 
 void refuseWhatTheAppCannotDo(const GlobalOptions& g) {
   if (g.config)
-    throw usageError("the Corvane app is running and owns the device with its own preferences; "
-                     "--config is not offered through it: leave it out, or quit the app first");
+    throw usageError(
+        "the Corvane app is running and owns the device with its own preferences; "
+        "--config is not offered through it: leave it out, or quit the app first");
   if (g.history)
-    throw usageError("the Corvane app is running and keeps the device's history in its own; "
-                     "--history is not offered through it: leave it out, or quit the app first");
+    throw usageError(
+        "the Corvane app is running and keeps the device's history in its own; "
+        "--history is not offered through it: leave it out, or quit the app first");
   if (!g.device) return;
   std::optional<corvane::Uuid> wanted;
-  if (auto address = corvane::parseAddress(*g.device)) wanted = corvane::identifierForAddress(*address);
-  else wanted = corvane::Uuid::parse(*g.device);
+  if (auto address = corvane::parseAddress(*g.device))
+    wanted = corvane::identifierForAddress(*address);
+  else
+    wanted = corvane::Uuid::parse(*g.device);
   auto reply = proxy().Device();
   reply.waitForFinished();
   check(reply, "Device");
@@ -200,9 +205,10 @@ namespace {
 class Listener final : public QObject {
  public:
   Listener(OrgCorvaneCorvaneApp1Interface& app, const AppWatchHandlers& h) : h_(h) {
-    connect(&app, &OrgCorvaneCorvaneApp1Interface::PropertyChanged, this, [this](const QString& name, const QString& json) {
-      if (knownProperty(name) && validJsonValue(json)) h_.property(name.toStdString(), json.toStdString());
-    });
+    connect(&app, &OrgCorvaneCorvaneApp1Interface::PropertyChanged, this,
+            [this](const QString& name, const QString& json) {
+              if (knownProperty(name) && validJsonValue(json)) h_.property(name.toStdString(), json.toStdString());
+            });
     connect(&app, &OrgCorvaneCorvaneApp1Interface::LogAppended, this,
             [this](qlonglong ms, const QString& symbol, const QString& text) {
               static const QStringList kSymbols = {QStringLiteral("TX"), QStringLiteral("RX"), QStringLiteral("--"),
@@ -251,7 +257,8 @@ void appCapture(std::optional<long long> seconds, const std::function<void(const
   QEventLoop& loop = waiting.loop;
   // Fetched every ten seconds, and the deadline looked at then (a timer's interval is an int of
   // milliseconds, and --seconds may be days).
-  QDeadlineTimer deadline = seconds ? QDeadlineTimer(std::chrono::seconds(*seconds)) : QDeadlineTimer(QDeadlineTimer::Forever);
+  QDeadlineTimer deadline =
+      seconds ? QDeadlineTimer(std::chrono::seconds(*seconds)) : QDeadlineTimer(QDeadlineTimer::Forever);
   const auto next = [&] { return int(seconds ? std::min<qint64>(deadline.remainingTime(), 10'000) : 10'000); };
   QTimer tick;
   QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
@@ -263,7 +270,8 @@ void appCapture(std::optional<long long> seconds, const std::function<void(const
   const auto wake = endOnStopSignal(loop);
   if (!stopRequested()) loop.exec();
   if (waiting.appQuit)
-    throw CliError(kDeviceFailed, saved ? "the Corvane app has quit; the capture ends with it (the file holds what came before its last ten seconds)"
+    throw CliError(kDeviceFailed, saved ? "the Corvane app has quit; the capture ends with it (the file holds what "
+                                          "came before its last ten seconds)"
                                         : "the Corvane app has quit; the capture ends with it, nothing written");
   holdStopSignals();  // the last of it is fetched and written whole
   fetch();
@@ -288,7 +296,8 @@ void appWatch(const AppWatchHandlers& handlers) {
   handlers.snapshot(properties);
   const auto wake = endOnStopSignal(loop);
   if (!stopRequested()) loop.exec();
-  if (waiting.appQuit && !stopRequested()) throw CliError(kDeviceFailed, "the Corvane app has quit; the watch ends with it");
+  if (waiting.appQuit && !stopRequested())
+    throw CliError(kDeviceFailed, "the Corvane app has quit; the watch ends with it");
 }
 
 }  // namespace corvanectl

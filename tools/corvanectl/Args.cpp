@@ -10,7 +10,8 @@ Args parseArgs(const std::vector<std::string>& args, const std::map<std::string,
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (optionsEnded || a.size() < 2 || a[0] != '-' || (a[1] != '-' && !std::isalpha(static_cast<unsigned char>(a[1])))) {
+    if (optionsEnded || a.size() < 2 || a[0] != '-' ||
+        (a[1] != '-' && !std::isalpha(static_cast<unsigned char>(a[1])))) {
       out.positional.push_back(a);  // "-1.5" and "-" are values, not options
       continue;
     }

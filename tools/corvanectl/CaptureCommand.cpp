@@ -1,11 +1,11 @@
 // `capture`: everything the link sends and receives, as a BTSnoop file for Wireshark, until
 // interrupted or for a number of seconds.
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 #ifdef CORVANECTL_APP_LINK
 #include "AppLink.h"
@@ -72,7 +72,8 @@ int captureCommand(const GlobalOptions& g, const Args& a) {
   const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
   if (!std::filesystem::is_directory(folder, ec)) throw usageError("no folder " + folder.string());
   // Said now, not after an hour of capturing.
-  if (::access(folder.c_str(), W_OK | X_OK) != 0) throw usageError("cannot write into " + folder.string() + ": " + std::strerror(errno));
+  if (::access(folder.c_str(), W_OK | X_OK) != 0)
+    throw usageError("cannot write into " + folder.string() + ": " + std::strerror(errno));
   stopQuietly();  // meant to be stopped by a signal: that ends it with 0
 #ifdef CORVANECTL_APP_LINK
   if (throughApp(g)) {

@@ -21,12 +21,12 @@ struct Option {
 
 struct Command {
   std::string name;
-  bool live;                        // needs a device
-  std::string synopsis;             // what follows the name in its usage line
-  std::string summary;              // its line in the tool's usage; empty when the synopsis says enough
-  std::string help;                 // what `<name> --help` prints after its usage line
+  bool live;             // needs a device
+  std::string synopsis;  // what follows the name in its usage line
+  std::string summary;   // its line in the tool's usage; empty when the synopsis says enough
+  std::string help;      // what `<name> --help` prints after its usage line
   std::vector<Option> options;
-  std::vector<std::string> words;   // the words its first argument takes, where there is a list
+  std::vector<std::string> words;  // the words its first argument takes, where there is a list
   int (*run)(const GlobalOptions&, const Args&);
 };
 

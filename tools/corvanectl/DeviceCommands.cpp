@@ -26,7 +26,6 @@ void refuseWhileTheAppOwnsTheDevice(const GlobalOptions& g, const std::string& w
 }  // namespace
 #endif
 
-
 int statusCommand(const GlobalOptions& g, const Args& a) {
   if (!a.positional.empty()) throw usageError("status takes no arguments");
 #ifdef CORVANECTL_APP_LINK
@@ -124,7 +123,8 @@ int vibrateCommand(const GlobalOptions& g, const Args& a) {
   s.connectAndRefresh(g);
   // The tool stops the vibration itself when the time is up or it is interrupted (the stop is
   // sent then too), and so knows how that went.
-  s.run(live::vibrateFor(s.link(), seconds, s.cancelToken()), std::chrono::seconds(seconds) + kRefreshLimit, s.target());
+  s.run(live::vibrateFor(s.link(), seconds, s.cancelToken()), std::chrono::seconds(seconds) + kRefreshLimit,
+        s.target());
   s.disconnect();
   return kOk;
 }

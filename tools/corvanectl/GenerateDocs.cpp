@@ -28,7 +28,9 @@ std::string choices(const std::string& value) {
     if (c == '|') c = ' ';
   return out;
 }
-bool isChoice(const Option& o) { return o.value.find('|') != std::string::npos && o.value.find('[') == std::string::npos; }
+bool isChoice(const Option& o) {
+  return o.value.find('|') != std::string::npos && o.value.find('[') == std::string::npos;
+}
 
 std::string completionValueCases() {
   std::vector<std::string> free;
@@ -44,7 +46,8 @@ std::string completionValueCases() {
     for (const auto& o : c.options) note(o);
   std::string out = "    " + joined(free, " | ") + ") return ;;\n";
   for (const auto& [words, names] : byChoices)
-    out += "    " + joined(names, " | ") + ")\n      COMPREPLY=($(compgen -W \"" + words + "\" -- \"$cur\")); return ;;\n";
+    out +=
+        "    " + joined(names, " | ") + ")\n      COMPREPLY=($(compgen -W \"" + words + "\" -- \"$cur\")); return ;;\n";
   return out.substr(0, out.size() - 1);
 }
 
@@ -73,13 +76,16 @@ std::string completionCommandCases() {
     }
     out += "    " + c.name + ")\n      values=\"\" options=\"" + joined(always, " ") + "\"\n";
     if (!arms.empty()) out += "      case $first in\n" + arms + "      esac\n";
-    out += "      if ((arg == 1)); then\n"
-           "        COMPREPLY=($(compgen -W \"" + joined(c.words, " ") + " --help\" -- \"$cur\"))\n"
-           "      elif ((arg == 2)) && [[ -n $values ]]; then\n"
-           "        COMPREPLY=($(compgen -W \"$values\" -- \"$cur\"))\n"
-           "      else\n"
-           "        COMPREPLY=($(compgen -W \"$options\" -- \"$cur\"))\n"
-           "      fi ;;\n";
+    out +=
+        "      if ((arg == 1)); then\n"
+        "        COMPREPLY=($(compgen -W \"" +
+        joined(c.words, " ") +
+        " --help\" -- \"$cur\"))\n"
+        "      elif ((arg == 2)) && [[ -n $values ]]; then\n"
+        "        COMPREPLY=($(compgen -W \"$values\" -- \"$cur\"))\n"
+        "      else\n"
+        "        COMPREPLY=($(compgen -W \"$options\" -- \"$cur\"))\n"
+        "      fi ;;\n";
   }
   return out.substr(0, out.size() - 1);
 }
@@ -99,8 +105,10 @@ std::string manualWords(const std::string& name) {
   for (const auto& word : c->words) {
     if (word == "vibration") continue;
     const auto values = valueWords(*c, word);
-    if (values.empty()) fixed.push_back(roff(word));
-    else out += ".B " + roff(word) + " " + values[0] + "\\fR|\\fB" + values[1] + "\\fR,\n";
+    if (values.empty())
+      fixed.push_back(roff(word));
+    else
+      out += ".B " + roff(word) + " " + values[0] + "\\fR|\\fB" + values[1] + "\\fR,\n";
   }
   if (!fixed.empty()) out += ".BR " + joined(fixed, " \", \" ") + " ,\n";
   return out.substr(0, out.size() - 1);

@@ -8,8 +8,8 @@
 
 #include "Commands.h"
 #include "DailySticks.h"
-#include "HistoryFormat.h"
 #include "DeviceAddress.h"
+#include "HistoryFormat.h"
 #include "IniPreferences.h"
 #include "SqliteHistory.h"
 #include "Uuid.h"
@@ -21,7 +21,8 @@ using namespace corvane;
 std::string historyFile(const GlobalOptions& g) {
   if (!g.history) return SqliteHistory::defaultFile(bool(g.simulate));
   // As for --config: a file that is there must be a regular one (a folder is never renamed).
-  if (const std::string why = IniPreferences::unusablePath(*g.history); !why.empty()) throw usageError("history: " + why);
+  if (const std::string why = IniPreferences::unusablePath(*g.history); !why.empty())
+    throw usageError("history: " + why);
   return *g.history;
 }
 
@@ -43,7 +44,8 @@ double localDay(const std::string& text) {
     tm.tm_isdst = -1;
   }
   const std::time_t t = digits ? std::mktime(&tm) : std::time_t(-1);
-  if (t == std::time_t(-1) || localDate(double(t)) != text) throw usageError("bad date '" + text + "' for --since (YYYY-MM-DD)");
+  if (t == std::time_t(-1) || localDate(double(t)) != text)
+    throw usageError("bad date '" + text + "' for --since (YYYY-MM-DD)");
   return double(localDayStart(double(t)));
 }
 
@@ -73,7 +75,8 @@ int samplesCommand(const GlobalOptions& g, const Args& a) {
   if (a.has("--days")) throw usageError("--days is for 'history daily'");
   if (a.has("--json") && a.has("--csv")) throw usageError("--json and --csv together");
   const std::optional<double> since = a.value("--since") ? std::optional(localDay(*a.value("--since"))) : std::nullopt;
-  const std::optional<std::string> device = a.value("--device") ? std::optional(deviceText(*a.value("--device"))) : std::nullopt;
+  const std::optional<std::string> device =
+      a.value("--device") ? std::optional(deviceText(*a.value("--device"))) : std::nullopt;
   auto store = openForReading(g);
   const auto samples = store ? finished(*store, store->samples(since, device)) : std::vector<HistorySample>{};
   std::cout << (a.has("--json") ? samplesJson(samples) : a.has("--csv") ? samplesCsv(samples) : samplesText(samples));

@@ -74,18 +74,25 @@ int framesCommand(const GlobalOptions&, const Args& a) {
   const bool vibrationWord = what == "vibration";
   // lock and unlock are words of their own here; every other setting takes its value.
   const SettingDescriptor* setting = what == "lock" ? nullptr : settingByWord(what);
-  const bool fixed = what == "lock" || what == "unlock" || what == "vibrate-start" || what == "vibrate-stop" || vibrationWord;
+  const bool fixed =
+      what == "lock" || what == "unlock" || what == "vibrate-start" || what == "vibrate-stop" || vibrationWord;
   if (!fixed && !setting) throw usageError("unknown frames word '" + what + "'");
   if (fixed && a.positional.size() > 1) throw usageError("'" + what + "' takes no value");
   if (!fixed && a.positional.size() < 2) throw usageError("'" + what + "' needs a value");
   if (!fixed && a.positional.size() > 2) throw usageError("too many arguments for 'frames " + what + "'");
   const std::string value = a.positional.size() > 1 ? a.positional[1] : "";
-  if (setting) printFrames(setting->frames(choice(what, value, setting->onWord, setting->offWord)));
-  else if (what == "lock") printFrames(frames::lockFrames());
-  else if (what == "unlock") printFrames(frames::unlockFrames());
-  else if (what == "vibrate-start") printFrames({frames::vibrateStartFrame()});
-  else if (what == "vibrate-stop") printFrames({frames::vibrateStopFrame()});
-  else printFrames(frames::vibrationFrames(vibrationSettings(a), model));
+  if (setting)
+    printFrames(setting->frames(choice(what, value, setting->onWord, setting->offWord)));
+  else if (what == "lock")
+    printFrames(frames::lockFrames());
+  else if (what == "unlock")
+    printFrames(frames::unlockFrames());
+  else if (what == "vibrate-start")
+    printFrames({frames::vibrateStartFrame()});
+  else if (what == "vibrate-stop")
+    printFrames({frames::vibrateStopFrame()});
+  else
+    printFrames(frames::vibrationFrames(vibrationSettings(a), model));
   return kOk;
 }
 
@@ -97,7 +104,8 @@ int decodeCommand(const GlobalOptions&, const Args& a) {
   std::string out;
   if (name == "battery") {
     const BatteryReading r = decodeBatteryFrame(b, model);
-    out = "{\"chargerBattery\":" + json::optional(r.chargerBattery) + ",\"chargerVoltage\":" + json::optional(r.chargerVoltage) +
+    out = "{\"chargerBattery\":" + json::optional(r.chargerBattery) +
+          ",\"chargerVoltage\":" + json::optional(r.chargerVoltage) +
           ",\"holderBattery\":" + json::optional(r.holderBattery) + "}";
   } else if (name == "stickFirmware" || name == "holderFirmware") {
     out = json::optional(formatFirmware(b));
@@ -133,10 +141,12 @@ int healthCommand(const GlobalOptions&, const Args& a) {
   if (auto v = a.value("--level")) level = int(integerOption("--level", *v, 0, 255));
   if (auto v = a.value("--sticks")) sticks = integerOption("--sticks", *v, -(1LL << 53), 1LL << 53);
   const BatteryHealthReport r = batteryHealth(voltage, level, sticks, a.has("--eco"));
-  std::cout << "{\"estimatedPercent\":" << json::optional(r.estimatedPercent) << ",\"statusLabel\":" << json::string(r.statusLabel)
+  std::cout << "{\"estimatedPercent\":" << json::optional(r.estimatedPercent)
+            << ",\"statusLabel\":" << json::string(r.statusLabel)
             << ",\"statusColor\":" << json::string(colorName(r.statusColor))
-            << ",\"equivalentCycles\":" << json::optional(r.equivalentCycles) << ",\"voltage\":" << json::optional(r.voltage)
-            << ",\"voltageStatus\":" << json::string(r.voltageStatus) << ",\"tip\":" << json::string(r.tip) << "}\n";
+            << ",\"equivalentCycles\":" << json::optional(r.equivalentCycles)
+            << ",\"voltage\":" << json::optional(r.voltage) << ",\"voltageStatus\":" << json::string(r.voltageStatus)
+            << ",\"tip\":" << json::string(r.tip) << "}\n";
   return kOk;
 }
 

@@ -25,8 +25,10 @@ int scanCommand(const GlobalOptions& g, const Args& a) {
   auto collect = [&] {
     for (const auto& d : s.link().found()) {
       auto it = std::find_if(seen.begin(), seen.end(), [&](const FoundDevice& f) { return f.id == d.id; });
-      if (it == seen.end()) seen.push_back(d);
-      else *it = d;
+      if (it == seen.end())
+        seen.push_back(d);
+      else
+        *it = d;
     }
   };
   const Duration end = s.now() + std::chrono::seconds(seconds);
@@ -47,7 +49,8 @@ int scanCommand(const GlobalOptions& g, const Args& a) {
     for (const auto& d : seen) {
       if (out.size() > 1) out += ',';
       const auto address = addressInIdentifier(d.id);
-      out += "{\"id\":" + json::string(d.id.text()) + ",\"name\":" + json::string(d.name) + ",\"rssi\":" + std::to_string(d.rssi) +
+      out += "{\"id\":" + json::string(d.id.text()) + ",\"name\":" + json::string(d.name) +
+             ",\"rssi\":" + std::to_string(d.rssi) +
              (address ? ",\"address\":" + json::string(addressText(*address)) : std::string()) + "}";
     }
     std::cout << out << "]\n";

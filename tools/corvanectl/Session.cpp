@@ -2,10 +2,10 @@
 // how the tool waits on it.
 #include "Session.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <csignal>
 #include <iostream>
-#include <unistd.h>
 
 #ifdef CORVANECTL_APP_LINK
 #include "AppLink.h"
@@ -74,7 +74,8 @@ class QtDriver final : public Driver {
  public:
   QtDriver() {
     // The tool speaks on standard error in one line per failure; Qt's own diagnostics only on request.
-    if (!std::getenv("CORVANECTL_QT_DEBUG")) qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    if (!std::getenv("CORVANECTL_QT_DEBUG"))
+      qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     if (!QCoreApplication::instance()) app_ = std::make_unique<QCoreApplication>(argc_, argv_);
     scheduler_ = std::make_unique<QtScheduler>();
     catchStopSignals();
@@ -94,13 +95,13 @@ class QtDriver final : public Driver {
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &loop, [&] { loop.quit(); });
     bool held = false;
-    const auto check = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
-                                        &loop, [&] {
-                                          if (done()) {
-                                            held = true;
-                                            loop.quit();
-                                          }
-                                        });
+    const auto check =
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
+          if (done()) {
+            held = true;
+            loop.quit();
+          }
+        });
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(limit).count();
     deadline.start(int(std::clamp<long long>(ms, 0, 24LL * 3600 * 1000)));
     loop.exec();
@@ -122,11 +123,10 @@ class QtDriver final : public Driver {
 }  // namespace
 
 std::filesystem::path preferencesFile(const GlobalOptions& g) {
-  std::filesystem::path file = g.config ? std::filesystem::path(*g.config)
+  std::filesystem::path file = g.config     ? std::filesystem::path(*g.config)
                                : g.simulate ? IniPreferences::defaultFile().parent_path() / "Simulated.conf"
                                             : IniPreferences::defaultFile();
-  if (const std::string why = IniPreferences::unusablePath(file); !why.empty())
-    throw usageError("preferences: " + why);
+  if (const std::string why = IniPreferences::unusablePath(file); !why.empty()) throw usageError("preferences: " + why);
   return file;
 }
 
@@ -136,7 +136,8 @@ std::unique_ptr<Driver> makeDriver(const GlobalOptions& g) {
 #ifdef CORVANECTL_WITH_QT
   return std::make_unique<QtDriver>();
 #else
-  throw CliError(kNoDevice, "no Bluetooth backend is available in this build; use --simulate to run on the simulated device");
+  throw CliError(kNoDevice,
+                 "no Bluetooth backend is available in this build; use --simulate to run on the simulated device");
 #endif
 }
 
@@ -214,11 +215,16 @@ void Session::throwIfRadioGone() const {
 CliError Session::failed(const live::Outcome& outcome, const Uuid& target) const {
   using K = live::Outcome::Kind;
   switch (outcome.kind) {
-    case K::radioGone: throwIfRadioGone(); return CliError(kNoDevice, "Bluetooth is off");
-    case K::didNotConnect: return CliError(kNoDevice, "device not found: " + target.text() + " did not connect");
-    case K::cancelled: return stopped();
+    case K::radioGone:
+      throwIfRadioGone();
+      return CliError(kNoDevice, "Bluetooth is off");
+    case K::didNotConnect:
+      return CliError(kNoDevice, "device not found: " + target.text() + " did not connect");
+    case K::cancelled:
+      return stopped();
     case K::failed:
-    case K::done: break;
+    case K::done:
+      break;
   }
   return CliError(kDeviceFailed, outcome.message);
 }
@@ -273,7 +279,8 @@ Uuid Session::targetDevice(const GlobalOptions& g) {
   if (g.device) {
     if (auto address = parseAddress(*g.device)) return identifierForAddress(*address);
     auto id = Uuid::parse(*g.device);
-    if (!id) throw usageError("bad device identifier '" + *g.device + "' (a UUID, or a Bluetooth address AA:BB:CC:DD:EE:FF)");
+    if (!id)
+      throw usageError("bad device identifier '" + *g.device + "' (a UUID, or a Bluetooth address AA:BB:CC:DD:EE:FF)");
     return *id;
   }
   if (sim_) return sim_->deviceId();

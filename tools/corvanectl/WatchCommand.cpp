@@ -34,10 +34,12 @@ int watchCommand(const GlobalOptions& g, const Args& a) {
   const auto printStatus = [&](const std::vector<std::pair<std::string, std::string>>& properties) {
     if (asJson) {
       std::string status = "{";
-      for (const auto& [name, value] : properties) status += (status.size() > 1 ? "," : "") + json::string(name) + ":" + value;
+      for (const auto& [name, value] : properties)
+        status += (status.size() > 1 ? "," : "") + json::string(name) + ":" + value;
       std::cout << "{\"time\":" << json::string(stamp(now(), true)) << ",\"status\":" << status << "}}" << std::endl;
     } else {
-      for (const auto& [name, value] : properties) std::cout << stamp(now(), false) << ' ' << name << ' ' << value << '\n';
+      for (const auto& [name, value] : properties)
+        std::cout << stamp(now(), false) << ' ' << name << ' ' << value << '\n';
       std::cout << std::flush;
     }
   };
@@ -64,7 +66,8 @@ int watchCommand(const GlobalOptions& g, const Args& a) {
     h.snapshot = printStatus;
     h.property = [&](const std::string& name, const std::string& value) { printProperty(name, value); };
     h.log = [&](long long ms, const std::string& symbolText, const std::string& text) {
-      printLog(WallTime{std::chrono::duration_cast<WallTime::duration>(std::chrono::milliseconds(ms))}, symbolText, text);
+      printLog(WallTime{std::chrono::duration_cast<WallTime::duration>(std::chrono::milliseconds(ms))}, symbolText,
+               text);
     };
     catchStopSignals();
     appWatch(h);
@@ -73,9 +76,9 @@ int watchCommand(const GlobalOptions& g, const Args& a) {
 #endif
   Session s(g);
   // Like the app while it runs: the last stick is recorded where the app shows it.
-  Companion companion(s.link(), s.preferences(), [] {
-    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-  }, {});
+  Companion companion(
+      s.link(), s.preferences(),
+      [] { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); }, {});
   s.connectAndRefresh(g);
   auto& link = s.link();
 

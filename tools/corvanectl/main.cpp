@@ -40,17 +40,25 @@ int main(int argc, char** argv) {
         std::cout << "corvanectl " CORVANE_VERSION "\n";
         return kOk;
       }
-      if (a == "--simulate") g.simulate = "IQOS ILUMA i PRIME";
-      else if (a.rfind("--simulate=", 0) == 0) g.simulate = a.substr(11);
-      else if (a == "--virtual-time") g.virtualTime = true;
+      if (a == "--simulate")
+        g.simulate = "IQOS ILUMA i PRIME";
+      else if (a.rfind("--simulate=", 0) == 0)
+        g.simulate = a.substr(11);
+      else if (a == "--virtual-time")
+        g.virtualTime = true;
       else if (a == "--device" || a == "--config" || a == "--history" || a == "--replay") {
         if (i + 1 >= args.size()) throw usageError("option '" + a + "' needs a value");
         (a == "--device" ? g.device : a == "--config" ? g.config : a == "--history" ? g.history : replay) = args[++i];
-      } else if (a.rfind("--replay=", 0) == 0) replay = a.substr(9);
-      else if (a.rfind("--device=", 0) == 0) g.device = a.substr(9);
-      else if (a.rfind("--config=", 0) == 0) g.config = a.substr(9);
-      else if (a.rfind("--history=", 0) == 0) g.history = a.substr(10);
-      else throw usageError("unknown option '" + a.substr(0, a.find('=')) + "'");
+      } else if (a.rfind("--replay=", 0) == 0)
+        replay = a.substr(9);
+      else if (a.rfind("--device=", 0) == 0)
+        g.device = a.substr(9);
+      else if (a.rfind("--config=", 0) == 0)
+        g.config = a.substr(9);
+      else if (a.rfind("--history=", 0) == 0)
+        g.history = a.substr(10);
+      else
+        throw usageError("unknown option '" + a.substr(0, a.find('=')) + "'");
     }
     if (replay) {
       // A replay is a simulated device that answers as the capture does, under the capture's name.
