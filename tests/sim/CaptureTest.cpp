@@ -29,14 +29,17 @@ std::vector<std::string> commandFrames(const IQOSManager& link) {
 std::string values(const IQOSManager& l) {
   std::string out;
   const auto add = [&](const auto& v) {
-    if (!v) out += "null;";
-    // NOLINTNEXTLINE(bugprone-branch-clone): each instantiation drops the other types' branches, leaving empty clones
+    // Each instantiation drops the other types' branches, leaving empty clones.
+    // NOLINTBEGIN(bugprone-branch-clone)
+    if (!v)
+      out += "null;";
     else if constexpr (std::is_same_v<std::decay_t<decltype(*v)>, std::string>)
       out += *v + ";";
     else if constexpr (std::is_same_v<std::decay_t<decltype(*v)>, Bytes>)
       out += hexString(*v) + ";";
     else
       out += std::to_string(*v) + ";";
+    // NOLINTEND(bugprone-branch-clone)
   };
   add(l.deviceName()), add(l.modelNumber()), add(l.serialNumber()), add(l.softwareRevision());
   add(l.stickFirmware()), add(l.holderFirmware()), add(l.stickProduct()), add(l.holderProduct());
