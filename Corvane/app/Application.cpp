@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "CentralThread.h"
 #include "MeasurementHooks.h"
-#include "QtCentral.h"
 #include "SimCentral.h"
 #include "Tour.h"
 #include "ViewModels.h"
@@ -79,7 +79,7 @@ void Application::makeLink() {
   if (options_.tourDir) simOptions.alsoNearby = {"IQOS ILUMA ONE"};
   link_ = std::make_unique<IQOSManager>(LinkPorts{
       scheduler_, *prefs_, haptics_, [this, simOptions](CentralDelegate& delegate) -> std::unique_ptr<Central> {
-        if (!options_.simulate) return std::make_unique<QtCentral>(delegate);
+        if (!options_.simulate) return std::make_unique<CentralThread>(delegate);
         auto central = std::make_unique<sim::SimCentral>(scheduler_, delegate, simOptions);
         simCentral_ = central.get();
         return central;
@@ -166,7 +166,7 @@ void Application::shutDown() {
   host_->setReleaseOnClose({});
 #if defined(Q_OS_LINUX)
   instance_->setActivate({});
-  if (batteryObserver_) link_->unobserve(batteryObserver_);
+  batteryObserver_.reset();
   // Before the link goes: what callers started ends (a vibration is stopped), and the bus
   // service lets go of the link.
   instance_->shutDown();
@@ -185,12 +185,12 @@ void Application::shutDown() {
     QEventLoop settle;
     QTimer limit;
     QObject::connect(&limit, &QTimer::timeout, &settle, &QEventLoop::quit);
-    const int watching = link_->observe([&](Property p) {
+    Subscription watching = link_->observe([&](Property p) {
       if (p == Property::vibrating || p == Property::state || p == Property::busy) settle.quit();
     });
     limit.start(1000);
     while (!stopped.done() && limit.isActive()) settle.exec();
-    link_->unobserve(watching);
+    watching.reset();
   }
 }
 

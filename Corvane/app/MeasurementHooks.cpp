@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +14,33 @@
 
 namespace corvane {
 
+namespace {
+// A beat on the GUI thread every 20 ms; a beat that comes late measures how long the loop was
+// held. Each second's longest wait is appended (a held loop writes its wait once it runs again).
+void beat(QObject* owner, const QString& file) {
+  constexpr int kBeatMs = 20;
+  auto* timer = new QTimer(owner);
+  timer->setTimerType(Qt::PreciseTimer);
+  auto last = std::make_shared<QElapsedTimer>();
+  auto second = std::make_shared<QElapsedTimer>();
+  auto longest = std::make_shared<qint64>(0);
+  last->start();
+  second->start();
+  QObject::connect(timer, &QTimer::timeout, owner, [=] {
+    *longest = std::max(*longest, last->restart() - kBeatMs);
+    if (second->elapsed() < 1000) return;
+    second->restart();
+    QFile out(file);
+    if (out.open(QIODevice::WriteOnly | QIODevice::Append)) out.write(QByteArray::number(*longest) + '\n');
+    *longest = 0;
+  });
+  timer->start(kBeatMs);
+}
+}  // namespace
+
 void attachMeasurementHooks(WindowHost& host) {
+  if (const QString heartbeat = qEnvironmentVariable("CORVANE_HEARTBEAT_LOG"); !heartbeat.isEmpty())
+    beat(&host, heartbeat);
   const bool quitAtFirst = qEnvironmentVariableIsSet("CORVANE_QUIT_AFTER_FIRST_FRAME");
   const bool closeAtFirst = qEnvironmentVariableIsSet("CORVANE_CLOSE_AFTER_FIRST_FRAME");
   const bool startHidden = qEnvironmentVariableIsSet("CORVANE_START_HIDDEN");

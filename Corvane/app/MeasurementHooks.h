@@ -9,6 +9,8 @@
 //   CORVANE_OPEN_SCREEN=<name>  after the first frame, open that screen, print how long until it
 //                               is drawn, and end; with CORVANE_CLOSE_AFTER_FIRST_FRAME, close the
 //                               window (to the tray) once it is drawn instead
+//   CORVANE_HEARTBEAT_LOG=<file>  the GUI loop's longest wait of each second, in ms, appended a
+//                                 line a second (a beat every 20 ms: what is over 20 is a wait)
 namespace corvane {
 
 class WindowHost;

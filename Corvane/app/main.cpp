@@ -4,9 +4,11 @@
 #include <QIcon>
 #include <QQuickStyle>
 #include <cstdio>
+#include <cstdlib>
 
 #include "AppOptions.h"
 #include "Application.h"
+#include "CentralThread.h"
 #include "SceneRenderer.h"
 
 Q_IMPORT_QML_PLUGIN(CorvanePlugin)
@@ -40,6 +42,14 @@ int main(int argc, char* argv[]) {
   app.setDesktopFileName(QStringLiteral("org.corvane.corvane"));
   app.setWindowIcon(QIcon(QStringLiteral(":/icons/org.corvane.corvane.svg")));
   corvane::chooseSceneRenderer();
-  corvane::Application corvane(options);
-  return corvane.run();
+  const int code = [&] {
+    corvane::Application corvane(options);
+    return corvane.run();
+  }();
+  // A Bluetooth thread still held by a hung bluetoothd must not see the static objects go.
+  if (corvane::CentralThread::threadsLeftRunning() > 0) {
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
+  return code;
 }

@@ -1,44 +1,48 @@
 #include "QtCentral.h"
 
 #include "DeviceAddress.h"
-
 #include "QtPeripheral.h"
 
-#include <QDBusMessage>
-
-#if defined(Q_OS_LINUX)
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QDBusServiceWatcher>
-#endif
+#include <QDBusVariant>
 
 namespace corvane {
 
-namespace {
-// What BlueZ knows of a device (its Device1 properties), empty when it knows nothing.
-QVariantMap deviceProperties(const QBluetoothAddress& address) {
-#if defined(Q_OS_LINUX)
-  for (const auto& interfaces : bluezObjects()) {
-    QVariantMap device = interfaces.value(QStringLiteral("org.bluez.Device1"));
-    if (QBluetoothAddress(device.value(QStringLiteral("Address")).toString()) == address) return device;
+bool QtCentral::connectedNow(const QBluetoothAddress& address) const {
+  return tree_.device(address).value(QStringLiteral("Connected")).toBool();
+}
+
+// BlueZ keeps a characteristic notifying while any client has a session on it: with this
+// process's sessions ended, one still notifying is another program's. Asked of bluetoothd with a
+// wait (this runs on the central's thread, never the window's); a daemon that does not answer
+// counts as someone listening, so that a link is never cut on a guess.
+bool QtCentral::othersListen(const QBluetoothAddress& address) {
+  constexpr int kAnswerMs = 1000;
+  const QString bluez = QStringLiteral("org.bluez");
+  auto bus = QDBusConnection::systemBus();
+  const QStringList characteristics = tree_.notifiableCharacteristics(address);
+  const auto silent = [](const QDBusMessage& reply) {
+    return reply.type() == QDBusMessage::ErrorMessage &&
+           reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply");
+  };
+  for (const QString& path : characteristics) {
+    // Refused when this process had no session there: nothing to end.
+    const auto stop =
+        QDBusMessage::createMethodCall(bluez, path, BluezObjectTree::kCharacteristic, QStringLiteral("StopNotify"));
+    if (silent(bus.call(stop, QDBus::Block, kAnswerMs))) return true;
   }
-#else
-  Q_UNUSED(address);
-#endif
-  return {};
-}
-
-// The name BlueZ remembers for a device it has met before, so that a saved device keeps its
-// name (and with it its model) when it is connected without being scanned for first.
-QString rememberedName(const QBluetoothAddress& address) {
-  return deviceProperties(address).value(QStringLiteral("Name")).toString();
-}
-
-}  // namespace
-
-bool QtCentral::connectedNow(const QBluetoothAddress& address) {
-  return deviceProperties(address).value(QStringLiteral("Connected")).toBool();
+  for (const QString& path : characteristics) {
+    auto get = QDBusMessage::createMethodCall(bluez, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                              QStringLiteral("Get"));
+    get.setArguments({BluezObjectTree::kCharacteristic, QStringLiteral("Notifying")});
+    const QDBusMessage reply = bus.call(get, QDBus::Block, kAnswerMs);
+    if (silent(reply)) return true;
+    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+        qvariant_cast<QDBusVariant>(reply.arguments().first()).variant().toBool())
+      return true;
+  }
+  return false;
 }
 
 Uuid QtCentral::identifierForAddress(const QBluetoothAddress& address) {
@@ -50,16 +54,16 @@ std::optional<QBluetoothAddress> QtCentral::addressForIdentifier(const Uuid& id)
   return std::nullopt;
 }
 
-QtCentral::QtCentral(CentralDelegate& delegate, QObject* parent) : QObject(parent), delegate_(delegate) {
+QtCentral::QtCentral(CentralDelegate& delegate, std::shared_ptr<KnownDevices> known, QObject* parent)
+    : QObject(parent), delegate_(delegate), published_(std::move(known)) {
   adapterCheck_.setSingleShot(true);
   adapterCheck_.setInterval(100);
   QObject::connect(&adapterCheck_, &QTimer::timeout, this, [this] {
     setUpAdapter();
     radioChanged();
   });
-  setUpAdapter();
-  watchAdapters();
-#if defined(Q_OS_LINUX)
+  QObject::connect(&tree_, &BluezObjectTree::adaptersChanged, this, [this] { adaptersChanged(); });
+  QObject::connect(&tree_, &BluezObjectTree::devicesChanged, this, [this] { publishKnown(); });
   QObject::connect(&listener_, &BluezListener::heard, this,
                    [this](const QBluetoothAddress& address, const QString& name) {
                      auto it = known_.find(identifierForAddress(address));
@@ -69,33 +73,59 @@ QtCentral::QtCentral(CentralDelegate& delegate, QObject* parent) : QObject(paren
                      it->second->updateInfo(info);  // a name only replaces none
                      it->second->heard();
                    });
-#endif
-  // Like every stack, the first radio state is reported after construction.
-  QMetaObject::invokeMethod(
-      this, [this] { radioChanged(); }, Qt::QueuedConnection);
+  // The first radio state is reported once BlueZ's objects are listed (the tree's first change).
 }
 
+// BlueZ's adapters changed: another adapter (or none, or a restarted bluetoothd's) is set up
+// anew once a burst of changes is over; a change of power is the radio's state at once.
+void QtCentral::adaptersChanged() {
+  publishKnown();
+  if (!tree_.loaded()) return;
+  const QString path = tree_.adapterPath();
+  if (path != adapterPath_ || reported_ == CentralState::unknown) {
+    // An adapter that has gone is gone now, not after the pause: say so at once.
+    if (path.isEmpty() && adapterPresent_) {
+      adapterPresent_ = false;
+      radioChanged();
+    }
+    if (!adapterCheck_.isActive()) adapterCheck_.start();
+    return;
+  }
+  radioChanged();
+}
+
+void QtCentral::publishKnown() {
+  if (!published_) return;
+  std::map<std::uint64_t, std::string> names;
+  for (const auto& interfaces : tree_.objects()) {
+    const auto device = interfaces.find(BluezObjectTree::kDevice);
+    if (device == interfaces.end()) continue;
+    const QString name = device->value(QStringLiteral("Name")).toString();
+    const QBluetoothAddress address(device->value(QStringLiteral("Address")).toString());
+    if (!name.isEmpty() && !address.isNull()) names[address.toUInt64()] = name.toStdString();
+  }
+  std::lock_guard hold(published_->lock);
+  published_->adapter = !tree_.adapterPath().isEmpty();
+  published_->names = std::move(names);
+}
+
+bool QtCentral::powered() const { return tree_.adapter().value(QStringLiteral("Powered")).toBool(); }
+
 void QtCentral::setUpAdapter() {
-#if defined(Q_OS_LINUX)
   // A restarted bluetoothd (same adapter path) has forgotten this process's discovery: listen anew.
   listener_.stop();
-#endif
   if (agent_) {
     agent_->disconnect(this);
     agent_->stop();
     agent_->deleteLater();
     agent_ = nullptr;
   }
-  local_.reset();
   // No adapter at all: the radio counts as unsupported and nothing else is set up.
-  adapterPresent_ = !QBluetoothLocalDevice::allDevices().isEmpty();
-  if (adapterPresent_) {
-    local_ = std::make_unique<LocalAdapter>();
-    adapterPresent_ = local_->isValid();
-  }
+  adapterPath_ = tree_.adapterPath();
+  adapterPresent_ = !adapterPath_.isEmpty();
   if (!adapterPresent_) return;
-  QObject::connect(local_.get(), &LocalAdapter::hostModeStateChanged, this, [this] { radioChanged(); });
-  agent_ = new QBluetoothDeviceDiscoveryAgent(this);
+  agent_ = new QBluetoothDeviceDiscoveryAgent(
+      QBluetoothAddress(tree_.adapter().value(QStringLiteral("Address")).toString()), this);
   agent_->setLowEnergyDiscoveryTimeout(0);  // scan until stopped; the link times its scans
   QObject::connect(agent_, &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, this,
                    [this](const QBluetoothDeviceInfo& info) { sighted(info); });
@@ -123,64 +153,20 @@ void QtCentral::radioChanged() {
   delegate_.centralDidUpdateState();
 }
 
-void QtCentral::watchAdapters() {
-#if defined(Q_OS_LINUX)
-  // BlueZ adds and removes adapters through its object manager, and a restarted bluetoothd
-  // first loses and then takes the bus name again: either way, start from the adapter there is.
-  auto bus = QDBusConnection::systemBus();
-  auto* watcher =
-      new QDBusServiceWatcher(QStringLiteral("org.bluez"), bus, QDBusServiceWatcher::WatchForOwnerChange, this);
-  QObject::connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] { adapterReplaced(); });
-  for (const char* member : {"InterfacesAdded", "InterfacesRemoved"})
-    bus.connect(QStringLiteral("org.bluez"), QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.ObjectManager"),
-                QLatin1String(member), this, SLOT(objectsChanged(QDBusMessage)));
-#endif
-}
-
-void QtCentral::objectsChanged(const QDBusMessage& message) {
-#if defined(Q_OS_LINUX)
-  // Adapters live at /org/bluez/<name>; devices and their attributes further down.
-  const QString path = message.arguments().value(0).value<QDBusObjectPath>().path();
-  if (path.count(QLatin1Char('/')) != 3) return;
-  // An adapter that has gone is gone now, not after the look below: say so at once.
-  if (message.member() == QLatin1String("InterfacesRemoved") &&
-      message.arguments().value(1).toStringList().contains(QStringLiteral("org.bluez.Adapter1")) && adapterPresent_) {
-    adapterPresent_ = false;
-    radioChanged();
-  }
-  adapterReplaced();
-#else
-  Q_UNUSED(message);
-#endif
-}
-
-void QtCentral::adapterReplaced() {
-  // A burst of changes (an adapter and its devices) is looked at once, when it is over.
-  if (adapterCheck_.isActive()) return;
-  adapterCheck_.start();
-}
-
 QtCentral::~QtCentral() {
   adapterCheck_.stop();
   // Nothing is wanted any more: cancelling the connections below must not start listening again.
   scanning_ = false;
   sought_.clear();
-#if defined(Q_OS_LINUX)
   listener_.stop();
-#endif
   if (agent_) agent_->stop();
   for (auto& [id, p] : known_) p->cancel();
 }
 
 CentralState QtCentral::state() const {
-  if (!adapterPresent_) return CentralState::unsupported;
-  if (local_->hostMode() != QBluetoothLocalDevice::HostPoweredOff) return CentralState::poweredOn;
-  // Qt also says "off" for an adapter that has just vanished, before its removal reaches us.
-  if (QBluetoothLocalDevice::allDevices().isEmpty()) {
-    adapterPresent_ = false;
-    return CentralState::unsupported;
-  }
-  return CentralState::poweredOff;
+  if (!tree_.loaded()) return CentralState::unknown;
+  if (!adapterPresent_ || tree_.adapterPath() != adapterPath_) return CentralState::unsupported;
+  return powered() ? CentralState::poweredOn : CentralState::poweredOff;
 }
 
 void QtCentral::scanForPeripherals() {
@@ -203,18 +189,12 @@ void QtCentral::stopLookingFor(const Uuid& id) {
 }
 
 bool QtCentral::hearsArrivalOf(const Uuid& id) const {
-#if defined(Q_OS_LINUX)
   return sought_.count(id) && (listener_.listening() || (scanning_ && agent_ && agent_->isActive()));
-#else
-  Q_UNUSED(id);
-  return false;
-#endif
 }
 
 void QtCentral::updateDiscovery() {
   if (!agent_) return;
   const bool on = state() == CentralState::poweredOn;
-#if defined(Q_OS_LINUX)
   // The link's scan hears everyone (the sought devices too); a pending connection alone only
   // listens for its device. The one that ends goes first: both share this process's discovery.
   const bool wanted = scanning_ && on;
@@ -223,11 +203,7 @@ void QtCentral::updateDiscovery() {
     for (const Uuid& id : sought_)
       if (auto a = addressInIdentifier(id)) listenFor.insert(*a);
   if (!wanted && agent_->isActive()) agent_->stop();
-  listener_.listen(local_ ? local_->path() : QString(), listenFor);
-#else
-  const bool wanted = (scanning_ || !sought_.empty()) && on;
-  if (!wanted && agent_->isActive()) agent_->stop();
-#endif
+  listener_.listen(adapterPath_, listenFor);
   if (wanted && !agent_->isActive()) agent_->start(QBluetoothDeviceDiscoveryAgent::LowEnergyMethod);
 }
 
@@ -242,6 +218,7 @@ std::shared_ptr<QtPeripheral> QtCentral::peripheralFor(const QBluetoothDeviceInf
   }
   auto p = std::make_shared<QtPeripheral>(*this, info, id);
   known_.emplace(id, p);
+  tree_.follow(info.address());
   return p;
 }
 
@@ -277,10 +254,13 @@ std::vector<PeripheralRef> QtCentral::retrievePeripherals(const Uuid& identifier
   // A device saved in an earlier run: rebuilt from the address its identifier carries.
   auto address = addressForIdentifier(identifier);
   if (!address || !adapterPresent_) return {};
-  QBluetoothDeviceInfo info(*address, rememberedName(*address), 0);
+  // The name BlueZ remembers for a device it has met before, so that a saved device keeps its
+  // name (and with it its model) when it is connected without being scanned for first.
+  QBluetoothDeviceInfo info(*address, tree_.device(*address).value(QStringLiteral("Name")).toString(), 0);
   info.setCoreConfigurations(QBluetoothDeviceInfo::LowEnergyCoreConfiguration);
   auto p = std::make_shared<QtPeripheral>(*this, info, identifier);
   known_.emplace(identifier, p);
+  tree_.follow(*address);
   return {p};
 }
 

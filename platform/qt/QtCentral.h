@@ -12,29 +12,37 @@
 // - The adapter may come and go (a dongle, bluetoothd restarting): the radio state follows, and
 //   a lost radio ends every connection without a disconnection callback, as on a phone.
 // - A read that BlueZ also reports as a change is delivered once.
+// - What BlueZ has (the adapter, its power, the devices it knows) is kept from its own signals:
+//   the central itself never waits for bluetoothd. Qt Bluetooth does, inside some of its calls,
+//   which is why the app and the tool run the central on a thread of its own (CentralThread.h).
 #include <QBluetoothDeviceDiscoveryAgent>
-#include <QBluetoothLocalDevice>
-#include <QDBusMessage>
 #include <QObject>
 #include <QTimer>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 
-#include "Central.h"
-#if defined(Q_OS_LINUX)
-#include "BluezAdapter.h"
 #include "BluezListener.h"
-#endif
+#include "BluezObjectTree.h"
+#include "Central.h"
 
 namespace corvane {
 
 class QtPeripheral;
 
+// What the central knows of BlueZ's devices, published for another thread to read without
+// waiting: whether there is an adapter, and the names BlueZ remembers, by address.
+struct KnownDevices {
+  mutable std::mutex lock;
+  bool adapter = false;
+  std::map<std::uint64_t, std::string> names;
+};
+
 class QtCentral final : public QObject, public Central {
   Q_OBJECT
  public:
-  explicit QtCentral(CentralDelegate& delegate, QObject* parent = nullptr);
+  explicit QtCentral(CentralDelegate& delegate, std::shared_ptr<KnownDevices> known = {}, QObject* parent = nullptr);
   ~QtCentral() override;
 
   CentralState state() const override;
@@ -51,7 +59,12 @@ class QtCentral final : public QObject, public Central {
   CentralDelegate& delegate() { return delegate_; }
   // Whether the stack has the device connected already (another program made that link): such a
   // link is used as it is and left up.
-  static bool connectedNow(const QBluetoothAddress& address);
+  bool connectedNow(const QBluetoothAddress& address) const;
+  // Whether another program still listens to the device, once this process's own notification
+  // sessions have ended (they are ended here): such a link is left up for it.
+  bool othersListen(const QBluetoothAddress& address);
+  // The tree of BlueZ's objects this central follows.
+  BluezObjectTree& bluez() { return tree_; }
   // A pending connection to a device the stack does not know yet (BlueZ knows a device only
   // once it has heard it): the central listens in the background until it is heard.
   void lookFor(const Uuid& id);
@@ -66,29 +79,22 @@ class QtCentral final : public QObject, public Central {
   void updateDiscovery();  // runs while the link scans or a pending connection needs it
   void setUpAdapter();     // (again) from whatever adapter is there now
   void radioChanged();     // the adapter or its power changed
-  void watchAdapters();
-  void adapterReplaced();
+  void adaptersChanged();  // what BlueZ says of its adapters changed
+  void publishKnown();
+  bool powered() const;
 
   CentralDelegate& delegate_;
-#if defined(Q_OS_LINUX)
-  using LocalAdapter = BluezAdapter;  // wakes for the adapter alone
-#else
-  using LocalAdapter = QBluetoothLocalDevice;
-#endif
-  std::unique_ptr<LocalAdapter> local_;
-  mutable bool adapterPresent_ = false;  // found gone by state() too
+  std::shared_ptr<KnownDevices> published_;
+  BluezObjectTree tree_;
+  QString adapterPath_;  // the adapter set up, empty when none
+  bool adapterPresent_ = false;
   QBluetoothDeviceDiscoveryAgent* agent_ = nullptr;
   std::map<Uuid, std::shared_ptr<QtPeripheral>> known_;
   bool scanning_ = false;  // the link's own scan
   std::set<Uuid> sought_;
   CentralState reported_ = CentralState::unknown;
   QTimer adapterCheck_;
-#if defined(Q_OS_LINUX)
   BluezListener listener_;  // for a pending connection while the link does not scan
-#endif
-
- private slots:
-  void objectsChanged(const QDBusMessage& message);
 };
 
 }  // namespace corvane

@@ -78,7 +78,7 @@ void QtPeripheral::attempt() {
   dropController();
   controller_ = QLowEnergyController::createCentral(info_, this);
   attemptClock_.start();
-  ours_ = !QtCentral::connectedNow(info_.address());
+  ours_ = !central_.connectedNow(info_.address());
   discovered_ = false;
   // Connected before connectToDevice(): Qt reports some errors from inside it.
   QObject::connect(controller_, &QLowEnergyController::connected, this, [this] {
@@ -188,8 +188,8 @@ void QtPeripheral::cancel() {
   clearServices();
   if (controller_) {
     controller_->disconnect(this);
-    // A link another program made stays up for it: this process only lets go of it.
-    if (ours_ || was == Link::pending)
+    // A link another program made, or uses now, stays up for it: this process only lets go of it.
+    if (was == Link::pending || (ours_ && !central_.othersListen(info_.address())))
       controller_->disconnectFromDevice();
     else
       letGo();

@@ -16,12 +16,12 @@
 #include <memory>
 #include <string>
 
+#include "CentralThread.h"
 #include "Haptics.h"
 #include "IQOSManager.h"
 #include "LinkHarness.h"
 #include "LinkSeam.h"
 #include "Preferences.h"
-#include "QtCentral.h"
 #include "QtScheduler.h"
 #include "SimDevice.h"
 
@@ -68,13 +68,16 @@ class FakeBluez : public ::testing::Test {
 
   void start() {
     link = std::make_unique<IQOSManager>(LinkPorts{scheduler, prefs, haptics, [this](CentralDelegate& d) {
-                                                     auto c = std::make_unique<QtCentral>(d);
+                                                     // As the app and the tool run it: on its own thread.
+                                                     auto c = std::make_unique<CentralThread>(d);
                                                      central = c.get();
                                                      return c;
                                                    }});
-    link->observe([this](Property p) {
+    stateSeen = link->observe([this](Property p) {
       if (p == Property::state) states.push_back(link->state());
     });
+    // The radio is known once BlueZ has listed its objects, which takes a turn of the loop.
+    ASSERT_TRUE(runUntil([&] { return central->state() != CentralState::unknown; }));
   }
 
   // Runs an event loop until `done` holds or the limit passes (a running loop, as in the app:
@@ -134,9 +137,10 @@ class FakeBluez : public ::testing::Test {
   QtScheduler scheduler;
   MemoryPreferences prefs;
   NoHaptics haptics;
-  QtCentral* central = nullptr;
+  CentralThread* central = nullptr;
   std::vector<ConnState> states;
   std::unique_ptr<IQOSManager> link;
+  Subscription stateSeen;
 };
 
 TEST_F(FakeBluez, ScanListsTheDeviceWithItsSignalAndFollowsItsChanges) {

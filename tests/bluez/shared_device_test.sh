@@ -73,6 +73,18 @@ if [ "${1:-}" = --inside ]; then
       expect other_intact "after $cmd"
       expect '[ "$(disconnect_calls)" = 0 ]' "after $cmd"
     done ;;
+  # --- two tools: the one that made the link ends while the other listens on it
+  share:maker-ends)
+    "$CORVANECTL" vibrate --seconds 4 >"$WORK/maker" 2>&1 & maker=$!
+    expect 'until_true linked 600' "the first tool never connected"
+    "$CORVANECTL" watch >"$WORK/out" 2>"$WORK/err" & watcher=$!
+    expect 'until_true "grep -q \" state .ready.\" \"$WORK/out\"" 600' "the watch never got ready: $(cat "$WORK/err")"
+    wait $maker; code=$?
+    expect '[ $code -eq 0 ]' "vibrate: exit $code: $(cat "$WORK/maker")"
+    expect '[ "$(disconnect_calls)" = 0 ] && linked' "the link the watch uses was cut"
+    expect '! grep -q "Disconnected" "$WORK/out"' "$(grep Disconnected "$WORK/out")"
+    kill -INT $watcher; wait $watcher
+    echo "the watch kept its link; $(disconnect_calls) disconnections" ;;
   # --- the tool alone, the link dropped right after the device's N-th answer
   drop-after:*)
     "$CORVANECTL" status --json >"$WORK/out" 2>"$WORK/err"; code=$?
@@ -216,7 +228,7 @@ export WORK BASELINE="$WORK/baseline.json" BASELINE_TX="$WORK/baseline-tx" OTHER
 rows=(other-holds:status other-holds:commands c1-name no-session-bus
       app:device-and-config app:forget app:two-senders app:vibrate-arguments app:vibrate-caller-killed
       app:vibrate-app-quits app:hangup-closes-its-link app:watch-follows-app app:scan-keeps-its-link
-      impostor:garbage impostor:frozen)
+      impostor:garbage impostor:frozen share:maker-ends)
 for n in $(seq 1 15); do rows+=("drop-after:$n"); done
 [ $# -gt 0 ] && rows=("$@")
 

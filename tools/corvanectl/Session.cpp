@@ -23,7 +23,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include "QtCentral.h"
+#include "CentralThread.h"
 #include "QtScheduler.h"
 #endif
 
@@ -108,7 +108,7 @@ class QtDriver final : public Driver {
     QObject::disconnect(check);
     return held || done();
   }
-  std::unique_ptr<Central> makeCentral(CentralDelegate& d) override { return std::make_unique<QtCentral>(d); }
+  std::unique_ptr<Central> makeCentral(CentralDelegate& d) override { return std::make_unique<CentralThread>(d); }
 
  private:
   int argc_ = 1;

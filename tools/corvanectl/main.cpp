@@ -1,7 +1,11 @@
 // corvanectl: the link without screens, for scripts and for working on the protocol.
+#include <cstdlib>
 #include <iostream>
 
 #include "CommandTable.h"
+#if defined(CORVANECTL_WITH_QT)
+#include "CentralThread.h"
+#endif
 #include "TerminalText.h"
 
 using namespace corvanectl;
@@ -24,7 +28,7 @@ int dispatch(const GlobalOptions& g, const std::string& name, const std::vector<
 }
 }  // namespace
 
-int main(int argc, char** argv) {
+static int run(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   try {
     GlobalOptions g;
@@ -85,4 +89,17 @@ int main(int argc, char** argv) {
     std::cerr << "corvanectl: " << terminalSafe(e.what()) << '\n';
     return e.code;
   }
+}
+
+int main(int argc, char** argv) {
+  const int code = run(argc, argv);
+#if defined(CORVANECTL_WITH_QT)
+  // A Bluetooth thread still held by a hung bluetoothd must not see the static objects go.
+  if (corvane::CentralThread::threadsLeftRunning() > 0) {
+    std::cout.flush();
+    std::cerr.flush();
+    std::_Exit(code);
+  }
+#endif
+  return code;
 }
