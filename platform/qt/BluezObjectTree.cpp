@@ -53,7 +53,9 @@ BluezObjectTree::BluezObjectTree(QObject* parent) : QObject(parent) {
   // The adapters' properties wherever they are (a handful of objects, rarely changing).
   bus.connect(kBluez, QString(), kProperties, QStringLiteral("PropertiesChanged"), {kAdapter}, QString(), this,
               SLOT(propertiesChanged(QDBusMessage)));
-  list();
+  // From the loop, so that whoever made the tree hears the first list.
+  QMetaObject::invokeMethod(
+      this, [this] { list(); }, Qt::QueuedConnection);
 }
 
 BluezObjectTree::~BluezObjectTree() {
@@ -71,9 +73,19 @@ BluezObjectTree::~BluezObjectTree() {
 
 void BluezObjectTree::list() {
   relist_.stop();
+  auto bus = QDBusConnection::systemBus();
+  if (!bus.isConnected()) {
+    // No system bus at all (a container, a build machine): no BlueZ, and no call would ever end.
+    ++epoch_;
+    objects_.clear();
+    loaded_ = true;
+    emit adaptersChanged();
+    emit devicesChanged();
+    return;
+  }
   auto call =
       QDBusMessage::createMethodCall(kBluez, QStringLiteral("/"), kObjectManager, QStringLiteral("GetManagedObjects"));
-  auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(call, listTimeoutMs_), this);
+  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, listTimeoutMs_), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, epoch = ++epoch_] {
     watcher->deleteLater();
     listed(watcher->reply(), epoch);
