@@ -17,7 +17,7 @@ static void BM_RefreshFloor(benchmark::State& state, const char* name) {
     SimHarness h(options);
     h.scanAndConnect();
     int written = 0;
-    h.link->observe([&](Property p) {
+    Subscription writes = h.link->observe([&](Property p) {
       if (p == Property::log && !h.link->log().empty() && h.link->log().back().kind == LogLine::Kind::tx) ++written;
     });
     const Duration start = h.loop.now();

@@ -141,21 +141,17 @@ void walk(std::vector<Entry>& list, int& walking, const Args&... args) {
 }
 }  // namespace
 
-int IQOSManager::observe(Observer observer) {
+Subscription IQOSManager::observe(Observer observer) {
   observers_.emplace_back(++nextObserver_, std::move(observer));
-  return nextObserver_;
+  return {alive_, [this, token = nextObserver_] { removeEntry(observers_, token, notifying_); }};
 }
-
-void IQOSManager::unobserve(int token) { removeEntry(observers_, token, notifying_); }
 
 void IQOSManager::notify(Property p) { walk(observers_, notifying_, p); }
 
-int IQOSManager::listen(EventListener listener) {
+Subscription IQOSManager::listen(EventListener listener) {
   listeners_.emplace_back(++nextObserver_, std::move(listener));
-  return nextObserver_;
+  return {alive_, [this, token = nextObserver_] { removeEntry(listeners_, token, publishing_); }};
 }
-
-void IQOSManager::unlisten(int token) { removeEntry(listeners_, token, publishing_); }
 
 void IQOSManager::publish(const LinkEvent& event) {
   if (event.kind == LinkEvent::Kind::refreshed && state_ == ConnState::ready) lastRead_ = event.status;
@@ -177,17 +173,17 @@ Task<bool> IQOSManager::waitUntil(std::function<bool()> condition, Duration limi
     w->open = false;
     w->done.complete(exec_, held);
   };
-  const int watching = observe([condition, finish](Property) {
+  Subscription watching = observe([condition, finish](Property) {
     if (condition()) finish(true);
   });
-  const int hearing = listen([condition, finish](const LinkEvent&) {
+  Subscription hearing = listen([condition, finish](const LinkEvent&) {
     if (condition()) finish(true);
   });
   const auto timer = exec_.after(limit, [finish] { finish(false); });
   const int woken = cancel.onCancel([finish] { finish(false); });
   const bool held = co_await wait->done;
-  unobserve(watching);
-  unlisten(hearing);
+  watching.reset();
+  hearing.reset();
   exec_.scheduler().cancel(timer);
   cancel.forget(woken);
   co_return held;

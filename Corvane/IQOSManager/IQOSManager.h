@@ -21,6 +21,7 @@
 #include "LinkTypes.h"
 #include "Preferences.h"
 #include "Settings.h"
+#include "Subscription.h"
 #include "Task.h"
 
 namespace corvane {
@@ -107,14 +108,13 @@ class IQOSManager final : public CentralDelegate {
   }
 
   // --- Observation: one callback list for every property ---
+  // Told of every change for as long as the returned handle lives.
   using Observer = std::function<void(Property)>;
-  int observe(Observer observer);
-  void unobserve(int token);
+  Subscription observe(Observer observer);
 
   // --- Link events: what happens, typed (the event log is written from them) ---
   using EventListener = std::function<void(const LinkEvent&)>;
-  int listen(EventListener listener);
-  void unlisten(int token);
+  Subscription listen(EventListener listener);
   // How many observers and listeners are registered now (a soak's check that none is left behind).
   std::size_t subscriptions() const { return observers_.size() + listeners_.size(); }
   // How the newest whole read since the link became ready ended; none while none has ended.
@@ -324,6 +324,8 @@ class IQOSManager final : public CentralDelegate {
   int notifying_ = 0, publishing_ = 0;  // how deep the walks of each list are now
   std::optional<Status> lastRead_;
   int nextObserver_ = 0;
+  // Expires with the link: a subscription released after it has nothing to remove.
+  std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
 
   // Last member: destroyed first, so no task outlives the state it works on.
   Executor exec_;

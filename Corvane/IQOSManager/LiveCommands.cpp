@@ -7,14 +7,10 @@ namespace {
 // Listens to the link's events for as long as it lives.
 class Listening {
  public:
-  Listening(IQOSManager& link, IQOSManager::EventListener fn) : link_(link), token_(link.listen(std::move(fn))) {}
-  ~Listening() { link_.unlisten(token_); }
-  Listening(const Listening&) = delete;
-  Listening& operator=(const Listening&) = delete;
+  Listening(IQOSManager& link, IQOSManager::EventListener fn) : subscription_(link.listen(std::move(fn))) {}
 
  private:
-  IQOSManager& link_;
-  int token_;
+  Subscription subscription_;
 };
 
 bool radioOff(const IQOSManager& link) { return link.state() == ConnState::bluetoothOff; }

@@ -265,9 +265,8 @@ void AppInstance::emitSignal(const QString& name, const QVariantList& args) {
 }
 
 void AppInstance::setLink(IQOSManager* link) {
-  if (link_ && observer_) link_->unobserve(observer_);
-  if (link_ && listener_) link_->unlisten(listener_);
-  observer_ = listener_ = 0;
+  observer_.reset();
+  listener_.reset();
   link_ = link;
   if (!link_) return;
   listener_ = link_->listen([this](const LinkEvent& e) {

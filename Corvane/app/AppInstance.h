@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "LinkTypes.h"
+#include "Subscription.h"
 #include "Task.h"
 
 namespace corvane {
@@ -88,11 +89,11 @@ class AppInstance final : public QObject, protected QDBusContext {
 
   std::function<void()> activate_;
   IQOSManager* link_ = nullptr;
-  int observer_ = 0;
+  Subscription observer_;
   QSet<QString> watchers_;  // bus names of running `corvanectl watch`es: signals only while any
   // What went over the air for each running `corvanectl capture`, by its bus name.
   QHash<QString, std::vector<AirRecord>> captures_;
-  int listener_ = 0;
+  Subscription listener_;
   std::vector<CancelToken> callers_;  // of the calls still running
   int running_ = 0;                   // callers' commands not yet answered
   bool quitting_ = false;

@@ -59,7 +59,7 @@ class Application {
   std::unique_ptr<AppTray> tray_;
   std::unique_ptr<DesktopNotifier> notifier_;
   std::unique_ptr<BatteryProvider> batteryProvider_;
-  int batteryObserver_ = 0;
+  Subscription batteryObserver_;
   std::unique_ptr<Tour> tour_;
 };
 

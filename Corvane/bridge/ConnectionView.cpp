@@ -40,7 +40,7 @@ ConnectionView::ConnectionView(IQOSManager& link, const Companion& companion, QO
   });
 }
 
-ConnectionView::~ConnectionView() { link_.unobserve(observer_); }
+ConnectionView::~ConnectionView() { observer_.reset(); }
 
 QString ConnectionView::statusText() const {
   // The Qt-free logic's text, in the app's language.

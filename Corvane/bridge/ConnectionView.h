@@ -60,7 +60,7 @@ class ConnectionView final : public QObject {
   IQOSManager& link_;
   const Companion& companion_;
   FoundModel found_;
-  int observer_ = 0;
+  Subscription observer_;
 };
 
 }  // namespace corvane

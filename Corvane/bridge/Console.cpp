@@ -15,7 +15,7 @@ Console::Console(IQOSManager& link, QObject* parent) : QObject(parent), link_(li
   });
 }
 
-Console::~Console() { link_.unobserve(observer_); }
+Console::~Console() { observer_.reset(); }
 
 void Console::copyLog() const {
   if (auto* clipboard = QGuiApplication::clipboard()) clipboard->setText(logText());

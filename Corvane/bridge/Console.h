@@ -39,7 +39,7 @@ class Console final : public QObject {
  private:
   IQOSManager& link_;
   LogModel log_;
-  int observer_ = 0;
+  Subscription observer_;
 };
 
 }  // namespace corvane

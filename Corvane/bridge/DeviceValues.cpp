@@ -28,7 +28,7 @@ DeviceValues::DeviceValues(IQOSManager& link, const ScreenPreferences& preferenc
   connect(&prefs_, &ScreenPreferences::skinChanged, this, &DeviceValues::heroChanged);  // the title names the skin
 }
 
-DeviceValues::~DeviceValues() { link_.unobserve(observer_); }
+DeviceValues::~DeviceValues() { observer_.reset(); }
 
 void DeviceValues::onChange(Property p) {
   // The property's own signal, by its id; null for what is not a device value.

@@ -133,7 +133,7 @@ class DeviceValues final : public QObject {
   IQOSManager& link_;
   const ScreenPreferences& prefs_;
   SettingRows settingRows_{link_};
-  int observer_ = 0;
+  Subscription observer_;
 };
 
 }  // namespace corvane

@@ -16,7 +16,7 @@ ScreenPreferences::ScreenPreferences(IQOSManager& link, Preferences& preferences
   });
 }
 
-ScreenPreferences::~ScreenPreferences() { link_.unobserve(observer_); }
+ScreenPreferences::~ScreenPreferences() { observer_.reset(); }
 
 QString ScreenPreferences::skin() const {
   const auto raw = prefs_.stringValue(kSkinKey).value_or("");

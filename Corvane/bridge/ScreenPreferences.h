@@ -36,7 +36,7 @@ class ScreenPreferences final : public QObject {
  private:
   IQOSManager& link_;
   Preferences& prefs_;
-  int observer_ = 0;
+  Subscription observer_;
 };
 
 }  // namespace corvane

@@ -20,7 +20,7 @@ SettingRows::SettingRows(IQOSManager& link, QObject* parent) : QAbstractListMode
   });
 }
 
-SettingRows::~SettingRows() { link_.unobserve(observer_); }
+SettingRows::~SettingRows() { observer_.reset(); }
 
 std::vector<const SettingDescriptor*> SettingRows::offered() const {
   std::vector<const SettingDescriptor*> shown;

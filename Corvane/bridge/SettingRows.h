@@ -42,7 +42,7 @@ class SettingRows final : public QAbstractListModel {
 
   IQOSManager& link_;
   std::vector<const SettingDescriptor*> rows_;
-  int observer_ = 0;
+  Subscription observer_;
 };
 
 }  // namespace corvane

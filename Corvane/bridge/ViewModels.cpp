@@ -39,7 +39,7 @@ ViewModels::ViewModels(IQOSManager& link, Preferences& preferences, HistoryStore
     QQmlEngine::setObjectOwnership(o, QQmlEngine::CppOwnership);
 }
 
-ViewModels::~ViewModels() { link_.unobserve(observer_); }
+ViewModels::~ViewModels() { observer_.reset(); }
 
 QVariantMap ViewModels::initialProperties() {
   return {{"connection", QVariant::fromValue(&connection_)}, {"device", QVariant::fromValue(&device_)},

@@ -49,7 +49,7 @@ class ViewModels {
   TrackerView tracker_;
   Console console_;
   HistoryValues history_;
-  int observer_ = 0;
+  Subscription observer_;
 };
 
 }  // namespace corvane

@@ -18,7 +18,7 @@ Companion::Companion(IQOSManager& link, Preferences& preferences, Clock clock, E
   observer_ = link_.observe([this](Property p) { changed(p); });
 }
 
-Companion::~Companion() { link_.unobserve(observer_); }
+Companion::~Companion() { observer_.reset(); }
 
 void Companion::changed(Property p) {
   const bool ready = link_.state() == ConnState::ready;

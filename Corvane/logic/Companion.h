@@ -48,7 +48,7 @@ class Companion {
   std::optional<int> lastCharger_;
   std::optional<long long> lastPuffCount_;
   bool wasReady_ = false;
-  int observer_ = 0;
+  Subscription observer_;
 };
 
 }  // namespace corvane

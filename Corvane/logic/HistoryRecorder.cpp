@@ -20,8 +20,8 @@ HistoryRecorder::HistoryRecorder(IQOSManager& link, Scheduler& scheduler, Histor
 
 HistoryRecorder::~HistoryRecorder() {
   *alive_ = false;
-  link_.unobserve(observer_);
-  link_.unlisten(listener_);
+  observer_.reset();
+  listener_.reset();
 }
 
 void HistoryRecorder::changed(Property p) {

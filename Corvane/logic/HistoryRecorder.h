@@ -36,7 +36,7 @@ class HistoryRecorder {
   std::string deviceNow() const;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for what is posted
   std::optional<HistorySample> last_;
-  int observer_ = 0, listener_ = 0;
+  Subscription observer_, listener_;
 };
 
 }  // namespace corvane

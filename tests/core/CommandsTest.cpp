@@ -139,7 +139,7 @@ TEST(Refresh, ChargeStartFailureLeavesItUnknown) {
 TEST(Refresh, WhileNotConnectedEverythingFailsAtOnceQuietly) {
   LinkHarness h;
   std::vector<bool> busy;
-  h.link->observe([&](Property p) {
+  Subscription busyness = h.link->observe([&](Property p) {
     if (p == Property::busy) busy.push_back(h.link->busy());
   });
   const Duration start = h.loop.now();
@@ -284,7 +284,7 @@ TEST(Setters, VibrationReadBackRules) {
 TEST(Actions, BusyTapAndErrorLineUnderTheirLabel) {
   LinkHarness h;
   std::vector<bool> busy;
-  h.link->observe([&](Property p) {
+  Subscription busyness = h.link->observe([&](Property p) {
     if (p == Property::busy) busy.push_back(h.link->busy());
   });
   h.run(h.link->change(Setting::smartGesture, true));

@@ -53,7 +53,7 @@ TEST(LinkState, AutoReconnectPreference) {
 TEST(LinkState, AssigningAutoReconnectAlwaysWritesThePreference) {
   LinkHarness h;
   std::vector<Property> seen;
-  h.link->observe([&](Property p) { seen.push_back(p); });
+  Subscription seeing = h.link->observe([&](Property p) { seen.push_back(p); });
   const int before = h.prefs.writes;
   h.link->setAutoReconnect(true);  // same value: silent, but stored
   EXPECT_TRUE(seen.empty());
@@ -78,7 +78,7 @@ TEST(LinkState, SavedPeripheralIdMustBeAUuid) {
 TEST(LinkState, EqualAssignmentsAreSilentListEditsAlwaysNotify) {
   LinkHarness h;
   std::vector<Property> seen;
-  h.link->observe([&](Property p) { seen.push_back(p); });
+  Subscription seeing = h.link->observe([&](Property p) { seen.push_back(p); });
   h.link->setShowAllDevices(false);
   EXPECT_TRUE(seen.empty());
   h.link->setShowAllDevices(true);
@@ -95,21 +95,19 @@ TEST(LinkState, ReleasedSubscriptionsLeaveNothingBehind) {
   h.makeReady();
   const std::size_t before = h.link->subscriptions();
   for (int i = 0; i < 10'000; ++i) {
-    const int o = h.link->observe([](Property) {});
-    const int l = h.link->listen([](const LinkEvent&) {});
-    h.link->unobserve(o);
-    h.link->unlisten(l);
+    Subscription o = h.link->observe([](Property) {});
+    Subscription l = h.link->listen([](const LinkEvent&) {});
   }
   EXPECT_EQ(h.link->subscriptions(), before);
 
   // Released from inside the walk: the others are still told, and the entry goes once it ends.
   std::vector<int> told;
-  int first = 0;
+  Subscription first;
   first = h.link->observe([&](Property) {
     told.push_back(1);
-    h.link->unobserve(first);
+    first.reset();
   });
-  h.link->observe([&](Property) { told.push_back(2); });
+  Subscription second = h.link->observe([&](Property) { told.push_back(2); });
   h.link->appendLog(LogLine::Kind::info, "x");
   h.link->appendLog(LogLine::Kind::info, "y");
   EXPECT_EQ(told, (std::vector<int>{1, 2, 2}));
@@ -133,6 +131,11 @@ TEST(LinkState, ReleasedSubscriptionsLeaveNothingBehind) {
     EXPECT_EQ(wait.take(), i % 3 == 0);
   }
   EXPECT_EQ(h.link->subscriptions(), before + 1);
+
+  // A handle that outlives the link has nothing left to remove (ASan sees any touch of it).
+  Subscription late = h.link->listen([](const LinkEvent&) {});
+  h.link.reset();
+  late.reset();
 }
 
 TEST(EventLog, KeepsTheNewest500Lines) {

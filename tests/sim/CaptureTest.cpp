@@ -129,10 +129,11 @@ TEST(Capture, AReplayGivesTheSessionsValuesAndFramesAndLeavesUnseenFramesUnanswe
   EXPECT_EQ(commandFrames(*r->link), commandFrames(*s.h.link));
 
   int told = 0;
-  const int listening = r->link->listen([&](const LinkEvent& e) { told += e.kind == LinkEvent::Kind::frameReceived; });
+  Subscription listening =
+      r->link->listen([&](const LinkEvent& e) { told += e.kind == LinkEvent::Kind::frameReceived; });
   r->run(r->link->sendFrame("00 C9 44 04 00 11 22 33"));
   r->loop.runUntil([] { return false; }, 3s);
-  r->link->unlisten(listening);
+  listening.reset();
   EXPECT_EQ(told, 0);
 }
 

@@ -39,7 +39,7 @@ std::string runSequence(std::uint64_t seed, int steps, Coverage& seen) {
   auto& link = *h.link;
   std::string broken;
   ConnState last = link.state();
-  link.observe([&](Property p) {
+  Subscription checks = link.observe([&](Property p) {
     if (p == Property::log && link.log().size() > IQOSManager::kLogLimit) broken = "log above 500 lines";
     if (p != Property::state) return;
     const ConnState now = link.state();

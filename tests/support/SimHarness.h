@@ -17,7 +17,7 @@ struct SimHarness {
                                                      central = c.get();
                                                      return c;
                                                    }});
-    link->observe([this](Property p) {
+    stateSeen = link->observe([this](Property p) {
       if (p == Property::state && (states.empty() || states.back() != link->state())) states.push_back(link->state());
     });
     loop.drain();  // the central's first radio report
@@ -76,6 +76,7 @@ struct SimHarness {
   CountingHaptics haptics;
   sim::SimCentral* central = nullptr;
   std::unique_ptr<IQOSManager> link;
+  Subscription stateSeen;
   std::vector<ConnState> states;
 };
 

@@ -85,7 +85,7 @@ int captureCommand(const GlobalOptions& g, const Args& a) {
 
   Session s(g);
   std::vector<AirRecord> records;
-  const int listening = s.link().listen([&](const LinkEvent& e) {
+  Subscription listening = s.link().listen([&](const LinkEvent& e) {
     if (e.kind == LinkEvent::Kind::air) records.push_back(e.air);
   });
   try {
@@ -108,7 +108,7 @@ int captureCommand(const GlobalOptions& g, const Args& a) {
     if (records.size() != written && !s.interrupted()) save();
   }
   holdStopSignals();  // the last of it is written whole
-  s.link().unlisten(listening);
+  listening.reset();
   save();
   s.disconnect();
   return kOk;

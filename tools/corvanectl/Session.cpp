@@ -160,7 +160,7 @@ Session::Session(const GlobalOptions& g)
   link_ = std::make_unique<IQOSManager>(
       LinkPorts{driver_->scheduler(), prefs_, haptics_, [&](CentralDelegate& d) { return driver_->makeCentral(d); }});
   if (auto* simulated = dynamic_cast<SimulatedDriver*>(driver_.get())) sim_ = simulated->sim;
-  link_->observe([this](Property p) {
+  logLines_ = link_->observe([this](Property p) {
     if (p == Property::log) onLog();
   });
   history_ = std::make_unique<SqliteHistory>(historyFile(g), [this](const std::string& message) {

@@ -82,6 +82,7 @@ class Session {
   corvane::NoHaptics haptics_;
   corvane::sim::SimCentral* sim_ = nullptr;
   std::unique_ptr<corvane::IQOSManager> link_;
+  corvane::Subscription logLines_;  // what the link logs, shown as progress
   // Each read of the device is kept in the history, as the app keeps it.
   std::unique_ptr<corvane::SqliteHistory> history_;
   std::unique_ptr<corvane::HistoryRecorder> recorder_;

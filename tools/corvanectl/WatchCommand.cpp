@@ -87,7 +87,7 @@ int watchCommand(const GlobalOptions& g, const Args& a) {
     if (Property(i) != Property::log && Property(i) != Property::found)
       properties.emplace_back(propertyName(Property(i)), propertyJson(link, Property(i)));
   printStatus(properties);
-  const int watching = link.observe([&](Property p) {
+  Subscription watching = link.observe([&](Property p) {
     if (p == Property::found) return;
     if (p != Property::log) return printProperty(propertyName(p), propertyJson(link, p));
     // Only lines appended are new (a trim or a clear takes lines away).
@@ -99,7 +99,7 @@ int watchCommand(const GlobalOptions& g, const Args& a) {
   });
   // Until interrupted; the link reconnects by itself, so a lost link only shows in the stream.
   while (!s.interrupted()) s.runUntil([] { return false; }, std::chrono::hours(1));
-  link.unobserve(watching);  // the printers above go before the link does
+  watching.reset();  // the printers above go before the link does
   return kOk;
 }
 
