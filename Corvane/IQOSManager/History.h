@@ -25,7 +25,8 @@ struct HistorySample {
 class HistoryStore {
  public:
   virtual ~HistoryStore() = default;
-  // Stores one sample; false when it could not be kept (said once through the store's own
+  // Stores one sample, or takes it to be stored later in the order given (a store that writes
+  // beside the caller); false when it could not be kept (said once through the store's own
   // report, never an error for the caller: reading the device never fails for the history).
   virtual bool add(const HistorySample& sample) = 0;
   // Oldest first; from `since` on (seconds since 1970) and of one device when given.

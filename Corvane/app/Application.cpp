@@ -89,13 +89,22 @@ void Application::makeLink() {
   // A tour keeps a history of its own; a simulated device's is kept apart from the real one's.
   const std::string historyFile = options_.tourDir ? tourStore_.filePath("history.sqlite").toStdString()
                                                    : SqliteHistory::defaultFile(options_.simulate.has_value());
-  history_ = std::make_unique<SqliteHistory>(historyFile, [this](const std::string& message) {
+  BackgroundHistory::Hooks hooks;
+  hooks.report = [this](const std::string& message) {
     std::fprintf(stderr, "corvane: %s\n", message.c_str());
     link_->appendLog(LogLine::Kind::error, message);
-  });
-  screens_ = std::make_unique<ViewModels>(*link_, *prefs_, history_->isOpen() ? history_.get() : nullptr);
-  recorder_ =
-      std::make_unique<HistoryRecorder>(*link_, scheduler_, *history_, [this] { screens_->history().sampleStored(); });
+  };
+  // Once on disk, the screens read again.
+  hooks.written = [this] {
+    if (screens_) screens_->history().sampleStored();
+  };
+  hooks.wake = [this] {
+    QMetaObject::invokeMethod(
+        &historyNews_, [this] { history_->deliver(); }, Qt::QueuedConnection);
+  };
+  history_ = std::make_unique<BackgroundHistory>(historyFile, std::move(hooks));
+  screens_ = std::make_unique<ViewModels>(*link_, *prefs_, history_.get());
+  recorder_ = std::make_unique<HistoryRecorder>(*link_, scheduler_, *history_);
 }
 
 void Application::attachDesktop() {
@@ -152,6 +161,7 @@ int Application::run() {
   if (options_.tourDir) {
     Tour::seedHistory(*history_, simCentral_->deviceId().text(), simCentral_->device().state.sticks,
                       double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
+    history_->flush(std::chrono::seconds(10));  // on disk before the first picture
     screens_->history().sampleStored();
     tour_ = std::make_unique<Tour>(*host_->window(), *screens_, *simCentral_, *options_.tourDir);
     tour_->start();

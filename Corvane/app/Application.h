@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "AppOptions.h"
+#include "BackgroundHistory.h"
 #include "HistoryRecorder.h"
 #include "IQOSManager.h"
 #include "QSettingsPreferences.h"
 #include "QtScheduler.h"
 #include "QuitOnSignals.h"
-#include "SqliteHistory.h"
 
 namespace corvane {
 
@@ -51,8 +51,11 @@ class Application {
   sim::SimCentral* simCentral_ = nullptr;
   std::unique_ptr<AppInstance> instance_;
   std::unique_ptr<IQOSManager> link_;
-  // Each read of the device, kept in the history the tool shares (the screens read it).
-  std::unique_ptr<SqliteHistory> history_;
+  // Where the history's writer has news delivered on this thread (it goes after the history).
+  QObject historyNews_;
+  // Each read of the device, kept in the history the tool shares (the screens read it), written
+  // beside the window so that another program's lock on it never holds the window up.
+  std::unique_ptr<BackgroundHistory> history_;
   std::unique_ptr<ViewModels> screens_;
   std::unique_ptr<HistoryRecorder> recorder_;
   std::unique_ptr<WindowHost> host_;

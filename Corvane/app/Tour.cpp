@@ -108,7 +108,7 @@ Tour::Tour(QQuickWindow& window, ViewModels& screens, sim::SimCentral& central, 
          back();
          open("history")();
        },
-       [] { return true; }, 900},
+       [this] { return !screens_.history().reading(); }, 900},
       {"history-month",
        [this] {
          if (auto* page = window_.findChild<QObject*>("historyView")) {
@@ -119,7 +119,7 @@ Tour::Tour(QQuickWindow& window, ViewModels& screens, sim::SimCentral& central, 
            std::fprintf(stderr, "corvane: tour found no historyView\n");
          }
        },
-       [] { return true; }, 900},
+       [this] { return !screens_.history().reading(); }, 900},
       {"",
        [&link, back] {
          back();

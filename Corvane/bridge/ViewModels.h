@@ -18,8 +18,8 @@ namespace corvane {
 
 class ViewModels {
  public:
-  // `history`: the stored samples the history screen shows (none: an empty history); `clock`:
-  // what now is to every screen (none: the system's).
+  // `history`: the stored samples the history screen shows (none: an empty history), read from
+  // a thread of the screens' own; `clock`: what now is to every screen (none: the system's).
   ViewModels(IQOSManager& link, Preferences& preferences, HistoryStore* history = nullptr, Companion::Clock clock = {});
   ~ViewModels();
   ViewModels(const ViewModels&) = delete;

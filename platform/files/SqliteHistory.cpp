@@ -19,8 +19,6 @@ namespace corvane {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 10000;
-
 bool damaged(int code) { return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB; }
 
 template <typename T>
@@ -95,15 +93,21 @@ std::string SqliteHistory::defaultFile(bool simulated) {
   return (folder / "Corvane" / (simulated ? "Simulated.sqlite" : "history.sqlite")).string();
 }
 
-SqliteHistory::SqliteHistory(std::string path, Report report) : path_(std::move(path)), report_(std::move(report)) {
+SqliteHistory::SqliteHistory(std::string path, Report report, Busy busy)
+    : path_(std::move(path)), report_(std::move(report)), busy_(busy) {
+  reopen();
+}
+
+bool SqliteHistory::reopen() {
+  if (db_) return true;
   const Opened opened = open();
-  if (opened == Opened::damaged)
-    startAfresh("could not be read as a database");
-  else
-    sayWhyNotOpen(opened);
+  if (opened == Opened::damaged) return startAfresh("could not be read as a database");
+  sayWhyNotOpen(opened);
+  return opened == Opened::usable;
 }
 
 void SqliteHistory::sayWhyNotOpen(Opened opened) {
+  if (busy_ == Busy::retriedByOwner) return;  // the owner says it, and that it tries again
   if (opened == Opened::newer)
     say("history: " + path_ + " was written by a newer Corvane; it is left as it is and the history is not kept");
   else if (opened != Opened::usable)
@@ -155,7 +159,7 @@ SqliteHistory::Opened SqliteHistory::openLocked() {
     close();
     return damaged(code) ? Opened::damaged : Opened::failed;
   }
-  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  sqlite3_busy_timeout(db_, busy_ == Busy::waited ? kBusyTimeoutMs : kRetriedBusyTimeoutMs);
   // Reads map the file rather than copy it.
   exec("PRAGMA mmap_size=268435456");
   // WAL lets one read while another writes; it stays set in the file. The first statement to
@@ -171,22 +175,31 @@ SqliteHistory::Opened SqliteHistory::openLocked() {
   if (migrated == Opened::usable && code == SQLITE_OK) return Opened::usable;
   if (code != SQLITE_OK) openError_ = sqlite3_errstr(code);
   close();
-  if (migrated == Opened::newer) return Opened::newer;
+  if (migrated == Opened::newer) {
+    openError_ = "written by a newer Corvane";
+    return Opened::newer;
+  }
   return damaged(code) ? Opened::damaged : Opened::failed;
 }
 
 SqliteHistory::Opened SqliteHistory::migrate(int& code) {
+  const auto readVersion = [&] {
+    sqlite3_stmt* s = nullptr;
+    int version = -1;
+    code = sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &s, nullptr);
+    if (code == SQLITE_OK && (code = sqlite3_step(s)) == SQLITE_ROW) {
+      version = sqlite3_column_int(s, 0);
+      code = SQLITE_OK;
+    }
+    sqlite3_finalize(s);
+    return version;
+  };
+  // A file already at this schema needs no write lock: it opens while another program holds one.
+  if (readVersion() == kSchemaVersion) return Opened::usable;
   // Another process may be making the same file: the steps run in one write transaction, and
   // the version is read again inside it.
   if ((code = exec("BEGIN IMMEDIATE")) != SQLITE_OK) return Opened::failed;
-  sqlite3_stmt* s = nullptr;
-  int version = -1;
-  code = sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &s, nullptr);
-  if (code == SQLITE_OK && (code = sqlite3_step(s)) == SQLITE_ROW) {
-    version = sqlite3_column_int(s, 0);
-    code = SQLITE_OK;
-  }
-  sqlite3_finalize(s);
+  const int version = readVersion();
   if (version > kSchemaVersion) {  // a newer Corvane's file: not ours to change
     exec("ROLLBACK");
     return Opened::newer;
@@ -245,12 +258,18 @@ bool SqliteHistory::startAfresh(const std::string& why) {
 }
 
 bool SqliteHistory::add(const HistorySample& sample) {
+  std::string why;
+  if (write(sample, why)) return true;
+  if (!why.empty() && !writeFailed_) say("history: a sample was not stored: " + why);
+  writeFailed_ = writeFailed_ || !why.empty();  // said once a run
+  return false;
+}
+
+bool SqliteHistory::write(const HistorySample& sample, std::string& why) {
+  why.clear();
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (!db_) return false;
-    if (!thinned_) {
-      thinned_ = true;
-      thin(nowSeconds());
-    }
+    if (!thinned_) thinned_ = thin(nowSeconds());
     sqlite3_reset(insert_);
     sqlite3_bind_double(insert_, 1, sample.time);
     sqlite3_bind_text(insert_, 2, sample.device.c_str(), int(sample.device.size()), SQLITE_TRANSIENT);
@@ -270,8 +289,7 @@ bool SqliteHistory::add(const HistorySample& sample) {
     }
     if (code == SQLITE_OK) return true;
     if (!damaged(code)) {
-      if (!writeFailed_) say(std::string("history: a sample was not stored: ") + sqlite3_errstr(code));
-      writeFailed_ = true;  // said once a run
+      why = sqlite3_errstr(code);
       return false;
     }
     if (!startAfresh("was damaged")) return false;
@@ -358,19 +376,21 @@ std::vector<HistorySample> SqliteHistory::counters(double since) {
   return out;
 }
 
-void SqliteHistory::thin(double now) {
-  if (!db_) return;
+bool SqliteHistory::thin(double now) {
+  if (!db_) return false;
   sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(db_,
-                         // The last sample of each hour stays: a day's last reading keeps the day's count.
-                         "DELETE FROM samples WHERE time < ?1 AND rowid NOT IN"
-                         " (SELECT rowid FROM (SELECT max(time), rowid FROM samples WHERE time < ?1"
-                         " GROUP BY device, strftime('%Y-%m-%d %H', time, 'unixepoch', 'localtime')))",
-                         -1, &s, nullptr) == SQLITE_OK) {
+  int code = sqlite3_prepare_v2(db_,
+                                // The last sample of each hour stays: a day's last reading keeps the day's count.
+                                "DELETE FROM samples WHERE time < ?1 AND rowid NOT IN"
+                                " (SELECT rowid FROM (SELECT max(time), rowid FROM samples WHERE time < ?1"
+                                " GROUP BY device, strftime('%Y-%m-%d %H', time, 'unixepoch', 'localtime')))",
+                                -1, &s, nullptr);
+  if (code == SQLITE_OK) {
     sqlite3_bind_double(s, 1, now - kKeepEverySample);
-    sqlite3_step(s);
+    code = sqlite3_step(s);
   }
   sqlite3_finalize(s);
+  return code == SQLITE_DONE;
 }
 
 }  // namespace corvane

@@ -2,7 +2,8 @@
 // The history in a SQLite database, shared by the app and the tool: WAL, so one reads while
 // another writes; a busy timeout, so both may write at once; one transaction per sample; the
 // schema's version in the file, with migrations. A database that cannot be read is moved aside
-// (said once through `report`) and a new one started: the history never stops the link.
+// (said once through `report`) and a new one started: the history never stops the link. One
+// connection, used from one thread at a time.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,8 +27,16 @@ class SqliteHistory final : public HistoryStore {
   // history is kept apart, in Simulated.sqlite beside it.
   static std::string defaultFile(bool simulated = false);
 
+  // How a connection meets a database another program holds or that cannot be opened:
+  // `waited`, it waits up to kBusyTimeoutMs and says a failure once; `retriedByOwner`, it waits
+  // only a moment and says nothing of it (openError() and write() tell why), for an owner that
+  // tries again later and says so its own way.
+  enum class Busy { waited, retriedByOwner };
+  static constexpr int kBusyTimeoutMs = 10000;
+  static constexpr int kRetriedBusyTimeoutMs = 250;
+
   // Opens the database at `path`, making it and its folder when missing.
-  SqliteHistory(std::string path, Report report = {});
+  SqliteHistory(std::string path, Report report = {}, Busy busy = Busy::waited);
   ~SqliteHistory() override;
   SqliteHistory(const SqliteHistory&) = delete;
   SqliteHistory& operator=(const SqliteHistory&) = delete;
@@ -35,8 +44,16 @@ class SqliteHistory final : public HistoryStore {
   // Whether the database is open (false only when even a new one could not be made).
   bool isOpen() const { return db_ != nullptr; }
   const std::string& path() const { return path_; }
+  // Opens it again when it is not open (a database that was busy, say); true once it is.
+  bool reopen();
+  // Why the last opening failed.
+  const std::string& openError() const { return openError_; }
 
   bool add(const HistorySample& sample) override;
+  // add() for an owner that says refusals itself: false with `why` when the sample was not
+  // stored (empty when this connection already said it: the file broke and no new one could
+  // be started, or it is not open).
+  bool write(const HistorySample& sample, std::string& why);
   std::vector<HistorySample> samples(std::optional<double> since = {},
                                      const std::optional<std::string>& device = {}) override;
   std::vector<HistorySample> lastBefore(double time) override;
@@ -44,8 +61,9 @@ class SqliteHistory final : public HistoryStore {
   // Why the last read did not finish (empty when it did): a read that fails returns what it
   // had, so a caller that must not print partial data asks here.
   const std::string& readError() const { return readError_; }
-  // Thins the samples older than kKeepEverySample before `now` to the last of each local hour.
-  void thin(double now);
+  // Thins the samples older than kKeepEverySample before `now` to the last of each local hour;
+  // false when the database refused (busy).
+  bool thin(double now);
 
   // A database taken to the first `version` steps of the schema, or marked as a later one's
   // (for the migration tests).
@@ -68,6 +86,7 @@ class SqliteHistory final : public HistoryStore {
 
   std::string path_;
   Report report_;
+  Busy busy_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;
   bool thinned_ = false;

@@ -2,6 +2,7 @@
 // damaged, thinned after 90 days, and shared by two writers (one of them killed mid-write).
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -123,6 +124,27 @@ TEST_F(HistoryFile, DamagedPagesAreFoundOnReadingAndTheFileMovedAside) {
   EXPECT_TRUE(h.add(sample(kRecent)));
   EXPECT_EQ(h.samples().size(), 1u);
   EXPECT_TRUE(h.readError().empty());
+}
+
+// Another program holding the write lock: a file at this schema opens and reads at once (only
+// bringing a schema up takes the lock), instead of waiting out the busy timeout and giving up.
+TEST_F(HistoryFile, AnUpToDateFileOpensAndReadsWhileAnotherHoldsTheWriteLock) {
+  {
+    SqliteHistory h(file);
+    ASSERT_TRUE(h.add(sample(kRecent)));
+  }
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  {
+    SqliteHistory h(file, report);
+    EXPECT_TRUE(h.isOpen());
+    EXPECT_EQ(h.samples().size(), 1u);
+    EXPECT_TRUE(h.readError().empty());
+  }
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_TRUE(reports.empty());
 }
 
 TEST_F(HistoryFile, OldSamplesAreThinnedToOneAnHour) {

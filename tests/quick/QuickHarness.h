@@ -60,6 +60,8 @@ class QuickHarness : public QObject {
     history_.stored.clear();
     now_ = defaultNow();
     screens_ = std::make_unique<corvane::ViewModels>(*link_, *prefs_, &history_, [this] { return now_; });
+    // The screens read the history in memory at once: a test looks right after a change.
+    screens_->history().setReadsInPlace(true);
     emit screensChanged();
     QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);  // returned to QML, still ours
     return this;

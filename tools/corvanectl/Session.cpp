@@ -163,10 +163,12 @@ Session::Session(const GlobalOptions& g)
   logLines_ = link_->observe([this](Property p) {
     if (p == Property::log) onLog();
   });
-  history_ = std::make_unique<SqliteHistory>(historyFile(g), [this](const std::string& message) {
+  BackgroundHistory::Hooks hooks;
+  hooks.report = [this](const std::string& message) {
     std::cerr << "corvanectl: " << terminalSafe(message) << '\n';
     if (link_) link_->appendLog(LogLine::Kind::error, message);
-  });
+  };
+  history_ = std::make_unique<BackgroundHistory>(historyFile(g), std::move(hooks));
   recorder_ = std::make_unique<HistoryRecorder>(*link_, driver_->scheduler(), *history_);
   catchStopSignals();
 }
@@ -188,7 +190,14 @@ Duration Session::now() { return driver_->now(); }
 bool Session::interrupted() const { return stopRequested(); }
 
 bool Session::runUntil(const std::function<bool()>& done, Duration limit) {
-  return driver_->runUntil([&] { return done() || stopRequested(); }, limit) && !stopRequested();
+  // What the history's writer has to say is said between the loop's turns.
+  return driver_->runUntil(
+             [&] {
+               history_->deliver();
+               return done() || stopRequested();
+             },
+             limit) &&
+         !stopRequested();
 }
 
 void Session::awaitRadio() {

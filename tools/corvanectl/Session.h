@@ -7,12 +7,12 @@
 #include <memory>
 
 #include "Args.h"
+#include "BackgroundHistory.h"
 #include "Commands.h"
 #include "HistoryRecorder.h"
 #include "IQOSManager.h"
 #include "IniPreferences.h"
 #include "LiveCommands.h"
-#include "SqliteHistory.h"
 
 namespace corvane::sim {
 class SimCentral;
@@ -83,8 +83,9 @@ class Session {
   corvane::sim::SimCentral* sim_ = nullptr;
   std::unique_ptr<corvane::IQOSManager> link_;
   corvane::Subscription logLines_;  // what the link logs, shown as progress
-  // Each read of the device is kept in the history, as the app keeps it.
-  std::unique_ptr<corvane::SqliteHistory> history_;
+  // Each read of the device is kept in the history, as the app keeps it: written beside the link,
+  // so that another program's lock on it never holds the link up; on disk when the session ends.
+  std::unique_ptr<corvane::BackgroundHistory> history_;
   std::unique_ptr<corvane::HistoryRecorder> recorder_;
   bool progress_;
   corvane::CancelToken cancel_;  // cancelled when the user interrupts
