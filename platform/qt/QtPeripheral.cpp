@@ -188,10 +188,12 @@ void QtPeripheral::cancel() {
   clearServices();
   if (controller_) {
     controller_->disconnect(this);
-    // A link another program made, or uses now, stays up for it: this process only lets go of it.
-    if (was == Link::pending || (ours_ && !central_.othersListen(info_.address())))
+    // A link another program made stays up for it, and so does one this process made that
+    // another program listens on now: this process only lets go of it. (Nothing is left to end
+    // after an earlier cancel.)
+    if (was == Link::pending || (was == Link::connected && ours_ && !central_.othersListen(info_.address())))
       controller_->disconnectFromDevice();
-    else
+    else if (was == Link::connected)
       letGo();
   }
   if (was != Link::none) later([this](const PeripheralRef& self) { delegate().didDisconnect(self, std::nullopt); });

@@ -65,7 +65,7 @@ class QtPeripheral final : public QObject, public Peripheral, public std::enable
   QLowEnergyController* controller_ = nullptr;
   enum class Link { none, pending, connected } link_ = Link::none;
   // Whether this process made the link: only such a link is ended with a disconnection (for
-  // BlueZ that would drop it for every program sharing it).
+  // BlueZ that would drop it for every program sharing it), and only while no other listens.
   bool ours_ = true;
   bool discovered_ = false;  // the service discovery of this connection has ended
   QTimer retry_;

@@ -84,7 +84,7 @@ if [ "${1:-}" = --inside ]; then
     expect '[ "$(disconnect_calls)" = 0 ] && linked' "the link the watch uses was cut"
     expect '! grep -q "Disconnected" "$WORK/out"' "$(grep Disconnected "$WORK/out")"
     kill -INT $watcher; wait $watcher
-    echo "the watch kept its link; $(disconnect_calls) disconnections" ;;
+    echo "the watch kept its link" ;;
   # --- the tool alone, the link dropped right after the device's N-th answer
   drop-after:*)
     "$CORVANECTL" status --json >"$WORK/out" 2>"$WORK/err"; code=$?
