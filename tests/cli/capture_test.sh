@@ -73,6 +73,12 @@ refused text.btsnoop "not a BTSnoop file"
 refused missing.btsnoop "cannot be read"
 mkdir "$work/folder.btsnoop"
 refused folder.btsnoop "cannot be read"
+# Larger than a replay reads: refused by its size, unread (sparse files: nothing is written).
+truncate -s $((64 << 20)) "$work/limit.btsnoop"
+refused limit.btsnoop "not a BTSnoop file"
+truncate -s $(((64 << 20) + 1)) "$work/over.btsnoop"
+refused over.btsnoop "not a usable capture: larger than 64 MiB"
+rm -f "$work/limit.btsnoop" "$work/over.btsnoop"
 
 # --- Usage.
 "$C" --simulate capture 2>/dev/null; [ $? = 2 ] || fail "capture without a file is not a usage error"

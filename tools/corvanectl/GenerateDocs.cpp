@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "CaptureFile.h"
 #include "CommandTable.h"
 #include "LinkTypes.h"
 
@@ -162,6 +163,7 @@ int main(int argc, char** argv) {
       replace(text, "@SET_WORDS@", manualWords("set"));
       // The limits, said where they apply, from the constants the code holds to.
       replaceEvery(text, "@LONGEST_FRAME@", std::to_string(corvane::kLongestFrame));
+      replaceEvery(text, "@LARGEST_REPLAY@", std::to_string(corvane::kLargestReplay >> 20) + " MiB");
     }
   } catch (const std::exception& e) {
     std::cerr << "corvanectl_docs: " << args[1] << ": " << e.what() << '\n';
