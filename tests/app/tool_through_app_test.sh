@@ -101,7 +101,7 @@ exec "$WITH_FAKE_BLUEZ" --helper "$FAKE_HELPER" -- dbus-run-session -- bash -c '
   [ "$(connections)" = "$before" ] || fail "the tool opened a connection of its own ($before, then $(connections))"
   fake Status | grep -A1 "\"Connected\"" | grep -q "true" || fail "the device is no longer connected"
   # A capture through an app that quits: exit 1, said, and the file holds what came before. The
-  # app quits once the capture has written the frame (at its first ten-second checkpoint).
+  # app quits once the capture has written the frame (taken from the app every three seconds).
   cap=$(mktemp -u).btsnoop
   n=$(captures)
   "$CORVANECTL" capture "$cap" 2>"$log.capture" &
