@@ -19,7 +19,9 @@ const QString kNotReady = QStringLiteral("org.corvane.corvane.Error.NotReady");
 const QString kFailed = QStringLiteral("org.corvane.corvane.Error.Failed");
 const QString kBadInput = QStringLiteral("org.corvane.corvane.Error.BadInput");
 constexpr int kLongestVibration = 3600;
-constexpr int kLongestHexText = 1024;
+// The longest text argument taken (a setting's word or value, a frame's hex): a 512-byte frame
+// typed with "0x" and commas fits, and nothing longer is stored or copied further.
+constexpr qsizetype kLongestText = 4096;
 
 QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 }  // namespace
@@ -139,7 +141,15 @@ QString AppInstance::Status(bool json) {
   return {};
 }
 
+bool AppInstance::refuseLongText(const QString& text) {
+  // Its UTF-16 length first: a UTF-8 byte count is never less, and a huge text is not converted.
+  if (text.size() <= kLongestText && text.toUtf8().size() <= kLongestText) return false;
+  sendErrorReply(kBadInput, QStringLiteral("a text argument holds at most %1 bytes").arg(kLongestText));
+  return true;
+}
+
 QString AppInstance::Set(const QString& word, const QString& value, QString&) {
+  if (refuseLongText(word) || refuseLongText(value)) return {};
   const SettingDescriptor* d = settingByWord(word.toStdString());
   if (!d || (value.toStdString() != d->onWord && value.toStdString() != d->offWord)) {
     sendErrorReply(kBadInput, QStringLiteral("unknown setting or value: %1 %2").arg(word.left(40), value.left(40)));
@@ -178,8 +188,9 @@ void AppInstance::Vibrate(int seconds) {
 }
 
 QStringList AppInstance::Send(const QString& hex) {
-  if (hex.size() > kLongestHexText || !parseHex(hex.toStdString())) {
-    sendErrorReply(kBadInput, QStringLiteral("Bad hex: ") + hex.left(kLongestHexText));
+  if (refuseLongText(hex)) return {};
+  if (const auto frame = handTypedFrame(hex.toStdString()); !frame) {
+    sendErrorReply(kBadInput, QString::fromStdString(frame.error().description));
     return {};
   }
   if (refuseUnlessReady()) return {};

@@ -97,6 +97,8 @@ class AppInstance final : public QObject, protected QDBusContext {
   bool refuseUnlessReady();
   // Answers "the app is quitting" once the app has begun to quit; true then.
   bool refuseWhileQuitting();
+  // Answers why a text argument is refused when it is longer than any the app takes; true then.
+  bool refuseLongText(const QString& text);
   void endCapture(const QString& caller);
   void emitSignal(const QString& name, const QVariantList& args);
 

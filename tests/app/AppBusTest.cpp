@@ -1,6 +1,6 @@
 // The app's bus service on a private session bus (run under dbus-run-session), its link on the
 // simulated device: the captures it keeps for callers are few and bounded, and go when their
-// callers do.
+// callers do; a text or frame longer than it takes is refused before anything is made of it.
 // Waits are for what the bus delivers, bounded only against a hang.
 #include <gtest/gtest.h>
 
@@ -24,6 +24,7 @@ namespace {
 
 const QString kNotReady = QStringLiteral("org.corvane.corvane.Error.NotReady");
 const QString kFailed = QStringLiteral("org.corvane.corvane.Error.Failed");
+const QString kBadInput = QStringLiteral("org.corvane.corvane.Error.BadInput");
 
 void ensureApplication() {
   static int argc = 1;
@@ -190,4 +191,77 @@ TEST_F(AppBus, ACaptureThatOutgrowsWhatTheAppKeepsEndsWithWhatCameBeforeAndCount
   EXPECT_GE(lost, records - 4096 / sizeof(AirRecord));
   EXPECT_LT(lost, records);
   EXPECT_EQ(app.captures(), 0);  // ended
+}
+
+TEST_F(AppBus, ArgumentsLongerThanTheAppTakesAreRefusedBeforeAnythingIsMadeOfThem) {
+  app.setLink(nullptr);  // what is taken is then refused for want of a device, and nothing is sent
+  const auto frameOf = [](int bytes) {
+    QString text;
+    for (int i = 0; i < bytes; ++i) text += QStringLiteral("00 ");
+    return text.trimmed();
+  };
+  const QString tooLong = QStringLiteral("a text argument holds at most 4096 bytes");
+  struct Row {
+    const char* name;
+    QString method;
+    QVariantList args;
+    QString error;
+    QString message;  // how it begins
+  } rows[] = {
+      {"a frame of 512 bytes", QStringLiteral("Send"), {frameOf(512)}, kNotReady, QString()},
+      {"a frame of 513 bytes",
+       QStringLiteral("Send"),
+       {frameOf(513)},
+       kBadInput,
+       QStringLiteral("a frame carries at most 512 bytes (one write), not 513")},
+      {"a frame text of 4096 bytes",
+       QStringLiteral("Send"),
+       {QStringLiteral("00").leftJustified(4096)},
+       kNotReady,
+       QString()},
+      {"a frame text of 4097 bytes",
+       QStringLiteral("Send"),
+       {QStringLiteral("00").leftJustified(4097)},
+       kBadInput,
+       tooLong},
+      {"a text of 4096 bytes in 2048 characters",
+       QStringLiteral("Send"),
+       {QString(2048, QChar(0xE9))},
+       kBadInput,
+       QStringLiteral("Bad hex: ")},
+      {"a text of 4098 bytes in 2049 characters",
+       QStringLiteral("Send"),
+       {QString(2049, QChar(0xE9))},
+       kBadInput,
+       tooLong},
+      {"a frame of 15 MB", QStringLiteral("Send"), {QString(15 << 20, QLatin1Char('0'))}, kBadInput, tooLong},
+      {"a setting",
+       QStringLiteral("Set"),
+       {QStringLiteral("brightness"), QStringLiteral("high")},
+       kNotReady,
+       QString()},
+      {"a word of 4096 bytes",
+       QStringLiteral("Set"),
+       {QString(4096, QLatin1Char('w')), QStringLiteral("on")},
+       kBadInput,
+       QStringLiteral("unknown setting or value: ")},
+      {"a word of 4097 bytes",
+       QStringLiteral("Set"),
+       {QString(4097, QLatin1Char('w')), QStringLiteral("on")},
+       kBadInput,
+       tooLong},
+      {"a value of 5 MB",
+       QStringLiteral("Set"),
+       {QStringLiteral("brightness"), QString(5 << 20, QLatin1Char('v'))},
+       kBadInput,
+       tooLong},
+  };
+  Caller c;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const QDBusMessage reply = c.call(row.method, row.args);
+    EXPECT_TRUE(refused(reply, row.error))
+        << reply.errorName().toStdString() << ": " << reply.errorMessage().left(80).toStdString();
+    EXPECT_EQ(reply.errorMessage().left(row.message.size()).toStdString(), row.message.toStdString());
+  }
 }
