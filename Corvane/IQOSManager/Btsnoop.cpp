@@ -71,21 +71,28 @@ bool packetOf(std::uint32_t datalink, std::uint32_t flags, const std::uint8_t* b
 
 }  // namespace
 
-Bytes write(const std::vector<Packet>& packets) {
-  Bytes out(kMagic, kMagic + 8);
+void appendHeader(Bytes& out) {
+  out.insert(out.end(), kMagic, kMagic + 8);
   put32(out, 1);
   put32(out, kHciH4);
-  for (const auto& p : packets) {
-    const auto length = std::uint32_t(p.data.size() + 1);
-    put32(out, length);
-    put32(out, length);
-    const bool commandOrEvent = p.type == PacketType::command || p.type == PacketType::event;
-    put32(out, (p.received ? 1u : 0u) | (commandOrEvent ? 2u : 0u));
-    put32(out, 0);                                                            // drops
-    put64(out, std::uint64_t(p.microseconds) + std::uint64_t(kEpochOffset));  // modulo 2^64, as the field
-    out.push_back(std::uint8_t(p.type));
-    out.insert(out.end(), p.data.begin(), p.data.end());
-  }
+}
+
+void appendRecord(Bytes& out, const Packet& p) {
+  const auto length = std::uint32_t(p.data.size() + 1);
+  put32(out, length);
+  put32(out, length);
+  const bool commandOrEvent = p.type == PacketType::command || p.type == PacketType::event;
+  put32(out, (p.received ? 1u : 0u) | (commandOrEvent ? 2u : 0u));
+  put32(out, 0);                                                            // drops
+  put64(out, std::uint64_t(p.microseconds) + std::uint64_t(kEpochOffset));  // modulo 2^64, as the field
+  out.push_back(std::uint8_t(p.type));
+  out.insert(out.end(), p.data.begin(), p.data.end());
+}
+
+Bytes write(const std::vector<Packet>& packets) {
+  Bytes out;
+  appendHeader(out);
+  for (const auto& p : packets) appendRecord(out, p);
   return out;
 }
 

@@ -29,6 +29,10 @@ inline constexpr std::uint32_t kLinuxMonitor = 2001;
 
 // A whole file from packets, in their order.
 Bytes write(const std::vector<Packet>& packets);
+// The same in pieces, for a file written as it goes: its header once, then each packet's record
+// appended. A file cut after any record is whole (the header counts no records).
+void appendHeader(Bytes& out);
+void appendRecord(Bytes& out, const Packet& packet);
 
 // Every HCI packet of a file, in order (the monitor's other records skipped). A file that is not
 // BTSnoop, of another datalink, or cut or damaged anywhere is refused with what is wrong with it;

@@ -2,6 +2,7 @@
 // A session's conversation with the device as a BTSnoop capture that Wireshark reads as ATT on
 // one LE connection, and the device's side of such a capture, for replaying it.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -34,6 +35,32 @@ Session sessionOf(const IQOSManager& link, std::vector<AirRecord> records);
 // The whole file: an advertising report and the LE connection, the service and characteristic
 // discovery that names every handle (at the first record's time), then each record.
 Bytes write(const Session& session);
+
+// The same file written as it goes, for a capture that runs for hours or is read while it grows:
+// its beginning once, then each record's packets as the record comes (the bytes `write` gives
+// for the same records). The handles are laid out at the beginning, from the session's table and
+// the characteristics its records use by then; a later record on a characteristic outside them
+// is passed over (a live link's records all use the table it discovered before them).
+class Stream {
+ public:
+  // Appends the BTSnoop header, the advertising report, the connection and the discovery,
+  // stamped with the time of the session's first record (now without one). The session's
+  // records are not written: each is handed to `add` in turn.
+  Stream(const Session& head, Bytes& out);
+  Stream(Stream&&) noexcept;
+  Stream& operator=(Stream&&) noexcept;
+  ~Stream();
+
+  // Appends the record's packets: none yet for a read answered while a write awaits its
+  // response, which follows that response.
+  void add(const AirRecord& record, Bytes& out);
+  // Appends what is still held back, at the end.
+  void finish(Bytes& out);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // The device's side of a capture.
 struct Recording {

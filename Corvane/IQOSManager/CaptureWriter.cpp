@@ -13,7 +13,6 @@ namespace corvane::capture {
 
 namespace {
 
-using btsnoop::Packet;
 using btsnoop::PacketType;
 
 constexpr std::uint16_t kConnection = 0x0040;
@@ -70,22 +69,23 @@ Layout layOut(const Session& session) {
   return layout;
 }
 
+// Packets appended to a file as records, each stamped with the time of the record that made it.
 class Writer {
  public:
-  explicit Writer(std::int64_t start) : time_(start) {}
+  explicit Writer(Bytes& out) : out_(&out) {}
+  void into(Bytes& out) { out_ = &out; }
   void at(WallTime t) { time_ = std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count(); }
   void att(bool received, const Bytes& pdu) {
-    packets_.push_back(
-        {time_, received, PacketType::acl, btsnoop::aclPacket(kConnection, received, att::kChannel, pdu)});
+    btsnoop::appendRecord(
+        *out_, {time_, received, PacketType::acl, btsnoop::aclPacket(kConnection, received, att::kChannel, pdu)});
   }
   void event(std::uint8_t code, const Bytes& parameters) {
-    packets_.push_back({time_, true, PacketType::event, btsnoop::eventPacket(code, parameters)});
+    btsnoop::appendRecord(*out_, {time_, true, PacketType::event, btsnoop::eventPacket(code, parameters)});
   }
-  std::vector<Packet>& packets() { return packets_; }
 
  private:
-  std::int64_t time_;
-  std::vector<Packet> packets_;
+  Bytes* out_;
+  std::int64_t time_ = 0;
 };
 
 void put16(Bytes& out, unsigned v) {
@@ -210,75 +210,99 @@ Session sessionOf(const IQOSManager& link, std::vector<AirRecord> records) {
   return s;
 }
 
-Bytes write(const Session& session) {
-  const Layout layout = layOut(session);
-  const WallTime start = session.records.empty() ? std::chrono::system_clock::now() : session.records.front().time;
-  Writer w(0);
-  w.at(start);
-  connect(w, session);
-  discover(w, layout);
-  // ATT has one request in flight at a time, and Wireshark pairs each response with the request
-  // before it: a read (or a subscription) is shown as its request and response together, when
-  // its answer came, and one answered while a write awaits its response follows that response.
+// ATT has one request in flight at a time, and Wireshark pairs each response with the request
+// before it: a read (or a subscription) is shown as its request and response together, when its
+// answer came, and one answered while a write awaits its response follows that response.
+struct Stream::State {
+  Layout layout;
+  Writer w;
   std::vector<std::pair<Bytes, Bytes>> held;
   bool writeAwaited = false;
-  const Layout::Entry* awaitedWrite = nullptr;
-  const auto release = [&] {
+  const Layout::Entry* awaitedWrite = nullptr;  // into layout, which stays where it is
+
+  State(const Session& head, Bytes& out) : layout(layOut(head)), w(out) {}
+  void release() {
     for (auto& [request, response] : held) {
       w.att(false, request);
       w.att(true, response);
     }
     held.clear();
     writeAwaited = false;
-  };
-  const auto transaction = [&](Bytes request, Bytes response) {
+  }
+  void transaction(Bytes request, Bytes response) {
     held.emplace_back(std::move(request), std::move(response));
     if (!writeAwaited) release();
-  };
+  }
+};
+
+Stream::Stream(const Session& head, Bytes& out) : state_(std::make_unique<State>(head, out)) {
+  const WallTime start = head.records.empty() ? std::chrono::system_clock::now() : head.records.front().time;
+  btsnoop::appendHeader(out);
+  state_->w.at(start);
+  connect(state_->w, head);
+  discover(state_->w, state_->layout);
+}
+
+Stream::Stream(Stream&&) noexcept = default;
+Stream& Stream::operator=(Stream&&) noexcept = default;
+Stream::~Stream() = default;
+
+void Stream::add(const AirRecord& r, Bytes& out) {
+  State& s = *state_;
+  s.w.into(out);
+  const Layout::Entry* e = s.layout.find(r.characteristic);
+  // A write's result the stack did not say the characteristic of is the awaited write's.
   using K = AirRecord::Kind;
-  for (const auto& r : session.records) {
-    const Layout::Entry* e = layout.find(r.characteristic);
-    // A write's result the stack did not say the characteristic of is the awaited write's.
-    if (!e && r.kind == K::writeResponse) e = awaitedWrite;
-    if (!e) continue;
-    w.at(r.time);
-    switch (r.kind) {
-      case K::writeRequest:
-        release();  // a write whose response never came (the link went) holds nothing back
-        w.att(false, pdu(att::kWriteRequest, {e->value}, r.value));
-        writeAwaited = true;
-        awaitedWrite = e;
-        break;
-      case K::writeCommand:
-        w.att(false, pdu(att::kWriteCommand, {e->value}, r.value));
-        break;
-      case K::writeResponse:
-        if (!writeAwaited) break;  // a late one, for a write given up
-        w.att(true,
+  if (!e && r.kind == K::writeResponse) e = s.awaitedWrite;
+  if (!e) return;
+  s.w.at(r.time);
+  switch (r.kind) {
+    case K::writeRequest:
+      s.release();  // a write whose response never came (the link went) holds nothing back
+      s.w.att(false, pdu(att::kWriteRequest, {e->value}, r.value));
+      s.writeAwaited = true;
+      s.awaitedWrite = e;
+      break;
+    case K::writeCommand:
+      s.w.att(false, pdu(att::kWriteCommand, {e->value}, r.value));
+      break;
+    case K::writeResponse:
+      if (!s.writeAwaited) break;  // a late one, for a write given up
+      s.w.att(true,
               r.failed ? errorFor(att::kWriteRequest, e->value, att::kWriteNotPermitted) : Bytes{att::kWriteResponse});
-        release();
-        break;
-      case K::readRequest:
-        break;  // shown with its response
-      case K::readResponse:
-        transaction(pdu(att::kReadRequest, {e->value}),
+      s.release();
+      break;
+    case K::readRequest:
+      break;  // shown with its response
+    case K::readResponse:
+      s.transaction(pdu(att::kReadRequest, {e->value}),
                     r.failed ? errorFor(att::kReadRequest, e->value, att::kReadNotPermitted)
                              : pdu(att::kReadResponse, {}, r.value));
-        break;
-      case K::notification:
-        w.att(true, pdu(att::kHandleValueNotification, {e->value}, r.value));
-        break;
-      case K::subscribed:
-        if (e->configuration) {
-          // Notifications where the characteristic has them, indications otherwise.
-          const std::uint8_t on = (e->characteristic.properties & props::notify) ? 0x01 : 0x02;
-          transaction(pdu(att::kWriteRequest, {e->configuration}, Bytes{on, 0x00}), Bytes{att::kWriteResponse});
-        }
-        break;
-    }
+      break;
+    case K::notification:
+      s.w.att(true, pdu(att::kHandleValueNotification, {e->value}, r.value));
+      break;
+    case K::subscribed:
+      if (e->configuration) {
+        // Notifications where the characteristic has them, indications otherwise.
+        const std::uint8_t on = (e->characteristic.properties & props::notify) ? 0x01 : 0x02;
+        s.transaction(pdu(att::kWriteRequest, {e->configuration}, Bytes{on, 0x00}), Bytes{att::kWriteResponse});
+      }
+      break;
   }
-  release();
-  return btsnoop::write(w.packets());
+}
+
+void Stream::finish(Bytes& out) {
+  state_->w.into(out);
+  state_->release();
+}
+
+Bytes write(const Session& session) {
+  Bytes out;
+  Stream stream(session, out);
+  for (const auto& r : session.records) stream.add(r, out);
+  stream.finish(out);
+  return out;
 }
 
 }  // namespace corvane::capture

@@ -13,6 +13,15 @@ std::vector<Bytes> single(Bytes frame) {
 }
 }  // namespace
 
+Result<Bytes> handTypedFrame(const std::string& text) {
+  auto frame = parseHex(text);
+  if (!frame) return Error::platform("Bad hex: " + text);
+  if (frame->size() > kLongestFrame)
+    return Error::platform("a frame carries at most " + std::to_string(kLongestFrame) + " bytes (one write), not " +
+                           std::to_string(frame->size()));
+  return std::move(*frame);
+}
+
 Task<Status> IQOSManager::perform(std::string label, Task<Status> operation) {
   setBusy(true);
   Status status = co_await std::move(operation);
@@ -166,12 +175,12 @@ Task<Status> IQOSManager::writeVibrationStop() {
 }
 
 Task<Status> IQOSManager::sendFrame(const std::string& text) {
-  auto frame = parseHex(text);
+  auto frame = handTypedFrame(text);
   if (!frame) {
-    appendLog(LogLine::Kind::error, "Bad hex: " + text);
-    co_return Error::platform("Bad hex: " + text);
+    appendLog(LogLine::Kind::error, frame.error().description);
+    co_return frame.error();
   }
-  co_return co_await perform("raw", queuedWrite(single(std::move(*frame))));
+  co_return co_await perform("raw", queuedWrite(single(std::move(frame.value()))));
 }
 
 }  // namespace corvane

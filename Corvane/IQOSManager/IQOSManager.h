@@ -154,7 +154,7 @@ class IQOSManager final : public CentralDelegate {
   // the pending stop).
   Task<Status> startVibration(int seconds);
   Task<Status> stopVibration();
-  // A hand-typed frame ("Bad hex: <text>" logged and an error for text that is not one).
+  // A hand-typed frame (what handTypedFrame refuses is logged, and the error).
   Task<Status> sendFrame(const std::string& text);
   // Lets an action run on its own (the screens' taps); its outcome is in the log.
   void spawn(Task<Status> action);

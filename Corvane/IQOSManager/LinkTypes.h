@@ -57,6 +57,14 @@ struct AirRecord {
   bool failed = false;
 };
 
+// The most one frame carries: what one ATT write of the command characteristic holds (the longest
+// attribute value ATT allows). A hand-typed frame is held to it wherever it is typed: the
+// console, the tool, the app's bus.
+inline constexpr std::size_t kLongestFrame = 512;
+// A hand-typed frame (as parseHex reads it), or why the link would not send it: "Bad hex: <text>",
+// or longer than one write carries (said without the text, which may be huge).
+Result<Bytes> handTypedFrame(const std::string& text);
+
 // What happens on the link, as it happens. The event log is one reader of these; callers that
 // must decide something (the tool, the app's bus service) read the events, never the log text.
 struct LinkEvent {

@@ -117,9 +117,9 @@ Task<Outcome> vibrateFor(IQOSManager& link, int seconds, CancelToken stop) {
 
 Task<Answers> send(IQOSManager& link, std::string hex, CancelToken cancel) {
   Answers out;
-  const auto frame = parseHex(hex);
+  const auto frame = handTypedFrame(hex);
   if (!frame) {
-    out.outcome = Outcome::failure("Bad hex: " + hex);
+    out.outcome = Outcome::failure(frame.error().description);
     co_return out;
   }
   bool lost = false, sent = false, othersWriting = false;
@@ -134,7 +134,7 @@ Task<Answers> send(IQOSManager& link, std::string hex, CancelToken cancel) {
         // by what follows.
         if (sent)
           othersWriting = true;
-        else if (e.bytes == *frame)
+        else if (e.bytes == frame.value())
           sent = true, sentAt = link.now();
         break;
       case LinkEvent::Kind::frameReceived:

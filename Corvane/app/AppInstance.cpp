@@ -1,10 +1,10 @@
 #include "AppInstance.h"
 
-#include "Capture.h"
-
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
+#include <limits>
+#include <utility>
 
 #include "IQOSManager.h"
 #include "LiveCommands.h"
@@ -19,7 +19,9 @@ const QString kNotReady = QStringLiteral("org.corvane.corvane.Error.NotReady");
 const QString kFailed = QStringLiteral("org.corvane.corvane.Error.Failed");
 const QString kBadInput = QStringLiteral("org.corvane.corvane.Error.BadInput");
 constexpr int kLongestVibration = 3600;
-constexpr int kLongestHexText = 1024;
+// The longest text argument taken (a setting's word or value, a frame's hex): a 512-byte frame
+// typed with "0x" and commas fits, and nothing longer is stored or copied further.
+constexpr qsizetype kLongestText = 4096;
 
 QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 }  // namespace
@@ -139,7 +141,15 @@ QString AppInstance::Status(bool json) {
   return {};
 }
 
+bool AppInstance::refuseLongText(const QString& text) {
+  // Its UTF-16 length first: a UTF-8 byte count is never less, and a huge text is not converted.
+  if (text.size() <= kLongestText && text.toUtf8().size() <= kLongestText) return false;
+  sendErrorReply(kBadInput, QStringLiteral("a text argument holds at most %1 bytes").arg(kLongestText));
+  return true;
+}
+
 QString AppInstance::Set(const QString& word, const QString& value, QString&) {
+  if (refuseLongText(word) || refuseLongText(value)) return {};
   const SettingDescriptor* d = settingByWord(word.toStdString());
   if (!d || (value.toStdString() != d->onWord && value.toStdString() != d->offWord)) {
     sendErrorReply(kBadInput, QStringLiteral("unknown setting or value: %1 %2").arg(word.left(40), value.left(40)));
@@ -178,8 +188,9 @@ void AppInstance::Vibrate(int seconds) {
 }
 
 QStringList AppInstance::Send(const QString& hex) {
-  if (hex.size() > kLongestHexText || !parseHex(hex.toStdString())) {
-    sendErrorReply(kBadInput, QStringLiteral("Bad hex: ") + hex.left(kLongestHexText));
+  if (refuseLongText(hex)) return {};
+  if (const auto frame = handTypedFrame(hex.toStdString()); !frame) {
+    sendErrorReply(kBadInput, QString::fromStdString(frame.error().description));
     return {};
   }
   if (refuseUnlessReady()) return {};
@@ -208,24 +219,61 @@ void AppInstance::StartCapture() {
   if (refuseUnlessConnected()) return;
   const QString caller = message().service();
   if (captures_.contains(caller)) return;
-  captures_.insert(caller, {});
+  if (captures() >= limits_.captures) {
+    sendErrorReply(kFailed, QStringLiteral("the Corvane app already runs %1 captures, the most it keeps at once: "
+                                           "end one of them first")
+                                .arg(limits_.captures));
+    return;
+  }
   // A capture whose caller is gone (interrupted, killed) is let go with it.
   auto* gone = new QDBusServiceWatcher(caller, connection(), QDBusServiceWatcher::WatchForUnregistration, this);
-  QObject::connect(gone, &QDBusServiceWatcher::serviceUnregistered, this, [this, gone](const QString& name) {
-    captures_.remove(name);
+  QObject::connect(gone, &QDBusServiceWatcher::serviceUnregistered, this,
+                   [this](const QString& name) { endCapture(name); });
+  // A caller gone before it was watched would hold its place for good. Asked once the watch is
+  // set up, on the same connection: the bus answers in order, so a later departure is seen.
+  if (!connection().interface()->isServiceRegistered(caller).value()) {
     gone->deleteLater();
-  });
+    return;
+  }
+  captures_[caller].gone = gone;
 }
 
-QByteArray AppInstance::Capture() {
+QByteArray AppInstance::TakeCapture(bool last, uint& lost) {
   const QString caller = message().service();
-  if (!link_ || !captures_.contains(caller)) {
+  const auto found = captures_.find(caller);
+  if (found == captures_.end()) {
     sendErrorReply(kNotReady, QStringLiteral("no capture was started"));
     return {};
   }
-  // Kept until the caller leaves the bus: a long capture is fetched more than once.
-  const Bytes file = capture::write(capture::sessionOf(*link_, captures_.value(caller)));
-  return QByteArray(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
+  KeptCapture& c = found->second;
+  // One that could not keep everything ends here, with what came before.
+  const bool ends = last || c.lost > 0;
+  std::vector<AirRecord> records = std::exchange(c.records, {});
+  c.bytes = 0;
+  Bytes part;
+  // The file begins once the link is ready: its name, address and table are then known.
+  if (!c.file && link_ && (ends || link_->state() == ConnState::ready)) {
+    capture::Session head = capture::sessionOf(*link_, std::move(records));
+    c.file.emplace(head, part);
+    records = std::move(head.records);
+  }
+  if (c.file) {
+    for (const auto& r : records) c.file->add(r, part);
+    if (ends) c.file->finish(part);
+  } else {
+    c.records = std::move(records);  // kept until the file can begin
+    for (const auto& r : c.records) c.bytes += sizeof(AirRecord) + r.value.size();
+  }
+  lost = c.lost;
+  if (ends) endCapture(caller);
+  return QByteArray(reinterpret_cast<const char*>(part.data()), qsizetype(part.size()));
+}
+
+void AppInstance::endCapture(const QString& caller) {
+  const auto found = captures_.find(caller);
+  if (found == captures_.end()) return;
+  found->second.gone->deleteLater();
+  captures_.erase(found);
 }
 
 void AppInstance::Forget() {
@@ -271,11 +319,15 @@ void AppInstance::setLink(IQOSManager* link) {
   if (!link_) return;
   listener_ = link_->listen([this](const LinkEvent& e) {
     if (e.kind != LinkEvent::Kind::air) return;
-    // Hours of battery values and many whole reads fit; beyond, the newest are kept.
-    constexpr std::size_t kLimit = 500'000;
-    for (auto& records : captures_) {
-      if (records.size() >= kLimit) records.erase(records.begin(), records.begin() + kLimit / 10);
-      records.push_back(e.air);
+    const std::size_t size = sizeof(AirRecord) + e.air.value.size();
+    for (auto& [caller, c] : captures_) {
+      // Full: nothing more is kept, so that the file keeps no gap, and the next take ends it.
+      if (c.lost > 0 || c.bytes + size > limits_.kept) {
+        if (c.lost < std::numeric_limits<unsigned>::max()) ++c.lost;
+        continue;
+      }
+      c.records.push_back(e.air);
+      c.bytes += size;
     }
   });
   observer_ = link_->observe([this](Property p) {

@@ -7,18 +7,20 @@
 // tool does on its own link, and answers when that command ends (no polling).
 #include <QDBusContext>
 #include <QDBusMessage>
-#include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QSet>
 #include <QStringList>
-#include <QWindow>
 #include <functional>
+#include <map>
+#include <optional>
 #include <vector>
 
+#include "Capture.h"
 #include "LinkTypes.h"
 #include "Subscription.h"
 #include "Task.h"
+
+class QDBusServiceWatcher;
 
 namespace corvane {
 
@@ -54,6 +56,17 @@ class AppInstance final : public QObject, protected QDBusContext {
   bool running() const { return running_ > 0; }
   ~AppInstance() override;
 
+  // How many captures the app keeps for callers at once, and how much of what came each holds
+  // until its caller takes it (records counted as they lie in memory). A caller takes its capture
+  // every few seconds: a megabyte is minutes of a busy link.
+  struct CaptureLimits {
+    int captures = 8;
+    std::size_t kept = std::size_t(1) << 20;
+  };
+  void setCaptureLimits(CaptureLimits limits) { limits_ = limits; }
+  // The captures kept now.
+  int captures() const { return int(captures_.size()); }
+
  signals:
   void finished();
 
@@ -66,7 +79,7 @@ class AppInstance final : public QObject, protected QDBusContext {
   Q_SCRIPTABLE QStringList Send(const QString& hex);
   Q_SCRIPTABLE QString Log();
   Q_SCRIPTABLE void StartCapture();
-  Q_SCRIPTABLE QByteArray Capture();
+  Q_SCRIPTABLE QByteArray TakeCapture(bool last, uint& lost);
   Q_SCRIPTABLE void Forget();
   Q_SCRIPTABLE QStringList Watch();
 
@@ -85,14 +98,26 @@ class AppInstance final : public QObject, protected QDBusContext {
   bool refuseUnlessReady();
   // Answers "the app is quitting" once the app has begun to quit; true then.
   bool refuseWhileQuitting();
+  // Answers why a text argument is refused when it is longer than any the app takes; true then.
+  bool refuseLongText(const QString& text);
+  void endCapture(const QString& caller);
   void emitSignal(const QString& name, const QVariantList& args);
 
   std::function<void()> activate_;
   IQOSManager* link_ = nullptr;
   Subscription observer_;
   QSet<QString> watchers_;  // bus names of running `corvanectl watch`es: signals only while any
-  // What went over the air for each running `corvanectl capture`, by its bus name.
-  QHash<QString, std::vector<AirRecord>> captures_;
+  // A running `corvanectl capture`: what went over the air and its caller has not taken yet, and
+  // the file it is taking, begun once the link was ready.
+  struct KeptCapture {
+    std::vector<AirRecord> records;
+    std::size_t bytes = 0;
+    unsigned lost = 0;  // records not kept since it was full: it ends at its next take
+    std::optional<capture::Stream> file;
+    QDBusServiceWatcher* gone = nullptr;
+  };
+  std::map<QString, KeptCapture> captures_;  // by the caller's bus name
+  CaptureLimits limits_;
   Subscription listener_;
   std::vector<CancelToken> callers_;  // of the calls still running
   int running_ = 0;                   // callers' commands not yet answered

@@ -38,6 +38,10 @@ exec "$WITH_FAKE_BLUEZ" --helper "$FAKE_HELPER" -- dbus-run-session -- bash -c '
 
   out=$("$CORVANECTL" send "00 C0 02 23 C3" 2>&1) || fail "send through the app: $out"
   [[ "$out" == "00 C0 86 23 "* ]] || fail "send: the answer to the brightness request: $out"
+  # A frame longer than one write is refused as on the tool'"'"'s own link (exit 2).
+  out=$("$CORVANECTL" send "$(printf "00%.0s" $(seq 513))" 2>&1); code=$?
+  [ $code -eq 2 ] && [ "$out" = "corvanectl: a frame carries at most 512 bytes (one write), not 513" ] ||
+    fail "a frame of 513 bytes through the app: exit $code, $out"
   out=$("$CORVANECTL" log 2>&1) || fail "log through the app: $out"
   grep -q "TX 00 C0 02 23 C3" <<<"$out" || fail "log lacks the frame sent: $(tail -3 <<<"$out")"
   start=$(date +%s%N)
@@ -97,7 +101,7 @@ exec "$WITH_FAKE_BLUEZ" --helper "$FAKE_HELPER" -- dbus-run-session -- bash -c '
   [ "$(connections)" = "$before" ] || fail "the tool opened a connection of its own ($before, then $(connections))"
   fake Status | grep -A1 "\"Connected\"" | grep -q "true" || fail "the device is no longer connected"
   # A capture through an app that quits: exit 1, said, and the file holds what came before. The
-  # app quits once the capture has written the frame (at its first ten-second checkpoint).
+  # app quits once the capture has written the frame (taken from the app every three seconds).
   cap=$(mktemp -u).btsnoop
   n=$(captures)
   "$CORVANECTL" capture "$cap" 2>"$log.capture" &

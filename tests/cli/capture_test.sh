@@ -73,6 +73,12 @@ refused text.btsnoop "not a BTSnoop file"
 refused missing.btsnoop "cannot be read"
 mkdir "$work/folder.btsnoop"
 refused folder.btsnoop "cannot be read"
+# Larger than a replay reads: refused by its size, unread (sparse files: nothing is written).
+truncate -s $((64 << 20)) "$work/limit.btsnoop"
+refused limit.btsnoop "not a BTSnoop file"
+truncate -s $(((64 << 20) + 1)) "$work/over.btsnoop"
+refused over.btsnoop "not a usable capture: larger than 64 MiB"
+rm -f "$work/limit.btsnoop" "$work/over.btsnoop"
 
 # --- Usage.
 "$C" --simulate capture 2>/dev/null; [ $? = 2 ] || fail "capture without a file is not a usage error"
@@ -97,6 +103,18 @@ frames "$work/i.btsnoop" | cmp -s - "$work/capture-frames" || fail "the interrup
 first=$(tshark -r "$work/i.btsnoop" -T fields -e frame.time_epoch -c 1 2>/dev/null)
 [ -n "$first" ] && awk -v t="$first" -v b="$before" -v a="$after" 'BEGIN { exit !(t >= b && t < a + 1) }' ||
   fail "the capture is stamped $first, not between $before and $after"
+
+# --- Killed outright (no chance to finish) once the file has begun: it holds the session read
+# so far, whole, as written when it began: the capture appends as it goes.
+"$C" --simulate capture "$work/k.btsnoop" 2>"$work/err" &
+pid=$!
+for _ in $(seq 600); do [ -s "$work/k.btsnoop" ] && break; kill -0 $pid 2>/dev/null || break; sleep 0.1; done  # (bounded against a hang)
+kill -KILL $pid
+wait $pid 2>/dev/null
+tshark -r "$work/k.btsnoop" >/dev/null 2>&1 || fail "a capture killed outright left a file tshark cannot read"
+bad=$(tshark -r "$work/k.btsnoop" -Y "_ws.malformed || _ws.expert.severity >= 8388608" 2>/dev/null | wc -l)
+[ "$bad" = 0 ] || fail "a capture killed outright left a file tshark finds $bad faults in"
+frames "$work/k.btsnoop" | cmp -s - "$work/capture-frames" || fail "a capture killed outright lost the session read before"
 
 if [ $failures -gt 0 ]; then
   echo "$failures capture check(s) failed"

@@ -48,6 +48,10 @@ expect 0 "00 C0 02 23 C3" "" -- hex "0x00,0xC0:02 23C3"
 expect 2 "" "corvanectl: Bad hex: 00 C0 0X02" -- hex "00 C0 0X02"
 expect 2 "" "corvanectl: Bad hex: 0" -- hex "0"
 expect 2 "" "corvanectl: Bad hex:  , " -- hex " , "
+# A frame carries what one write does: 512 bytes, and no more.
+frame512=$(printf '00%.0s' $(seq 512))
+expect 0 "$(printf '00 %.0s' $(seq 511))00" "" -- hex "$frame512"
+expect 2 "" "corvanectl: a frame carries at most 512 bytes (one write), not 513" -- hex "${frame512}00"
 
 # --- requests
 contains 0 "stickFirmware 00 C0 00 00 00 00 00" -- requests
@@ -133,6 +137,8 @@ expect 0 '{"vibration":{"heatingStart":true,"startingToUse":false,"puffEnd":fals
 expect 2 "" "corvanectl: bad value for lock: 'maybe' (on or off)" -- "${sim[@]}" set lock maybe
 contains 0 "00 C0 86 23 64" -- "${sim[@]}" send "00 C0 02 23 C3"
 expect 2 "" "corvanectl: Bad hex: 00 C0 0" -- "${sim[@]}" send "00 C0 0"
+expect 0 "" "" -- "${sim[@]}" send "$frame512"
+expect 2 "" "corvanectl: a frame carries at most 512 bytes (one write), not 513" -- "${sim[@]}" send "${frame512}00"
 expect 0 "" "" -- "${sim[@]}" vibrate --seconds 2
 contains 0 '"name":"IQOS ILUMA i PRIME","rssi":-' -- "${sim[@]}" scan --seconds 3 --json
 contains 0 '"name":"Kitchen Speaker"' -- "${sim[@]}" scan --seconds 3 --all --json

@@ -369,3 +369,27 @@ TEST(SendFrame, GoodTextIsWrittenAsTypedBadTextIsLogged) {
   EXPECT_EQ(h.link->log().back().kind, LogLine::Kind::error);
   EXPECT_EQ(h.device->writes.size(), 1u);
 }
+
+TEST(SendFrame, AFrameCarriesAtMostWhatOneWriteHolds) {
+  const auto zeros = [](std::size_t n) {
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i) text += "00";
+    return text;
+  };
+  struct Row {
+    std::size_t bytes;
+    bool written;
+  } rows[] = {{kLongestFrame, true}, {kLongestFrame + 1, false}, {4 * kLongestFrame, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.bytes);
+    LinkHarness h;
+    h.makeReady();
+    h.link->spawn(h.link->sendFrame(zeros(row.bytes)));
+    h.loop.advance(1s);
+    EXPECT_EQ(h.device->framesWritten(), row.written ? std::vector<Bytes>{Bytes(row.bytes, 0)} : std::vector<Bytes>{});
+    if (!row.written) {
+      EXPECT_EQ(h.logTexts().back(), "a frame carries at most 512 bytes (one write), not " + std::to_string(row.bytes));
+      EXPECT_EQ(h.link->log().back().kind, LogLine::Kind::error);
+    }
+  }
+}

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <exception>
 
 #include "Btsnoop.h"
 #include "Bytes.h"
@@ -235,46 +236,68 @@ struct UntilAppQuits {
   }
 };
 
-void appCapture(std::optional<long long> seconds, const std::function<void(const std::vector<std::uint8_t>&)>& save) {
+void appCapture(std::optional<long long> seconds, std::chrono::milliseconds every,
+                const std::function<void(const std::vector<std::uint8_t>& part)>& append) {
   auto& app = proxy();
   app.setTimeout(kReadTimeoutMs);
   auto started = app.StartCapture();
   started.waitForFinished();
   check(started, "StartCapture");
-  bool saved = false;
-  // Checked as any answer from the bus: a whole capture, before it is written anywhere.
-  const auto fetch = [&] {
-    auto reply = app.Capture();
+  // Each part is checked as any answer from the bus, before it is written anywhere: the first
+  // begins a BTSnoop file, each later one holds whole records of it.
+  std::vector<std::uint8_t> header;
+  const auto fetch = [&](bool last) {
+    auto reply = app.TakeCapture(last);
     reply.waitForFinished();
-    check(reply, "Capture");
-    const QByteArray file = reply.value();
-    std::vector<std::uint8_t> bytes(file.begin(), file.end());
-    if (!corvane::btsnoop::read(bytes)) throw invalidAnswer("capture");
-    save(bytes);
-    saved = true;
+    check(reply, "TakeCapture");
+    const QByteArray part = reply.argumentAt<0>();
+    const uint lost = reply.argumentAt<1>();
+    std::vector<std::uint8_t> bytes(part.begin(), part.end());
+    if (!bytes.empty()) {
+      std::vector<std::uint8_t> file = header;
+      file.insert(file.end(), bytes.begin(), bytes.end());
+      if (file.size() < 16 || !corvane::btsnoop::scan(file, [](corvane::btsnoop::Packet&&) {}))
+        throw invalidAnswer("capture");
+      if (header.empty()) header.assign(file.begin(), file.begin() + 16);
+    }
+    append(bytes);
+    if (lost)
+      throw CliError(kDeviceFailed, "the Corvane app ended the capture: " + std::to_string(lost) +
+                                        " operations came while it waited for them to be fetched, more than it keeps "
+                                        "(the file holds what came before)");
   };
   UntilAppQuits waiting;
   QEventLoop& loop = waiting.loop;
-  // Fetched every ten seconds, and the deadline looked at then (a timer's interval is an int of
+  // Fetched at every interval, and the deadline looked at then (a timer's interval is an int of
   // milliseconds, and --seconds may be days).
   QDeadlineTimer deadline =
       seconds ? QDeadlineTimer(std::chrono::seconds(*seconds)) : QDeadlineTimer(QDeadlineTimer::Forever);
-  const auto next = [&] { return int(seconds ? std::min<qint64>(deadline.remainingTime(), 10'000) : 10'000); };
+  const qint64 interval = every.count();
+  const auto next = [&] { return int(seconds ? std::min<qint64>(deadline.remainingTime(), interval) : interval); };
   QTimer tick;
+  std::exception_ptr failed;  // carried out of the event loop, which exceptions must not cross
   QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
     if (deadline.hasExpired()) return loop.quit();
-    fetch();
+    try {
+      fetch(false);
+    } catch (...) {
+      failed = std::current_exception();
+      return loop.quit();
+    }
     tick.start(next());
   });
   tick.start(next());
   const auto wake = endOnStopSignal(loop);
   if (!stopRequested()) loop.exec();
+  if (failed) std::rethrow_exception(failed);
   if (waiting.appQuit)
-    throw CliError(kDeviceFailed, saved ? "the Corvane app has quit; the capture ends with it (the file holds what "
-                                          "came before its last ten seconds)"
-                                        : "the Corvane app has quit; the capture ends with it, nothing written");
+    throw CliError(kDeviceFailed, !header.empty()
+                                      ? "the Corvane app has quit; the capture ends with it (the file holds "
+                                        "what came before its last " +
+                                            std::to_string(interval / 1000) + " seconds)"
+                                      : "the Corvane app has quit; the capture ends with it, nothing written");
   holdStopSignals();  // the last of it is fetched and written whole
-  fetch();
+  fetch(true);
 }
 
 void appWatch(const AppWatchHandlers& handlers) {

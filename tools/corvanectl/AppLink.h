@@ -5,6 +5,7 @@
 // connecting. Whatever comes back is outside input: checked, and escaped where it is printed.
 // `--simulate` runs never go through the app, and without a session bus the tool never starts
 // one: it then works on its own link.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -33,9 +34,11 @@ std::vector<std::string> appSend(const std::string& hex);
 // `forget` in the app, which also stops reconnecting.
 void appForget();
 // `capture`: what the app's link sends and receives from now until a stop signal or the end of
-// `seconds`, as a BTSnoop file handed to `save` every little while and at the end (so the app
-// quitting loses only its last seconds). When the app quits first, CliError (exit 1).
-void appCapture(std::optional<long long> seconds, const std::function<void(const std::vector<std::uint8_t>&)>& save);
+// `seconds`, as a BTSnoop file handed to `append` in parts, in order, every `every` and at the
+// end (the first part that is not empty begins the file). When the app quits first, or could not
+// keep what came while it was not fetched, CliError (exit 1) once what came before is appended.
+void appCapture(std::optional<long long> seconds, std::chrono::milliseconds every,
+                const std::function<void(const std::vector<std::uint8_t>& part)>& append);
 
 // `watch` from the app: every property as (name, JSON value) first, then each change and each log
 // line (milliseconds since 1970, "TX"/"RX"/"--"/"!!", text) as it comes, until a stop signal.

@@ -1,11 +1,10 @@
 // `capture`: everything the link sends and receives, as a BTSnoop file for Wireshark, until
 // interrupted or for a number of seconds.
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #ifdef CORVANECTL_APP_LINK
 #include "AppLink.h"
@@ -22,35 +21,20 @@ using namespace corvane;
 
 namespace {
 
-// Written whole beside the file, then put in its place; a new file is its owner's alone (a
-// capture holds the device's serial number), one replaced keeps its mode.
-void writeWhole(const std::filesystem::path& file, const Bytes& bytes) {
-  std::error_code ec;
-  std::filesystem::path target = std::filesystem::is_symlink(file, ec) ? std::filesystem::canonical(file, ec) : file;
-  if (ec || target.empty()) target = file;  // a link to nothing: the link is replaced by the file
-  std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) throw CliError(kDeviceFailed, "cannot write " + file.string() + ": " + std::strerror(errno));
-  struct stat existing {};
-  if (::stat(target.c_str(), &existing) == 0) ::fchmod(fd, existing.st_mode & 07777);
-  std::size_t done = 0;
-  int error = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = n == 0 ? EIO : errno;
-      break;
-    }
-    done += std::size_t(n);
-  }
-  if (!error && ::fsync(fd) != 0) error = errno;
-  ::close(fd);
-  if (!error && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
-  if (error) {
-    ::unlink(temporary.c_str());
-    throw CliError(kDeviceFailed, "cannot write " + file.string() + ": " + std::strerror(error));
-  }
+// How often what was captured is put on the disk: a capture killed outright, or a machine that
+// goes down, loses at most these last seconds. Between syncs, a burst is written out once this
+// much of it is waiting, so that a busy link holds little in memory.
+constexpr std::chrono::seconds kSyncEvery{3};
+constexpr std::size_t kLargestWaiting = std::size_t(64) << 10;
+
+std::unique_ptr<CaptureFileWriter> openCaptureFile(const std::filesystem::path& file) {
+  auto opened = CaptureFileWriter::open(file.string());
+  if (!opened) throw CliError(kDeviceFailed, opened.error().localizedDescription());
+  return std::move(opened.value());
+}
+
+void check(const Status& written) {
+  if (!written) throw CliError(kDeviceFailed, written.error().localizedDescription());
 }
 
 }  // namespace
@@ -78,38 +62,59 @@ int captureCommand(const GlobalOptions& g, const Args& a) {
 #ifdef CORVANECTL_APP_LINK
   if (throughApp(g)) {
     catchStopSignals();
-    appCapture(seconds, [&](const Bytes& bytes) { writeWhole(file, bytes); });
+    // Opened with the first part the app gives: the app quitting before it leaves no file.
+    std::unique_ptr<CaptureFileWriter> out;
+    appCapture(seconds, kSyncEvery, [&](const Bytes& part) {
+      if (part.empty() && !out) return;
+      if (!out) out = openCaptureFile(file);
+      out->buffer().insert(out->buffer().end(), part.begin(), part.end());
+      check(out->sync());
+    });
     return kOk;
   }
 #endif
 
+  // The records that come before the file begins (the connection's, the first read's); once it
+  // has begun, each goes into it as it comes, and only what is not written yet is held. Made
+  // before the session, so that they outlive its link, whatever ends the command.
+  std::vector<AirRecord> early;
+  std::unique_ptr<CaptureFileWriter> out;
+  std::optional<capture::Stream> stream;
   Session s(g);
-  std::vector<AirRecord> records;
   Subscription listening = s.link().listen([&](const LinkEvent& e) {
-    if (e.kind == LinkEvent::Kind::air) records.push_back(e.air);
+    if (e.kind != LinkEvent::Kind::air) return;
+    if (stream)
+      stream->add(e.air, out->buffer());
+    else
+      early.push_back(e.air);
   });
   try {
     s.connectAndRefresh(g);
   } catch (const CliError&) {
     if (!s.interrupted()) throw;
   }
-  // The file is rewritten whole every little while, so that a capture killed outright loses
-  // only its last moments.
-  constexpr Duration kCheckpoint = std::chrono::seconds(10);
+  // Begun once the device is read: its name, address and table are then known, and a
+  // connection that failed has left an earlier file as it was.
+  out = openCaptureFile(file);
+  stream.emplace(capture::sessionOf(s.link(), early), out->buffer());
+  for (const auto& r : early) stream->add(r, out->buffer());
+  early = {};
+  check(out->sync());
   const Duration end = seconds ? s.now() + Duration(std::chrono::seconds(*seconds)) : Duration::max();
-  std::size_t written = 0;
-  const auto save = [&] {
-    writeWhole(file, capture::write(capture::sessionOf(s.link(), records)));
-    written = records.size();
-  };
-  save();
+  Duration nextSync = s.now() + kSyncEvery;
   while (!s.interrupted() && s.now() < end) {
-    s.runUntil([] { return false; }, std::min(kCheckpoint, end - s.now()));
-    if (records.size() != written && !s.interrupted()) save();
+    s.runUntil([&] { return out->buffer().size() >= kLargestWaiting; }, std::min(nextSync, end) - s.now());
+    if (s.now() >= nextSync) {
+      check(out->sync());
+      nextSync = s.now() + kSyncEvery;
+    } else {
+      check(out->write());
+    }
   }
   holdStopSignals();  // the last of it is written whole
   listening.reset();
-  save();
+  stream->finish(out->buffer());
+  check(out->sync());
   s.disconnect();
   return kOk;
 }

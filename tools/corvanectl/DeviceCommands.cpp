@@ -132,7 +132,8 @@ int vibrateCommand(const GlobalOptions& g, const Args& a) {
 int sendCommand(const GlobalOptions& g, const Args& a) {
   if (a.positional.empty()) throw usageError("send needs the hex of a frame");
   const std::string text = join(a.positional);
-  if (!parseHex(text)) throw usageError("Bad hex: " + text);
+  // Refused here, whichever link would carry it: the app refuses it too, but need not be sent it.
+  if (const auto frame = handTypedFrame(text); !frame) throw usageError(frame.error().description);
 #ifdef CORVANECTL_APP_LINK
   if (throughApp(g)) {
     for (const auto& answer : appSend(text)) std::cout << answer << '\n';

@@ -9,7 +9,9 @@
 #include <map>
 #include <sstream>
 
+#include "CaptureFile.h"
 #include "CommandTable.h"
+#include "LinkTypes.h"
 
 using namespace corvanectl;
 
@@ -120,6 +122,11 @@ void replace(std::string& text, const std::string& mark, const std::string& with
   text.replace(at, mark.size(), with);
 }
 
+void replaceEvery(std::string& text, const std::string& mark, const std::string& with) {
+  replace(text, mark, with);
+  while (text.find(mark) != std::string::npos) replace(text, mark, with);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,6 +161,9 @@ int main(int argc, char** argv) {
       replace(text, "@DATE@", args[4]);
       replace(text, "@FRAMES_WORDS@", manualWords("frames"));
       replace(text, "@SET_WORDS@", manualWords("set"));
+      // The limits, said where they apply, from the constants the code holds to.
+      replaceEvery(text, "@LONGEST_FRAME@", std::to_string(corvane::kLongestFrame));
+      replaceEvery(text, "@LARGEST_REPLAY@", std::to_string(corvane::kLargestReplay >> 20) + " MiB");
     }
   } catch (const std::exception& e) {
     std::cerr << "corvanectl_docs: " << args[1] << ": " << e.what() << '\n';

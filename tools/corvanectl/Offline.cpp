@@ -43,7 +43,9 @@ int detectCommand(const GlobalOptions&, const Args& a) {
 
 int hexCommand(const GlobalOptions&, const Args& a) {
   if (a.positional.empty()) throw usageError("hex needs the text of a frame");
-  std::cout << hexString(hexArgument(join(a.positional))) << '\n';
+  const auto frame = handTypedFrame(join(a.positional));
+  if (!frame) throw usageError(frame.error().description);
+  std::cout << hexString(frame.value()) << '\n';
   return kOk;
 }
 
