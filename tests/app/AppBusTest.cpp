@@ -265,3 +265,19 @@ TEST_F(AppBus, ArgumentsLongerThanTheAppTakesAreRefusedBeforeAnythingIsMadeOfThe
     EXPECT_EQ(reply.errorMessage().left(row.message.size()).toStdString(), row.message.toStdString());
   }
 }
+
+// Each call a tool makes subscribes to the link while it runs: ten thousand of them, and callers
+// that come and go, leave the link's lists as they found them.
+TEST_F(AppBus, TenThousandCallsLeaveTheLinkAsTheyFoundIt) {
+  const std::size_t before = h.link->subscriptions();
+  Caller c;
+  for (int i = 0; i < 10'000; ++i) {
+    const QDBusMessage reply = c.call(QStringLiteral("Status"), {false});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << i << ": " << reply.errorMessage().toStdString();
+  }
+  for (int i = 0; i < 100; ++i) {
+    Caller passing;
+    ASSERT_EQ(passing.call(QStringLiteral("Status"), {true}).type(), QDBusMessage::ReplyMessage);
+  }
+  EXPECT_EQ(h.link->subscriptions(), before);
+}
