@@ -157,6 +157,10 @@ expect 3 "" "corvanectl: Bluetooth adapter not found" -- --config "$cfg" send "0
 # --- preferences: the file named is followed, kept and never replaced by something else
 prefs_dir="$work/prefs"; mkdir -p "$prefs_dir"
 expect 2 "" "corvanectl: preferences: /dev/null is not a regular file" -- --simulate --virtual-time --config /dev/null status
+# An empty path is a mistake, not "none".
+expect 2 "" "corvanectl: option '--config' needs a file, not ''" -- --simulate --virtual-time --config= status
+expect 2 "" "corvanectl: option '--history' needs a file, not ''" -- --history "" history
+expect 2 "" "corvanectl: option '--replay' needs a file, not ''" -- --replay= status
 [ -c /dev/null ] || { failures=$((failures + 1)); echo "FAIL: /dev/null is no longer a device"; }
 mkfifo "$prefs_dir/pipe"
 expect 2 "" "corvanectl: preferences: $prefs_dir/pipe is not a regular file" -- --simulate --virtual-time --config "$prefs_dir/pipe" status
@@ -241,10 +245,14 @@ printf 'not a database at all %.0s' $(seq 200) >"$work/broken.sqlite"
 [ "$code" = 0 ] && [ "$(grep -c 'moved aside' "$work/err")" = 1 ] && ls "$work"/broken.sqlite.damaged-* >/dev/null 2>&1 ||
   { failures=$((failures + 1)); echo "FAIL: damaged history: exit $code: $(cat "$work/err")"; }
 
-# --- interrupted: 130 for SIGINT, 143 for SIGTERM, at once rather than when the hour-long
-# vibration ends; signalled once the read is done (its sample in the history) and the vibration
-# under way
-for sig in INT:130 TERM:143; do
+# --- interrupted: 130 for SIGINT, 143 for SIGTERM, 129 for SIGHUP (a closed terminal), at once
+# rather than when the hour-long vibration ends; signalled once the read is done (its sample in
+# the history) and the vibration under way
+# (a stop the tool handled says so: killed by the signal, it would end with the same status in
+# silence, the vibration left running)
+for sig in INT:130:interrupted TERM:143:terminated HUP:129:"hung up"; do
+  said=${sig#*:*:}
+  sig=${sig%:*}
   sig_history="$work/sig-${sig%%:*}.sqlite"
   "$C" --simulate --config "$work/sig.conf" --history "$sig_history" vibrate --seconds 3600 >/dev/null 2>"$work/sig.err" &
   pid=$!
@@ -258,7 +266,8 @@ for sig in INT:130 TERM:143; do
   kill -0 $pid 2>/dev/null && kill -KILL $pid
   wait $pid; code=$?
   took=$(( ($(date +%s%N) - start) / 1000000 ))
-  [ "$code" = "${sig##*:}" ] || { failures=$((failures + 1)); echo "FAIL: SIG${sig%%:*}: exit $code after $took ms: $(cat "$work/sig.err")"; }
+  [ "$code" = "${sig##*:}" ] && grep -q "corvanectl: $said" "$work/sig.err" ||
+    { failures=$((failures + 1)); echo "FAIL: SIG${sig%%:*}: exit $code after $took ms: $(cat "$work/sig.err")"; }
 done
 
 if [ "$failures" -gt 0 ]; then

@@ -280,7 +280,10 @@ void Session::disconnect() {
 }
 
 CliError Session::stopped() const {
-  if (stopRequested()) return CliError(128 + stopSignal(), stopSignal() == SIGTERM ? "terminated" : "interrupted");
+  if (stopRequested())
+    return CliError(128 + stopSignal(), stopSignal() == SIGTERM  ? "terminated"
+                                        : stopSignal() == SIGHUP ? "hung up"
+                                                                 : "interrupted");
   return CliError(kDeviceFailed, "Device did not answer");
 }
 

@@ -33,6 +33,7 @@ void catchStopSignals() {
   std::signal(SIGALRM, onWatchdog);
   std::signal(SIGINT, onInterrupt);
   std::signal(SIGTERM, onInterrupt);
+  std::signal(SIGHUP, onInterrupt);  // a closed terminal or a dropped session: a stop like any other
 }
 
 bool stopRequested() { return gInterrupted != 0; }

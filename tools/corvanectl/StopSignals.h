@@ -1,5 +1,5 @@
 #pragma once
-// SIGINT and SIGTERM end a live command: the handler sets a flag and writes a byte to a pipe, so
+// SIGINT, SIGTERM and SIGHUP end a live command: the handler sets a flag and writes a byte to a pipe, so
 // a loop that sleeps until something happens wakes at once. Should the loop be stuck (a
 // Bluetooth service that does not answer a blocking call), the process ends anyway a second
 // later with the same status; a second signal ends it at once.

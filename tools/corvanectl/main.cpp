@@ -64,6 +64,11 @@ static int run(int argc, char** argv) {
       else
         throw usageError("unknown option '" + a.substr(0, a.find('=')) + "'");
     }
+    // An empty path would quietly mean "none" (no history kept, preferences nowhere): a mistake in
+    // a script, said as one.
+    for (const auto& [name, value] :
+         {std::pair{"--config", &g.config}, std::pair{"--history", &g.history}, std::pair{"--replay", &replay}})
+      if (*value && (*value)->empty()) throw usageError(std::string("option '") + name + "' needs a file, not ''");
     if (replay) {
       // A replay is a simulated device that answers as the capture does, under the capture's name.
       g.replay = loadReplay(*replay);
