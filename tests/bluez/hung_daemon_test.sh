@@ -56,7 +56,9 @@ if [ "${1:-}" = --inside ]; then
     resume_after_hang during
     [ "$row" = app:adapter-gone ] && fake SetAdapterPresent boolean:true >/dev/null
     expect 'until_true "\"$CORVANECTL\" status >/dev/null 2>&1" 600' "not ready again: $(tail -5 "$WORK/app.log")"
-    sleep 1.2  # one more heartbeat line after the last of the hang's
+    # One more heartbeat line after the last of the hang's.
+    lines=$(wc -l <"$HEARTBEAT")
+    expect 'until_true "[ \$(wc -l <\"$HEARTBEAT\") -gt $lines ]" 100' "the heartbeat stopped"
     longest=$(tail -n +"$((before + 1))" "$HEARTBEAT" | sort -n | tail -1)
     expect '[ -n "$longest" ] && [ "$longest" -le $LONGEST_WAIT_MS ]' \
       "the GUI loop waited ${longest:-?} ms: $(tail -n +"$((before + 1))" "$HEARTBEAT" | tr '\n' ' ')"
