@@ -64,6 +64,8 @@ class AppInstance final : public QObject, protected QDBusContext {
     std::size_t kept = std::size_t(1) << 20;
   };
   void setCaptureLimits(CaptureLimits limits) { limits_ = limits; }
+  // The preferences file the app runs with, told to callers.
+  void setPreferencesFile(const QString& file) { preferencesFile_ = file; }
   // The captures kept now.
   int captures() const { return int(captures_.size()); }
 
@@ -73,6 +75,7 @@ class AppInstance final : public QObject, protected QDBusContext {
  public slots:
   Q_SCRIPTABLE void Activate();
   Q_SCRIPTABLE QString Device();
+  Q_SCRIPTABLE QString PreferencesFile() { return preferencesFile_; }
   Q_SCRIPTABLE QString Status(bool json);
   Q_SCRIPTABLE QString Set(const QString& word, const QString& value, QString& json);
   Q_SCRIPTABLE void Vibrate(int seconds);
@@ -105,6 +108,7 @@ class AppInstance final : public QObject, protected QDBusContext {
 
   std::function<void()> activate_;
   IQOSManager* link_ = nullptr;
+  QString preferencesFile_;
   Subscription observer_;
   QSet<QString> watchers_;  // bus names of running `corvanectl watch`es: signals only while any
   // A running `corvanectl capture`: what went over the air and its caller has not taken yet, and

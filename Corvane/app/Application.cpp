@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QLocale>
@@ -118,6 +119,7 @@ void Application::attachDesktop() {
     host_->setReleaseOnClose([this] { return tray_->shown() && screens_->desktop().keepRunningInTray(); });
   }
   if (!options_.simulate) instance_->setLink(link_.get());
+  instance_->setPreferencesFile(QFileInfo(prefs_->fileName()).absoluteFilePath());
   // Battery notifications on the desktop.
   notifier_ = std::make_unique<DesktopNotifier>();
   QObject::connect(&screens_->tracker(), &TrackerView::batteryAlert, notifier_.get(), &DesktopNotifier::notify);

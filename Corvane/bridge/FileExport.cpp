@@ -5,6 +5,12 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace corvane {
 
 QString FileExport::documentsFolder() {
@@ -23,6 +29,10 @@ QVariantMap FileExport::saveAs(const QString& folder, const QString& name, bool 
   const QFileInfo target(path);
   if (target.exists() && !target.isFile()) return error(tr("不能覆盖：%1 不是普通文件").arg(path));
   if (target.exists() && !replace) return {{"result", "exists"}, {"path", path}};
+  // Replacing by rename asks only the folder's leave: a file the user could not write in place
+  // (another user's, in a folder open to all) is refused first, as the system refuses it.
+  if (target.exists() && ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) != 0)
+    return error(tr("保存失败：%1").arg(path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno))));
   // Written whole or not at all, and through a symlink to the file it names.
   QSaveFile out(target.isSymLink() ? target.canonicalFilePath() : path);
   const bool made = !target.exists();

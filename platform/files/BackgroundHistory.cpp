@@ -79,7 +79,10 @@ void BackgroundHistory::run() {
   // Opened here, so that even a first opening that waits on the file never holds up the owner.
   SqliteHistory db(
       path_, [this](const std::string& message) { tell(message); }, SqliteHistory::Busy::retriedByOwner);
-  const auto notOpen = [&] { return "cannot be opened (" + db.openError() + ")"; };
+  const auto notOpen = [&] {
+    return db.notAHistory() ? "is not a Corvane history (" + db.openError() + "); it is left as it is"
+                            : "cannot be opened (" + db.openError() + ")";
+  };
   std::unique_lock lock(mutex_);
   // Said once a trouble, the first reason given; its end said too.
   const auto troubled = [&](const std::string& why) {

@@ -211,6 +211,12 @@ void IniPreferences::remove(const std::string& key) {
 // saved since this object read the file is kept, not written over with an older copy.
 void IniPreferences::commit(const std::function<void()>& change) {
   if (unreadable_) return;  // never write over what could not be read; lastError_ says why
+  // Replacing by rename asks only the folder's leave: a file the user could not write in place
+  // (another user's, in a folder open to all) is refused, as a shell's `>` would be.
+  if (::faccessat(AT_FDCWD, file_.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+    lastError_ = "Cannot write " + file_.string() + ": " + std::strerror(errno);
+    return;
+  }
   std::error_code ec;
   if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
   FileLock lock(file_);
@@ -229,6 +235,12 @@ void IniPreferences::commit(const std::function<void()>& change) {
 
 void IniPreferences::save() {
   if (unreadable_) return;  // never write over what could not be read; lastError_ says why
+  // Replacing by rename asks only the folder's leave: a file the user could not write in place
+  // (another user's, in a folder open to all) is refused, as a shell's `>` would be.
+  if (::faccessat(AT_FDCWD, file_.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+    lastError_ = "Cannot write " + file_.string() + ": " + std::strerror(errno);
+    return;
+  }
   std::ostringstream text;
   text << "[General]\n";
   for (const auto& [key, value] : raw_) text << key << '=' << value << '\n';

@@ -3,9 +3,12 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -57,7 +60,9 @@ double nowSeconds() {
 // no process opens (and so makes) the file while another renames it and its journals.
 class FileLock {
  public:
-  FileLock(const std::string& path, int how) : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+  // A reader takes the lock only where a writer made it: it makes no file.
+  FileLock(const std::string& path, int how, bool make = true)
+      : fd_(::open(path.c_str(), make ? O_RDWR | O_CREAT | O_CLOEXEC : O_RDONLY | O_CLOEXEC, 0600)) {
     if (fd_ >= 0 && ::flock(fd_, how) != 0) {
       ::close(fd_);
       fd_ = -1;
@@ -80,6 +85,51 @@ std::optional<std::pair<dev_t, ino_t>> identity(const std::string& path) {
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
   return std::pair(st.st_dev, st.st_ino);
 }
+
+// Whether the file begins as every SQLite database does: only such a file can be a history that
+// broke; anything else is someone's own file and is never moved.
+bool sqliteFile(const std::string& path) {
+  static constexpr char kMagic[] = "SQLite format 3";  // with its NUL: 16 bytes
+  char head[sizeof kMagic] = {};
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const ssize_t n = ::read(fd, head, sizeof head);
+  ::close(fd);
+  return n == ssize_t(sizeof head) && std::memcmp(head, kMagic, sizeof head) == 0;
+}
+
+// SQLite's URI form of a path, every byte outside the unreserved ones escaped.
+std::string fileUri(const std::string& path, bool immutable) {
+  std::string uri = "file:";
+  for (const unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '~') {
+      uri += char(c);
+    } else {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    }
+  }
+  return immutable ? uri + "?immutable=1" : uri;
+}
+
+// What a connection meets where it cannot make the files WAL needs beside the database.
+bool cannotMakeBeside(int code) {
+  switch (code & 0xff) {
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_PERM:
+      return true;
+    default:
+      return false;
+  }
+}
+
+constexpr const char* kSelectAll =
+    "SELECT time, device, chargerBattery, holderBattery, chargerVoltage, puffCount, daysUsed FROM samples";
 }  // namespace
 
 std::string SqliteHistory::defaultFile(bool simulated) {
@@ -94,21 +144,37 @@ std::string SqliteHistory::defaultFile(bool simulated) {
 }
 
 SqliteHistory::SqliteHistory(std::string path, Report report, Busy busy)
-    : path_(std::move(path)), report_(std::move(report)), busy_(busy) {
+    : SqliteHistory(std::move(path), std::move(report), busy, Access::write) {}
+
+SqliteHistory::SqliteHistory(std::string path, Report report, Busy busy, Access access)
+    : path_(std::move(path)), report_(std::move(report)), busy_(busy), access_(access) {
   reopen();
+}
+
+std::unique_ptr<SqliteHistory> SqliteHistory::forReading(std::string path, Report report) {
+  return std::unique_ptr<SqliteHistory>(
+      new SqliteHistory(std::move(path), std::move(report), Busy::waited, Access::read));
 }
 
 bool SqliteHistory::reopen() {
   if (db_) return true;
-  const Opened opened = open();
-  if (opened == Opened::damaged) return startAfresh("could not be read as a database");
+  Opened opened = open();
+  // Only a SQLite file can be a history that broke: another program's file is left to it.
+  if (opened == Opened::damaged && access_ == Access::write && sqliteFile(path_))
+    return startAfresh("could not be read as a database");
+  if (opened == Opened::damaged) opened = Opened::foreign;
+  notAHistory_ = opened == Opened::foreign;
   sayWhyNotOpen(opened);
   return opened == Opened::usable;
 }
 
 void SqliteHistory::sayWhyNotOpen(Opened opened) {
   if (busy_ == Busy::retriedByOwner) return;  // the owner says it, and that it tries again
-  if (opened == Opened::newer)
+  if (access_ == Access::read) return;        // the reader's caller says why it read nothing
+  if (opened == Opened::foreign)
+    say("history: " + path_ + " is not a Corvane history (" + openError_ +
+        "); it is left as it is and the history is not kept");
+  else if (opened == Opened::newer)
     say("history: " + path_ + " was written by a newer Corvane; it is left as it is and the history is not kept");
   else if (opened != Opened::usable)
     say("history: " + path_ + " cannot be opened (" + openError_ + "); the history is not kept");
@@ -132,8 +198,85 @@ int SqliteHistory::exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr
 SqliteHistory::Opened SqliteHistory::open() {
   // Shared: several may open at once, none while a damaged file is being moved aside. Without
   // a lock file (a folder one cannot write in), it opens all the same.
-  const FileLock lock(path_ + ".lock", LOCK_SH);
-  return openLocked();
+  const FileLock lock(path_ + ".lock", LOCK_SH, access_ == Access::write);
+  return access_ == Access::read ? openForReading() : openLocked();
+}
+
+// Reading a WAL database makes its -wal and -shm files beside it, and a connection opened
+// read-only leaves them there when it goes. So a reader opens it as a writer would, kept to
+// queries (the last connection out removes them); where they cannot be made (a read-only folder
+// or file, a full disk), it reads the file as it lies, as immutable.
+SqliteHistory::Opened SqliteHistory::openForReading() {
+  std::error_code ec;
+  if (!std::filesystem::exists(path_, ec)) {
+    openError_ = std::strerror(ENOENT);
+    return Opened::failed;
+  }
+  if (!std::filesystem::is_regular_file(path_, ec)) {
+    openError_ = "not a regular file";
+    return Opened::foreign;
+  }
+  const std::filesystem::path parent = std::filesystem::path(path_).parent_path();
+  const std::string folder = parent.empty() ? std::string(".") : parent.string();
+  bool immutable = ::access(path_.c_str(), W_OK) != 0 || ::access(folder.c_str(), W_OK) != 0;
+  for (;;) {
+    const int flags =
+        (immutable ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+    int code = sqlite3_open_v2(fileUri(path_, immutable).c_str(), &db_, flags, nullptr);
+    int version = -1;
+    if (code == SQLITE_OK) {
+      sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+      code = exec("PRAGMA query_only=1");
+    }
+    if (code == SQLITE_OK) version = schemaVersion(code);
+    if (code != SQLITE_OK && !immutable && cannotMakeBeside(code)) {
+      close();
+      immutable = true;
+      continue;
+    }
+    if (code != SQLITE_OK) {
+      openError_ = sqlite3_errstr(code);
+      close();
+      return damaged(code) ? Opened::damaged : Opened::failed;
+    }
+    if (version > kSchemaVersion) {
+      close();
+      openError_ = "written by a newer Corvane";
+      return Opened::newer;
+    }
+    // Every schema has had the samples, with these columns.
+    sqlite3_stmt* probe = nullptr;
+    code = sqlite3_prepare_v2(db_, (std::string(kSelectAll) + " LIMIT 0").c_str(), -1, &probe, nullptr);
+    sqlite3_finalize(probe);
+    if (version < 1 || code != SQLITE_OK) {
+      openError_ = damaged(code) ? sqlite3_errstr(code) : "it holds no samples";
+      close();
+      return Opened::foreign;
+    }
+    exec("PRAGMA mmap_size=268435456");
+    return Opened::usable;
+  }
+}
+
+bool SqliteHistory::holdsTables() {
+  sqlite3_stmt* s = nullptr;
+  bool any = false;
+  if (sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master LIMIT 1", -1, &s, nullptr) == SQLITE_OK)
+    any = sqlite3_step(s) == SQLITE_ROW;
+  sqlite3_finalize(s);
+  return any;
+}
+
+int SqliteHistory::schemaVersion(int& code) {
+  sqlite3_stmt* s = nullptr;
+  int version = -1;
+  code = sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &s, nullptr);
+  if (code == SQLITE_OK && (code = sqlite3_step(s)) == SQLITE_ROW) {
+    version = sqlite3_column_int(s, 0);
+    code = SQLITE_OK;
+  }
+  sqlite3_finalize(s);
+  return version;
 }
 
 SqliteHistory::Opened SqliteHistory::openLocked() {
@@ -162,9 +305,16 @@ SqliteHistory::Opened SqliteHistory::openLocked() {
   sqlite3_busy_timeout(db_, busy_ == Busy::waited ? kBusyTimeoutMs : kRetriedBusyTimeoutMs);
   // Reads map the file rather than copy it.
   exec("PRAGMA mmap_size=268435456");
-  // WAL lets one read while another writes; it stays set in the file. The first statement to
-  // read the file is where one that is not a database shows.
-  int code = exec("PRAGMA journal_mode=WAL");
+  // The first statement to read the file is where one that is not a database shows; another
+  // program's database is left before anything is set in it.
+  int code = SQLITE_OK;
+  if (schemaVersion(code) == 0 && code == SQLITE_OK && holdsTables()) {
+    openError_ = "a database of another program";
+    close();
+    return Opened::foreign;
+  }
+  // WAL lets one read while another writes; it stays set in the file.
+  if (code == SQLITE_OK) code = exec("PRAGMA journal_mode=WAL");
   const Opened migrated = code == SQLITE_OK ? migrate(code) : Opened::failed;
   if (migrated == Opened::usable)
     code =
@@ -179,30 +329,25 @@ SqliteHistory::Opened SqliteHistory::openLocked() {
     openError_ = "written by a newer Corvane";
     return Opened::newer;
   }
+  if (migrated == Opened::foreign) return Opened::foreign;
   return damaged(code) ? Opened::damaged : Opened::failed;
 }
 
 SqliteHistory::Opened SqliteHistory::migrate(int& code) {
-  const auto readVersion = [&] {
-    sqlite3_stmt* s = nullptr;
-    int version = -1;
-    code = sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &s, nullptr);
-    if (code == SQLITE_OK && (code = sqlite3_step(s)) == SQLITE_ROW) {
-      version = sqlite3_column_int(s, 0);
-      code = SQLITE_OK;
-    }
-    sqlite3_finalize(s);
-    return version;
-  };
   // A file already at this schema needs no write lock: it opens while another program holds one.
-  if (readVersion() == kSchemaVersion) return Opened::usable;
+  if (schemaVersion(code) == kSchemaVersion) return Opened::usable;
   // Another process may be making the same file: the steps run in one write transaction, and
   // the version is read again inside it.
   if ((code = exec("BEGIN IMMEDIATE")) != SQLITE_OK) return Opened::failed;
-  const int version = readVersion();
+  const int version = schemaVersion(code);
   if (version > kSchemaVersion) {  // a newer Corvane's file: not ours to change
     exec("ROLLBACK");
     return Opened::newer;
+  }
+  if (version == 0 && code == SQLITE_OK && holdsTables()) {  // another program's database
+    exec("ROLLBACK");
+    openError_ = "a database of another program";
+    return Opened::foreign;
   }
   for (int step = std::max(version, 0); code == SQLITE_OK && version >= 0 && step < kSchemaVersion; ++step)
     code = exec(kSchemaSteps[step]);
@@ -267,6 +412,10 @@ bool SqliteHistory::add(const HistorySample& sample) {
 
 bool SqliteHistory::write(const HistorySample& sample, std::string& why) {
   why.clear();
+  if (access_ == Access::read) {
+    why = "opened for reading";
+    return false;
+  }
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (!db_) return false;
     if (!thinned_) thinned_ = thin(nowSeconds());
@@ -314,7 +463,8 @@ bool SqliteHistory::read(const std::string& sql, const std::function<void(sqlite
   sqlite3_finalize(s);
   if (code == SQLITE_DONE) return true;
   readError_ = path_ + ": " + sqlite3_errstr(code);
-  if (damaged(code)) startAfresh("was damaged");
+  if (damaged(code) && access_ == Access::read) notAHistory_ = true;  // left as it is
+  if (damaged(code) && access_ == Access::write) startAfresh("was damaged");
   return false;
 }
 
@@ -337,9 +487,7 @@ std::vector<HistorySample> SqliteHistory::query(const std::string& sql,
 
 std::vector<HistorySample> SqliteHistory::samples(std::optional<double> since,
                                                   const std::optional<std::string>& device) {
-  std::string sql =
-      "SELECT time, device, chargerBattery, holderBattery, chargerVoltage, puffCount, daysUsed FROM samples"
-      " WHERE time >= ?1";
+  std::string sql = std::string(kSelectAll) + " WHERE time >= ?1";
   if (device) sql += " AND device = ?2";
   sql += " ORDER BY time, rowid";
   return query(sql, [&](sqlite3_stmt* s) {

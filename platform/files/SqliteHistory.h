@@ -37,6 +37,10 @@ class SqliteHistory final : public HistoryStore {
 
   // Opens the database at `path`, making it and its folder when missing.
   SqliteHistory(std::string path, Report report = {}, Busy busy = Busy::waited);
+  // Opens it for reading only: nothing is made, moved or written; a file that is not a history
+  // (or cannot be read as one) stays as it was and notAHistory() says so. Where the file or its
+  // folder cannot be written (read-only media), it is read as immutable.
+  static std::unique_ptr<SqliteHistory> forReading(std::string path, Report report = {});
   ~SqliteHistory() override;
   SqliteHistory(const SqliteHistory&) = delete;
   SqliteHistory& operator=(const SqliteHistory&) = delete;
@@ -48,6 +52,10 @@ class SqliteHistory final : public HistoryStore {
   bool reopen();
   // Why the last opening failed.
   const std::string& openError() const { return openError_; }
+  // The file is not a history: another program's file or database, or a history cut or damaged
+  // beyond reading. A writer leaves another program's file as it is and moves only a damaged
+  // SQLite file aside; a reader leaves both.
+  bool notAHistory() const { return notAHistory_; }
 
   bool add(const HistorySample& sample) override;
   // add() for an owner that says refusals itself: false with `why` when the sample was not
@@ -70,11 +78,16 @@ class SqliteHistory final : public HistoryStore {
   static bool createAtVersion(const std::string& path, int version);
 
  private:
-  enum class Opened { usable, damaged, newer, failed };
+  enum class Access { write, read };
+  SqliteHistory(std::string path, Report report, Busy busy, Access access);
+  enum class Opened { usable, damaged, foreign, newer, failed };
   Opened open();
   Opened openLocked();
   void sayWhyNotOpen(Opened opened);
   Opened migrate(int& code);
+  Opened openForReading();
+  int schemaVersion(int& code);
+  bool holdsTables();
   void close();
   // The file could not be read as a database: moved aside, and a new one started.
   bool startAfresh(const std::string& why);
@@ -87,11 +100,13 @@ class SqliteHistory final : public HistoryStore {
   std::string path_;
   Report report_;
   Busy busy_;
+  Access access_ = Access::write;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;
   bool thinned_ = false;
   bool movedAside_ = false;
   bool writeFailed_ = false;
+  bool notAHistory_ = false;
   std::string openError_, readError_;
 };
 

@@ -31,6 +31,20 @@ exec "$WITH_FAKE_BLUEZ" --helper "$FAKE_HELPER" -- dbus-run-session -- bash -c '
     fail "status is not the app'"'"'s connected device: $out"
   echo "status through the app in $ms ms"
 
+  # --config naming the file the app runs with (or a link to it) is served by the app; another is refused.
+  conf="${XDG_CONFIG_HOME:-$HOME/.config}/Corvane/Corvane.conf"
+  ln -sf "$conf" "$log.conf-link"
+  for named in "$conf" "$log.conf-link"; do
+    out=$("$CORVANECTL" --config "$named" status --json 2>&1); code=$?
+    [ $code -eq 0 ] && grep -q "\"state\":\"ready\"" <<<"$out" || fail "--config $named through the app: exit $code: $out"
+  done
+  echo "[General]" >"$log.other.conf"
+  out=$("$CORVANECTL" --config "$log.other.conf" status 2>&1); code=$?
+  [ $code -eq 2 ] && grep -q "naming another file is not offered through it" <<<"$out" ||
+    fail "--config naming another file through the app: exit $code: $out"
+  [ "$(connections)" = "$before" ] || fail "--config through the app opened a connection of its own"
+  rm -f "$log.conf-link" "$log.other.conf"
+
   out=$("$CORVANECTL" set brightness low --json 2>&1) || fail "set through the app: $out"
   [ "$out" = "{\"brightnessHigh\":false}" ] || fail "set brightness low: $out"
   out=$("$CORVANECTL" status 2>&1)

@@ -199,7 +199,11 @@ out=$("$C" --simulate="$evil" --virtual-time --config "$work/evil.conf" scan --s
 # that midnight coming between them is no failure.
 before=$(date +%F)
 "$C" --simulate --virtual-time --config "$work/h.conf" status >/dev/null 2>&1
+default_history="$XDG_DATA_HOME/Corvane/history.sqlite"
+had=$(ls -la "$default_history" 2>&1)
 expect 0 "" "" -- history
+expect 0 "[]" "" -- history --json
+[ "$(ls -la "$default_history" 2>&1)" = "$had" ] || { failures=$((failures + 1)); echo "FAIL: reading changed the default history"; }
 out=$("$C" --simulate history | tail -1)
 after=$(date +%F) next=$(date -d tomorrow +%F)  # (the virtual clock runs ahead)
 [[ "$out" =~ ^($before|$after|$next)\ [0-9:]{8}\ \ [0-9]+%\ \ 100%\ \ [0-9]\.[0-9]{3}\ V\ \ 1234\ sticks$ ]] ||
@@ -239,8 +243,31 @@ done
 # A folder given as the history is refused, never renamed.
 "$C" --history "$work" history >/dev/null 2>&1; code=$?
 [ "$code" = 2 ] && [ -d "$work" ] || { failures=$((failures + 1)); echo "FAIL: --history <folder>: exit $code"; }
-# A damaged database: said once, moved aside, and the read still succeeds.
-printf 'not a database at all %.0s' $(seq 200) >"$work/broken.sqlite"
+# Reading never changes, moves or makes a file: one that is not a history (a text, a link to it,
+# a history cut short, another program's database) is exit 2 with the file named, and a file
+# named that does not exist is exit 2 too. Everything in the folder is compared before and after.
+mkdir "$work/reads"
+printf 'my notes %.0s' $(seq 500) >"$work/reads/notes.txt"
+ln -s notes.txt "$work/reads/link.txt"
+head -c 6000 "$work/mine.sqlite" >"$work/reads/cut.sqlite"
+head -c 100 "$work/mine.sqlite" >"$work/reads/header-only.sqlite"
+tree_sum() { (cd "$work/reads" && find . -printf '%p %y %l %s\n' | sort && find . -type f -print0 | sort -z | xargs -0 sha256sum); }
+before_sum=$(tree_sum)
+for named in notes.txt link.txt cut.sqlite header-only.sqlite typo.sqlite; do
+  out=$("$C" --history "$work/reads/$named" history 2>&1); code=$?
+  [ "$code" = 2 ] && [[ "$out" == *"$work/reads/$named"* ]] ||
+    { failures=$((failures + 1)); echo "FAIL: history of $named: exit $code: $out"; }
+done
+[ "$(tree_sum)" = "$before_sum" ] || { failures=$((failures + 1)); echo "FAIL: reading changed the folder: $(diff <(echo "$before_sum") <(tree_sum))"; }
+# A writer leaves another program's file as it is (said once) and moves only a damaged history
+# aside (said once), and the read still succeeds.
+notes_sum=$(sha256sum <"$work/reads/notes.txt")
+"$C" --simulate --virtual-time --config "$work/h.conf" --history "$work/reads/notes.txt" status >/dev/null 2>"$work/err"; code=$?
+[ "$code" = 0 ] && [ "$(grep -c 'is not a Corvane history.*it is tried again' "$work/err")" = 1 ] && [ "$(sha256sum <"$work/reads/notes.txt")" = "$notes_sum" ] &&
+  ! ls "$work"/reads/notes.txt.damaged-* >/dev/null 2>&1 ||
+  { failures=$((failures + 1)); echo "FAIL: a writer given a text file: exit $code: $(cat "$work/err")"; }
+cp "$work/mine.sqlite" "$work/broken.sqlite"
+printf 'Z%.0s' $(seq 3996) | dd of="$work/broken.sqlite" bs=1 seek=100 conv=notrunc 2>/dev/null
 "$C" --simulate --virtual-time --config "$work/h.conf" --history "$work/broken.sqlite" status >/dev/null 2>"$work/err"; code=$?
 [ "$code" = 0 ] && [ "$(grep -c 'moved aside' "$work/err")" = 1 ] && ls "$work"/broken.sqlite.damaged-* >/dev/null 2>&1 ||
   { failures=$((failures + 1)); echo "FAIL: damaged history: exit $code: $(cat "$work/err")"; }

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "CaptureFile.h"
+#include "OrdinaryUser.h"
 #include "SimHarness.h"
 
 using namespace corvane;
@@ -118,6 +119,22 @@ TEST(CaptureFile, AnExistingFileIsEmptiedInPlaceAndKeepsItsMode) {
   const auto folder = CaptureFileWriter::open(dir.path.string());
   ASSERT_FALSE(folder.ok());
   EXPECT_EQ(folder.error().description, "cannot write " + dir.path.string() + ": Is a directory");
+}
+
+// Another user's file in a folder open to all: not emptied, not replaced, said as the system says it.
+TEST(CaptureFile, AFileTheUserCouldNotWriteInPlaceIsRefused) {
+  TempDir dir;
+  const fs::path file = dir.path / "theirs.btsnoop";
+  std::ofstream(file) << "their capture";
+  fs::permissions(file, fs::perms(0644));
+  fs::permissions(dir.path, fs::perms(0777));
+  const int status = corvane::testing::asOrdinaryUser([&] {
+    const auto opened = CaptureFileWriter::open(file.string());
+    return !opened.ok() && opened.error().description == "cannot write " + file.string() + ": Permission denied" ? 0
+                                                                                                                 : 1;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(contents(file), (Bytes{'t', 'h', 'e', 'i', 'r', ' ', 'c', 'a', 'p', 't', 'u', 'r', 'e'}));
 }
 
 TEST(CaptureFile, AReplayLargerThanTheLimitIsRefusedBeforeAByteOfItIsRead) {

@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "IniPreferences.h"
+#include "OrdinaryUser.h"
 
 using namespace corvane;
 namespace fs = std::filesystem;
@@ -96,6 +99,32 @@ TEST(IniPreferences, WritesReplaceTheFileWholeAndLeaveNoTemporaryFiles) {
   IniPreferences p(file);
   for (int i = 0; i < 50; ++i) p.setValue("lastRecordedPuffCount", std::int64_t{i});
   EXPECT_EQ(read(file), "[General]\nlastRecordedPuffCount=49\n");
+  int entries = 0;
+  for ([[maybe_unused]] auto& e : fs::directory_iterator(dir.path)) ++entries;
+  EXPECT_EQ(entries, 1);
+}
+
+// Another user's file in a folder open to all: renaming over it would succeed, so the write is
+// refused before, as the system refuses writing it in place, and the file stays theirs as it was.
+TEST(IniPreferences, AFileTheUserCouldNotWriteInPlaceIsNeverReplaced) {
+  TempDir dir;
+  const auto file = dir.path / "Corvane.conf";
+  write(file, "[General]\nautoReconnect=true\n");
+  fs::permissions(file, fs::perms(0644));
+  fs::permissions(dir.path, fs::perms(0777));
+  struct stat before {};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+  const int status = corvane::testing::asOrdinaryUser([&] {
+    IniPreferences p(file);
+    p.setValue("autoReconnect", false);
+    return p.lastError() == "Cannot write " + file.string() + ": Permission denied" ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0);
+  struct stat after {};
+  ASSERT_EQ(::stat(file.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(read(file), "[General]\nautoReconnect=true\n");
   int entries = 0;
   for ([[maybe_unused]] auto& e : fs::directory_iterator(dir.path)) ++entries;
   EXPECT_EQ(entries, 1);

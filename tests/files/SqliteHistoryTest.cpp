@@ -1,5 +1,6 @@
 // The history's SQLite file: kept across openings, made from an older schema, moved aside when
-// damaged, thinned after 90 days, and shared by two writers (one of them killed mid-write).
+// damaged (and only then), read without a change, thinned after 90 days, and shared by two writers (one of them killed
+// mid-write).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -12,13 +13,17 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 
+#include "OrdinaryUser.h"
 #include "SqliteHistory.h"
 
 namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::asOrdinaryUser;
 
 struct HistoryFile : ::testing::Test {
   fs::path dir = fs::temp_directory_path() / ("corvane-history-" + std::to_string(::getpid()) + "-" +
@@ -87,9 +92,18 @@ TEST_F(HistoryFile, AFileOfTheFirstSchemaIsMigratedWithItsSamples) {
   EXPECT_TRUE(reports.empty());
 }
 
+// A history whose first page broke (its schema no longer reads): a writer moves it aside.
 TEST_F(HistoryFile, ADamagedFileIsMovedAsideOnceAndANewOneStarted) {
-  fs::create_directories(fs::path(file).parent_path());
-  { std::ofstream(file) << std::string(4096, 'x'); }
+  {
+    SqliteHistory make(file);
+    ASSERT_TRUE(make.add(sample(kRecent)));
+  }
+  {
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(100);  // past the 100-byte header, which still says SQLite
+    const std::string junk(4096 - 100, '\x5a');
+    f.write(junk.data(), std::streamsize(junk.size()));
+  }
   SqliteHistory h(file, report);
   ASSERT_TRUE(h.isOpen());
   ASSERT_EQ(reports.size(), 1u);
@@ -188,6 +202,119 @@ TEST_F(HistoryFile, ANewerFileOrOneThatCannotBeOpenedIsLeftAsItIs) {
   EXPECT_TRUE(fs::is_directory(folder));
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_NE(reports[0].find("not a regular file"), std::string::npos) << reports[0];
+}
+
+// Every file in the folder with its bytes: what a reader must leave as it found it.
+std::map<std::string, std::string> folderContents(const fs::path& folder) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    std::ifstream in(e.path(), std::ios::binary);
+    out[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return out;
+}
+
+// Files that are not histories: another program's, through a link, cut short, a database of
+// someone else's. Neither a writer nor a reader changes, moves or adds anything; a reader is told.
+TEST_F(HistoryFile, AFileThatIsNotAHistoryIsLeftAsItIs) {
+  const fs::path folder = fs::path(file).parent_path();
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  const std::vector<Case> cases = {
+      {"a text file", [&] { std::ofstream(file) << "notes\n"
+                                                << std::string(5000, 'n'); }},
+      {"a link to a text file",
+       [&] {
+         std::ofstream((folder / "notes.txt").string()) << "notes\n";
+         fs::create_symlink("notes.txt", file);
+       }},
+      {"a history cut short",
+       [&] {
+         {
+           SqliteHistory h(file);
+           for (int i = 0; i < 3000; ++i) ASSERT_TRUE(h.add(sample(kRecent + i, "device-" + std::to_string(i))));
+         }
+         fs::resize_file(file, fs::file_size(file) / 2);
+       }},
+      {"another program's database",
+       [&] {
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+         ASSERT_EQ(
+             sqlite3_exec(db, "CREATE TABLE notes(text); INSERT INTO notes VALUES('mine')", nullptr, nullptr, nullptr),
+             SQLITE_OK);
+         sqlite3_close(db);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir);
+    fs::create_directories(folder);
+    c.make();
+    const auto before = folderContents(folder);
+    {
+      const auto reader = SqliteHistory::forReading(file);
+      (void)reader->samples();
+      EXPECT_TRUE(reader->notAHistory());
+      EXPECT_FALSE(reader->readError().empty());
+    }
+    EXPECT_EQ(folderContents(folder), before);
+    if (std::string(c.what) == "a history cut short") continue;  // a writer moves a broken history aside
+    reports.clear();
+    {
+      SqliteHistory writer(file, report);
+      EXPECT_FALSE(writer.isOpen());
+      EXPECT_TRUE(writer.notAHistory());
+      EXPECT_FALSE(writer.add(sample(kRecent)));
+    }
+    auto after = folderContents(folder);
+    after.erase("history.sqlite.lock");  // a writer's, beside the file it was given
+    EXPECT_EQ(after, before);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_NE(reports[0].find("is not a Corvane history"), std::string::npos) << reports[0];
+  }
+}
+
+// A reader reads every sample and leaves the folder as it was: no journal, no lock file.
+TEST_F(HistoryFile, AReaderAddsNothingBesideTheFile) {
+  {
+    SqliteHistory h(file);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(h.add(sample(kRecent + i)));
+  }
+  fs::remove(file + ".lock");
+  const auto before = folderContents(fs::path(file).parent_path());
+  ASSERT_EQ(before.size(), 1u);  // the writer, the last out, took its journals with it
+  {
+    const auto reader = SqliteHistory::forReading(file, report);
+    ASSERT_TRUE(reader->isOpen());
+    EXPECT_EQ(reader->samples().size(), 5u);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_FALSE(reader->add(sample(kRecent)));  // refused, and said
+  }
+  EXPECT_EQ(folderContents(fs::path(file).parent_path()), before);
+}
+
+// A history where the reader may not write (another user's folder, read-only media) is read
+// all the same, as it lies.
+TEST_F(HistoryFile, AReaderReadsWhereItCannotWrite) {
+  {
+    SqliteHistory h(file);
+    for (int i = 0; i < 7; ++i) ASSERT_TRUE(h.add(sample(kRecent + i)));
+  }
+  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(fs::path(file).parent_path(), fs::perms(0755));
+  fs::permissions(file, fs::perms(0644));
+  const auto before = folderContents(fs::path(file).parent_path());
+  const int status = asOrdinaryUser([&] {
+    if (::access(fs::path(file).parent_path().c_str(), W_OK) == 0) return 3;  // the case is not made
+    const auto reader = SqliteHistory::forReading(file);
+    if (!reader->isOpen()) return 1;
+    return reader->samples().size() == 7 && reader->readError().empty() ? 0 : 2;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(folderContents(fs::path(file).parent_path()), before);
 }
 
 // Two processes writing at once (as the app and the tool do): nothing lost, nobody refused.

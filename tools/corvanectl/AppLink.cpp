@@ -11,6 +11,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <exception>
+#include <filesystem>
 
 #include "Btsnoop.h"
 #include "Bytes.h"
@@ -102,11 +103,25 @@ bool appRunning() {
   return bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(kService).value();
 }
 
+namespace {
+// Whether the tool's --config names the file the app runs with (the same file through any links).
+bool theAppsPreferences(const std::string& file) {
+  auto reply = proxy().PreferencesFile();
+  reply.waitForFinished();
+  if (reply.isError() || reply.value().isEmpty()) return false;  // an app that does not say
+  const std::filesystem::path theirs = reply.value().toStdString();
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec) && std::filesystem::exists(theirs, ec))
+    return std::filesystem::equivalent(file, theirs, ec);
+  return std::filesystem::weakly_canonical(file, ec) == std::filesystem::weakly_canonical(theirs, ec);
+}
+}  // namespace
+
 void refuseWhatTheAppCannotDo(const GlobalOptions& g) {
-  if (g.config)
+  if (g.config && !theAppsPreferences(*g.config))
     throw usageError(
         "the Corvane app is running and owns the device with its own preferences; "
-        "--config is not offered through it: leave it out, or quit the app first");
+        "--config naming another file is not offered through it: leave it out, or quit the app first");
   if (g.history)
     throw usageError(
         "the Corvane app is running and keeps the device's history in its own; "

@@ -128,7 +128,9 @@ std::vector<Command> makeTable() {
        "the stored samples, or the sticks per day",
        "Prints the samples stored each time the device was read, oldest first (from --since, of\n"
        "--device); 'history daily' prints the sticks heated per day for the last N days (7 by\n"
-       "default), today last.\n",
+       "default), today last. Both only read: the history is opened read-only and no file is\n"
+       "changed, moved or made; a --history file that does not exist or is not a history is\n"
+       "exit 2, the file named.\n",
        {{"--since", "YYYY-MM-DD", ""}, {"--device", "<id>", ""}, {"--days", "N", "daily"}, json, {"--csv", "", ""}},
        {"daily"},
        historyCommand},

@@ -49,9 +49,14 @@ double localDay(const std::string& text) {
   return double(localDayStart(double(t)));
 }
 
+CliError notAHistory(const SqliteHistory& store, const std::string& why) {
+  return usageError("history: " + store.path() + " is not a Corvane history (" + why + "); it is left as it is");
+}
+
 // A read of the history that did not finish is a failure, never a shorter answer.
 template <typename T>
 T finished(SqliteHistory& store, T result) {
+  if (store.notAHistory()) throw notAHistory(store, store.readError());  // cut or damaged: found on reading
   if (!store.readError().empty()) throw CliError(kDeviceFailed, "history: " + store.readError());
   return result;
 }
@@ -62,12 +67,20 @@ std::string deviceText(const std::string& text) {
   throw usageError("bad device identifier '" + text + "' (a UUID, or a Bluetooth address AA:BB:CC:DD:EE:FF)");
 }
 
-// Reads only: a database that is not there is an empty history.
+// Reads only: nothing is made, moved or written. The default database not made yet is an empty
+// history; a file named that is not there, or is not a history, is the caller's mistake.
 std::unique_ptr<SqliteHistory> openForReading(const GlobalOptions& g) {
   const std::string file = historyFile(g);
   std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return nullptr;
-  return std::make_unique<SqliteHistory>(file, [](const std::string& m) { std::cerr << "corvanectl: " << m << '\n'; });
+  if (!std::filesystem::exists(file, ec)) {
+    if (g.history) throw usageError("history: " + file + ": No such file or directory");
+    return nullptr;
+  }
+  auto store = SqliteHistory::forReading(file);
+  if (store->notAHistory()) throw notAHistory(*store, store->openError());
+  if (!store->isOpen())
+    throw CliError(kDeviceFailed, "history: " + file + " cannot be read (" + store->openError() + ")");
+  return store;
 }
 
 int samplesCommand(const GlobalOptions& g, const Args& a) {
