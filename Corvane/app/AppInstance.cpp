@@ -4,6 +4,9 @@
 #include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
 #include <limits>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <utility>
 
 #include "IQOSManager.h"
@@ -274,6 +277,11 @@ void AppInstance::endCapture(const QString& caller) {
   if (found == captures_.end()) return;
   found->second.gone->deleteLater();
   captures_.erase(found);
+#if defined(__GLIBC__)
+  // A capture's records are many small blocks: given back to the system once it ends, or the
+  // app keeps a busy capture's peak for the rest of its run. (Captures end seldom.)
+  ::malloc_trim(0);
+#endif
 }
 
 void AppInstance::Forget() {

@@ -1,5 +1,7 @@
 #include "QtPeripheral.h"
 
+#include <utility>
+
 #include <QLowEnergyDescriptor>
 
 #include "QtCentral.h"
@@ -65,6 +67,7 @@ CentralDelegate& QtPeripheral::delegate() { return delegate_ ? *delegate_ : cent
 void QtPeripheral::startConnecting() {
   if (link_ != Link::none) return;
   link_ = Link::pending;
+  joinTried_ = false;
   central_.lookFor(id_);
   // After a refusal the device gets its pause before it is asked again; otherwise at once.
   if (refused_)
@@ -152,6 +155,29 @@ void QtPeripheral::retryLater() {
 void QtPeripheral::attemptFailed(const QString& why) {
   constexpr qint64 kRefusedWithinMs = 2000;
   if (attemptClock_.isValid() && attemptClock_.elapsed() >= kRefusedWithinMs) return retryLater();
+  // BlueZ refuses a connection at once while another program's is under way ("In Progress"), and
+  // Qt has no word to tell that from the device refusing: for a moment, a connection the other
+  // program makes is waited for and joined, rather than a failure said.
+  if (!std::exchange(joinTried_, true)) {
+    dropController();
+    joinClock_.start();
+    return waitToJoin(why);
+  }
+  refused(why);
+}
+
+void QtPeripheral::waitToJoin(const QString& why) {
+  constexpr qint64 kJoinWithinMs = 1500;
+  constexpr int kLookEveryMs = 100;
+  if (link_ != Link::pending) return;
+  if (central_.connectedNow(info_.address())) return attempt();
+  if (joinClock_.elapsed() >= kJoinWithinMs) return refused(why);
+  QTimer::singleShot(kLookEveryMs, this, [weak = weak_from_this(), epoch = epoch_, why] {
+    if (auto self = weak.lock(); self && self->epoch_ == epoch) self->waitToJoin(why);
+  });
+}
+
+void QtPeripheral::refused(const QString& why) {
   link_ = Link::none;
   refused_ = true;
   ++failures_;

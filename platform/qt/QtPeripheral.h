@@ -50,6 +50,8 @@ class QtPeripheral final : public QObject, public Peripheral, public std::enable
   void attempt();
   void retryLater();
   void attemptFailed(const QString& why);
+  void waitToJoin(const QString& why);
+  void refused(const QString& why);
   void dropController();
   void letGo();
   void clearServices();
@@ -72,7 +74,9 @@ class QtPeripheral final : public QObject, public Peripheral, public std::enable
   int failures_ = 0;      // attempts failed in a row, for the pause before the next
   bool refused_ = false;  // the last attempt was refused by a device that is there
   QElapsedTimer attemptClock_;
-  quint64 epoch_ = 0;  // bumped when the link is dropped: queued callbacks of before are void
+  QElapsedTimer joinClock_;  // since a quick refusal, while another program's connection may come
+  bool joinTried_ = false;   // once a connection: a second quick refusal is said at once
+  quint64 epoch_ = 0;        // bumped when the link is dropped: queued callbacks of before are void
   std::vector<BleUuid> wanted_;
   std::map<std::string, QLowEnergyService*> services_;  // by UUID text, in discovery order below
   std::vector<BleUuid> serviceOrder_;

@@ -85,6 +85,19 @@ if [ "${1:-}" = --inside ]; then
     expect '! grep -q "Disconnected" "$WORK/out"' "$(grep Disconnected "$WORK/out")"
     kill -INT $watcher; wait $watcher
     echo "the watch kept its link" ;;
+  # --- two tools that read at once, five times: each ends with its answer, and a link is cut
+  # only by the last of them to leave it (at most one Disconnect a round, none while the other reads)
+  share:two-status)
+    for round in 1 2 3 4 5; do
+      before=$(disconnect_calls)
+      "$CORVANECTL" status >"$WORK/a" 2>&1 & a=$!
+      "$CORVANECTL" status >"$WORK/b" 2>&1 & b=$!
+      wait $a; code_a=$?
+      wait $b; code_b=$?
+      expect '[ $code_a -eq 0 ] && [ $code_b -eq 0 ]' "round $round: exit $code_a and $code_b: $(cat "$WORK/a" "$WORK/b" | grep corvanectl)"
+      expect '[ $(( $(disconnect_calls) - before )) -le 1 ]' "round $round: $(( $(disconnect_calls) - before )) Disconnects"
+    done
+    echo "5 rounds, $(disconnect_calls) Disconnect(s) in all" ;;
   # --- the tool alone, the link dropped right after the device's N-th answer
   drop-after:*)
     "$CORVANECTL" status --json >"$WORK/out" 2>"$WORK/err"; code=$?
@@ -228,7 +241,7 @@ export WORK BASELINE="$WORK/baseline.json" BASELINE_TX="$WORK/baseline-tx" OTHER
 rows=(other-holds:status other-holds:commands c1-name no-session-bus
       app:device-and-config app:forget app:two-senders app:vibrate-arguments app:vibrate-caller-killed
       app:vibrate-app-quits app:hangup-closes-its-link app:watch-follows-app app:scan-keeps-its-link
-      impostor:garbage impostor:frozen share:maker-ends)
+      impostor:garbage impostor:frozen share:maker-ends share:two-status)
 for n in $(seq 1 15); do rows+=("drop-after:$n"); done
 [ $# -gt 0 ] && rows=("$@")
 
