@@ -182,11 +182,24 @@ before=$(cat "$work/xdg/Corvane/Corvane.conf")
 XDG_CONFIG_HOME="$work/xdg" "$C" --simulate --virtual-time status >/dev/null 2>&1 || { failures=$((failures + 1)); echo "FAIL: simulated status"; }
 [ "$(cat "$work/xdg/Corvane/Corvane.conf")" = "$before" ] || { failures=$((failures + 1)); echo "FAIL: a simulated run changed the user's preferences"; }
 [ -f "$work/xdg/Corvane/Simulated.conf" ] || { failures=$((failures + 1)); echo "FAIL: no Simulated.conf"; }
-# a save that fails is said, not lost in silence
+# a save that fails is said, not lost in silence, and is no success (exit 1)
 mkdir -p "$prefs_dir/ro"; printf '[General]\n' >"$prefs_dir/ro/p.conf"; chattr +i "$prefs_dir/ro/p.conf" 2>/dev/null && {
-  "$C" --simulate --virtual-time --config "$prefs_dir/ro/p.conf" status >/dev/null 2>"$work/err"
-  grep -q "^corvanectl: preferences not saved: " "$work/err" || { failures=$((failures + 1)); echo "FAIL: failed save not reported: $(cat "$work/err")"; }
+  "$C" --simulate --virtual-time --config "$prefs_dir/ro/p.conf" status >/dev/null 2>"$work/err"; code=$?
+  [ $code = 1 ] && grep -q "^corvanectl: preferences not saved: " "$work/err" || { failures=$((failures + 1)); echo "FAIL: failed save: exit $code: $(cat "$work/err")"; }
   chattr -i "$prefs_dir/ro/p.conf"; }
+# Another user's file in a folder open to all (as nobody): refused as writing it in place would
+# be, exit 1, and the file stays theirs, unchanged.
+if command -v setpriv >/dev/null && [ "$(id -u)" = 0 ]; then
+  mkdir -p "$work/open" && chmod 777 "$work/open" && chmod 755 "$work"
+  printf '[General]\n' >"$work/open/theirs.conf"; chmod 644 "$work/open/theirs.conf"
+  theirs=$(sha256sum <"$work/open/theirs.conf")
+  setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$work/open" XDG_DATA_HOME="$work/open" \
+    "$C" --simulate --virtual-time --config "$work/open/theirs.conf" status >/dev/null 2>"$work/err"; code=$?
+  [ $code = 1 ] && grep -q "preferences not saved: Cannot write $work/open/theirs.conf: Permission denied" "$work/err" &&
+    [ "$(stat -c %u "$work/open/theirs.conf")" = 0 ] && [ "$(sha256sum <"$work/open/theirs.conf")" = "$theirs" ] ||
+    { failures=$((failures + 1)); echo "FAIL: another user's preferences: exit $code: $(cat "$work/err")"; }
+  chmod 700 "$work"
+fi
 
 # --- names from the air are shown escaped: nothing drives the terminal
 evil=$'IQOS \e[2J\e]0;owned\a ILUMA\xc2\x9b1m'

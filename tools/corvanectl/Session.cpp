@@ -180,10 +180,17 @@ Session::~Session() {
   std::signal(SIGINT, SIG_DFL);
 }
 
+namespace {
+bool unsaved = false;
+}
+
+bool preferencesUnsaved() { return unsaved; }
+
 // A preference that could not be saved (the saved device, say) is said, not lost in silence.
 void Session::reportUnsavedPreferences() const {
-  if (!prefs_.lastError().empty() && prefs_.lastError() != loadError_)
-    std::cerr << "corvanectl: preferences not saved: " << terminalSafe(prefs_.lastError()) << '\n';
+  if (prefs_.lastError().empty() || prefs_.lastError() == loadError_) return;
+  std::cerr << "corvanectl: preferences not saved: " << terminalSafe(prefs_.lastError()) << '\n';
+  unsaved = true;
 }
 
 Duration Session::now() { return driver_->now(); }

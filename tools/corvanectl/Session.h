@@ -31,6 +31,10 @@ std::filesystem::path preferencesFile(const GlobalOptions& g);
 // (AppLink.h). Refuses, as a usage error, what cannot be done that way.
 bool throughApp(const GlobalOptions& g);
 
+// Whether a session of this run could not save the preferences: a command that wrote nothing
+// of what it had to write is no success (exit 1), though it said the rest.
+bool preferencesUnsaved();
+
 // What runs the link: the standard event loop or Qt's (defined with the session).
 class Driver;
 

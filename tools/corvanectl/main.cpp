@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "CommandTable.h"
+#include "Session.h"
 #if defined(CORVANECTL_WITH_QT)
 #include "CentralThread.h"
 #endif
@@ -97,7 +98,8 @@ static int run(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
-  const int code = run(argc, argv);
+  int code = run(argc, argv);
+  if (code == kOk && preferencesUnsaved()) code = kDeviceFailed;
 #if defined(CORVANECTL_WITH_QT)
   // A Bluetooth thread still held by a hung bluetoothd must not see the static objects go.
   if (corvane::CentralThread::threadsLeftRunning() > 0) {
