@@ -176,10 +176,10 @@ QVariant HistoryValues::todaySticks() {
   return days.isEmpty() ? QVariant() : days.first().toMap().value("sticks");
 }
 
-QVariant HistoryValues::weekAverage() {
+QVariant HistoryValues::averageSticks(int days) {
   long long total = 0;
   int counted = 0;
-  for (const QVariant& d : dailySticks(7)) {
+  for (const QVariant& d : dailySticks(days)) {
     const QVariant sticks = d.toMap().value("sticks");
     if (!sticks.isValid() || sticks.isNull()) continue;
     total += sticks.toLongLong();

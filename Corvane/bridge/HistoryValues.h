@@ -48,7 +48,9 @@ class HistoryValues final : public QObject {
   int revision() const { return revision_; }
   double nowMs() const { return clock_() * 1000.0; }
   QVariant todaySticks();
-  QVariant weekAverage();  // over the days of the last seven that have samples
+  QVariant weekAverage() { return averageSticks(7); }
+  // Sticks a day over the days of the last `days` that have samples (undefined without any).
+  Q_INVOKABLE QVariant averageSticks(int days);
 
   // What was read last for these arguments (empty before the first read ends), each asking
   // for a new read when out of date.

@@ -180,8 +180,24 @@
         <translation>Text (.txt)</translation>
     </message>
     <message>
-        <source>Wireshark capture (.btsnoop)</source>
+        <source>Wireshark 抓包 (.btsnoop)</source>
         <translation>Wireshark capture (.btsnoop)</translation>
+    </message>
+    <message>
+        <source>已发送</source>
+        <translation>sent</translation>
+    </message>
+    <message>
+        <source>已接收</source>
+        <translation>received</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>error</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
     </message>
 </context>
 <context>
@@ -366,6 +382,14 @@
     <message>
         <source>本周尚无记录</source>
         <translation>Nothing recorded this week</translation>
+    </message>
+    <message>
+        <source>近 30 天尚无记录</source>
+        <translation>Nothing recorded in 30 days</translation>
+    </message>
+    <message>
+        <source>近 30 天平均 %1 根/天</source>
+        <translation>%1 sticks a day over 30 days</translation>
     </message>
     <message>
         <source>近 7 天平均 %1 根/天</source>

@@ -24,5 +24,8 @@ RadioButton {
     }
     Keys.onReturnPressed: activate()
     Keys.onEnterPressed: activate()
+    // Assistive tools (a screen reader's activate, switch access, voice control) press as a click does.
+    Accessible.onPressAction: activate()
+    Accessible.onToggleAction: activate()
     FocusRing { id: ring }
 }

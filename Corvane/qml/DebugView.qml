@@ -19,6 +19,9 @@ Item {
     property string exportNotice: ""   // what the last export did, shown over the input bar
     property bool exportFailed: false
 
+    function kindWord(kind) {
+        return kind === "tx" ? qsTr("已发送") : kind === "rx" ? qsTr("已接收") : kind === "error" ? qsTr("错误") : ""
+    }
     function kindColor(kind) {
         return kind === "tx" ? page.skin.accent : kind === "rx" ? Theme.statusGood
             : kind === "error" ? Theme.statusCritical : Theme.textSecondary
@@ -77,7 +80,7 @@ Item {
         skin: page.skin
         hint: qsTr("日志已复制到剪贴板，也可以保存为文本文件，或保存为 Wireshark 能打开的抓包。")
         formats: [{ label: qsTr("文本 (.txt)"), extension: ".txt" },
-            { label: qsTr("Wireshark capture (.btsnoop)"), extension: ".btsnoop" }]
+            { label: qsTr("Wireshark 抓包 (.btsnoop)"), extension: ".btsnoop" }]
         onSaved: (path) => {
             page.exportFailed = false
             page.exportNotice = qsTr("已保存到 %1").arg(path)
@@ -102,7 +105,9 @@ Item {
         delegate: Text {
             required property var model
             Accessible.role: Accessible.StaticText
-            Accessible.name: text
+            // Its kind first: sent, received and error lines sound apart as they look apart.
+            Accessible.name: page.kindWord(model.kind) === "" ? text
+                : qsTr("%1：%2").arg(page.kindWord(model.kind)).arg(text)
             width: list.width
             leftPadding: 14; rightPadding: 14; topPadding: 3; bottomPadding: 3
             text: model.text

@@ -57,12 +57,36 @@ ColumnLayout {
                 height: (244 + 2 * 24) * hero.artScale
                 fillMode: Image.PreserveAspectFit
                 anchors.horizontalCenter: parent.horizontalCenter
-                opacity: hero.ready ? 1 : 0.65
+                // Dimmed whenever the device is not connected: the animations below move only
+                // `fade` and `grow`, never this binding, whatever came between.
+                opacity: (hero.ready ? 1 : 0.65) * fade
+                scale: grow
+                property real fade: 1
+                property real grow: 1
+                property string shownImage: hero.skin.image
+                property bool newSkin: false
                 Accessible.ignored: true
+                // A new skin: the old picture fades as it grows to 1.04, the new one grows from
+                // 0.94 as it comes. A change of the link only fades.
                 Behavior on source { SequentialAnimation {
-                    NumberAnimation { target: picture; property: "opacity"; to: 0; duration: 150 }
+                    ScriptAction { script: picture.newSkin = picture.shownImage !== hero.skin.image }
+                    ParallelAnimation {
+                        NumberAnimation { target: picture; property: "fade"; to: 0; duration: 150 }
+                        NumberAnimation {
+                            target: picture; property: "grow"; to: picture.newSkin ? 1.04 : 1; duration: 150
+                        }
+                    }
                     PropertyAction {}
-                    NumberAnimation { target: picture; property: "opacity"; to: hero.ready ? 1 : 0.65; duration: 220 }
+                    ScriptAction {
+                        script: {
+                            picture.grow = picture.newSkin ? 0.94 : 1
+                            picture.shownImage = hero.skin.image
+                        }
+                    }
+                    ParallelAnimation {
+                        NumberAnimation { target: picture; property: "fade"; to: 1; duration: 220 }
+                        NumberAnimation { target: picture; property: "grow"; to: 1; duration: 220 }
+                    }
                 } }
             }
         }
@@ -176,7 +200,10 @@ ColumnLayout {
         id: chips
         objectName: "skinPicker"
         visible: hero.showSkinPicker
+        // A binding never sees itemAt() change: each chip counts its width in here instead.
+        property int chipsMeasured: 0
         readonly property real naturalWidth: {
+            chipsMeasured  // read so that the width follows the chips'
             let w = -spacing
             for (let i = 0; i < chipRepeater.count; ++i)
                 if (chipRepeater.itemAt(i)) w += chipRepeater.itemAt(i).implicitWidth + spacing
@@ -188,6 +215,7 @@ ColumnLayout {
         Repeater {
             id: chipRepeater
             model: Theme.skinOrder
+            onItemAdded: chips.chipsMeasured++
             delegate: ChoiceButton {
                 id: chip
                 required property string modelData
@@ -195,6 +223,9 @@ ColumnLayout {
                 readonly property var chipSkin: Theme.skin(modelData)
                 current: hero.preferences.skin === modelData
                 objectName: "skinChip_" + modelData
+                onImplicitWidthChanged: chips.chipsMeasured++
+                // Hidden chips are not there for assistive tools either.
+                Accessible.ignored: !hero.showSkinPicker
                 // One choice of four, checked while it is the current skin; the arrow keys move
                 // between the chips.
                 text: chipSkin.name

@@ -61,8 +61,14 @@ ScrollPage {
         Text {
             objectName: "sticksAverage"
             Layout.fillWidth: true
-            text: page.history.weekAverage === undefined ? qsTr("本周尚无记录")
-                : qsTr("近 7 天平均 %1 根/天").arg(Number(page.history.weekAverage).toFixed(1))
+            // The range the chart below shows.
+            readonly property var average: {
+                page.history.weekAverage  // read so that the text follows the history's changes
+                return page.history.averageSticks(page.monthOfSticks ? 30 : 7)
+            }
+            text: average === undefined ? (page.monthOfSticks ? qsTr("近 30 天尚无记录") : qsTr("本周尚无记录"))
+                : (page.monthOfSticks ? qsTr("近 30 天平均 %1 根/天") : qsTr("近 7 天平均 %1 根/天"))
+                    .arg(Number(average).toFixed(1))
             font.pixelSize: Theme.subheadline; font.weight: Font.Medium; color: Theme.textPrimary
             wrapMode: Text.Wrap
             Accessible.role: Accessible.StaticText; Accessible.name: text

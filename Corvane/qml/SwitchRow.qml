@@ -12,11 +12,11 @@ Item {
     signal moved(bool on)
     readonly property bool cardRow: true
     Layout.fillWidth: true
-    implicitHeight: Math.max(texts.implicitHeight, toggle.implicitHeight) + 20
+    implicitHeight: Math.max(texts.implicitHeight, control.implicitHeight) + 20
     ColumnLayout {
         id: texts
         anchors.left: parent.left; anchors.leftMargin: 15
-        anchors.right: toggle.left; anchors.rightMargin: 8
+        anchors.right: control.left; anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
         spacing: 2
         Text {
@@ -32,7 +32,7 @@ Item {
         }
     }
     Switch {
-        id: toggle
+        id: control
         objectName: "switch"
         anchors.right: parent.right; anchors.rightMargin: 15
         anchors.verticalCenter: parent.verticalCenter
@@ -41,25 +41,28 @@ Item {
         Accessible.name: row.title
         Accessible.description: row.subtitle
         focusPolicy: Qt.StrongFocus
+        // (Its id is not `toggle`: that would hide the Switch's own toggle().)
         Keys.onReturnPressed: { toggle(); toggled() }
         Keys.onEnterPressed: { toggle(); toggled() }
-        FocusRing { target: toggle.indicator; cornerRadius: 14 }
+        Accessible.onPressAction: { toggle(); toggled() }
+        Accessible.onToggleAction: { toggle(); toggled() }
+        FocusRing { target: control.indicator; cornerRadius: 14 }
         // On: the skin's accent with a dark knob; off: a dim track with a grey knob, so off reads as off.
         indicator: Rectangle {
             implicitWidth: 46; implicitHeight: 28
-            x: toggle.leftPadding
-            y: (toggle.height - height) / 2
+            x: control.leftPadding
+            y: (control.height - height) / 2
             radius: height / 2
-            color: toggle.checked ? row.accent : Qt.rgba(1, 1, 1, 0.1)
+            color: control.checked ? row.accent : Qt.rgba(1, 1, 1, 0.1)
             border.width: 0.8
-            border.color: toggle.checked ? "transparent" : Qt.rgba(1, 1, 1, 0.14)
-            opacity: toggle.enabled ? 1 : 0.45
+            border.color: control.checked ? "transparent" : Qt.rgba(1, 1, 1, 0.14)
+            opacity: control.enabled ? 1 : 0.45
             Behavior on color { ColorAnimation { duration: 150 } }
             Rectangle {
                 width: 22; height: 22; radius: 11
                 y: 3
-                x: toggle.checked ? parent.width - width - 3 : 3
-                color: toggle.checked ? Qt.rgba(0.03, 0.08, 0.09, 1) : Theme.textSecondary
+                x: control.checked ? parent.width - width - 3 : 3
+                color: control.checked ? Qt.rgba(0.03, 0.08, 0.09, 1) : Theme.textSecondary
                 Behavior on x { NumberAnimation { duration: 150; easing.type: Easing.OutCubic } }
             }
         }

@@ -46,7 +46,7 @@ EXPECTED = {
                       (r"\d\.\d{3} V", r"\d\.\d{3} V")],
     "raw-counters": [(r"0x8E", r"0x8E"), (r"累计加热根数.*\d+", r"Sticks heated.*\d+")],
     "console": [(r"00 C0 02 23 C3", r"00 C0 02 23 C3")],
-    "export-dialog": [(r"导出日志", r"Export log"), (r"Wireshark capture \(\.btsnoop\)", r"Wireshark capture \(\.btsnoop\)")],
+    "export-dialog": [(r"导出日志", r"Export log"), (r"Wireshark 抓包 \(\.btsnoop\)", r"Wireshark capture \(\.btsnoop\)")],
     # Every row of the settings table, as the table words it.
     "settings-every-row": [(r"LED 指示灯亮度", r"LED brightness"), (r"FlexBattery", r"FlexBattery"),
                            (r"FlexPuff", r"FlexPuff"), (r"Pause Mode", r"Pause Mode"),
@@ -67,9 +67,18 @@ STATES = [
 ]
 
 
+# Buttons pressed through AT-SPI's action, as switch access, voice control and a screen reader's
+# "activate" press them: (state, name per language, what must then be shown, as a radio button's
+# name per language). Each is pressed a second time to leave the state as the tour left it.
+PRESSES = [
+    ("ready-iluma-i-prime-charging", ("切换机身配色", "Change the device colour"), ("冰川青", "Breeze Blue")),
+]
+
+
 class Node:
     """What the test needs of one accessible object, read once."""
     def __init__(self, acc, parent):
+        self.acc = acc
         self.role = acc.getRole()
         self.role_name = acc.getRoleName()
         self.name = (acc.name or "").strip()
@@ -127,6 +136,42 @@ def find_app(pid, timeout=20):
     return None
 
 
+def press(node):
+    """Does the node's press action; False when it has none."""
+    try:
+        action = node.acc.queryAction()
+    except NotImplementedError:
+        return False
+    for i in range(action.nActions):
+        if action.getName(i).lower() in ("press", "click", "activate"):
+            return bool(action.doAction(i))
+    return False
+
+
+def radios_shown(app, name):
+    nodes = read_tree(app)
+    return [n for n in nodes if n.role == pyatspi.ROLE_RADIO_BUTTON and n.name.startswith(name)
+            and n.states.contains(pyatspi.STATE_SHOWING)]
+
+
+def press_and_check(app, shot, button, shows, timeout=5):
+    """Presses the button through AT-SPI and waits until `shows` is shown; presses it again and
+    waits until it is gone. Returns the problems found."""
+    for opened in (True, False):
+        found = [n for n in read_tree(app) if n.role == pyatspi.ROLE_PUSH_BUTTON and n.name.startswith(button)]
+        if not found:
+            return [f"{shot}: no button '{button}' to press"]
+        if not press(found[0]):
+            return [f"{shot}: '{button}' has no press action"]
+        deadline = time.time() + timeout
+        while bool(radios_shown(app, shows)) != opened and time.time() < deadline:
+            time.sleep(0.2)
+        if bool(radios_shown(app, shows)) != opened:
+            return [f"{shot}: pressing '{button}' through AT-SPI did not {'show' if opened else 'hide'} '{shows}'"]
+    print(f"    pressed '{button}' through AT-SPI: '{shows}' shown, then hidden", flush=True)
+    return []
+
+
 def main():
     corvane, tour_dir, lang = sys.argv[1], sys.argv[2], sys.argv[3]
     width = sys.argv[4] if len(sys.argv) > 4 else ""
@@ -166,6 +211,9 @@ def main():
                 problems.append(f"{shot}: no {pyatspi.stateToString(wanted)} {role} '{names[which]}'")
         for n in unnamed:
             problems.append(f"{shot}: unnamed {n.where()}")
+        for state, names, shows in PRESSES:
+            if state == shot:
+                problems += press_and_check(app, shot, names[which], shows[which])
         print(f"{lang} {width or 'default'} {shot}: {len(controls)} controls, {len(unnamed)} unnamed", flush=True)
         if os.environ.get("CORVANE_A11Y_DUMP"):
             for n in shown:

@@ -174,6 +174,40 @@ TestCase {
         verify(find(view, "skinPicker").visible)  // the picker stays open
     }
 
+    // The chips are one centred row, 10 apart, where the window holds them (a binding that never
+    // saw the chips' widths once laid them out as a column).
+    function test_skinPickerIsOneCentredRow() {
+        const view = makeView("IQOS ILUMA i PRIME")
+        mouseClick(find(view, "skinButton"))
+        const picker = find(view, "skinPicker")
+        verify(picker.visible)
+        let chips = []
+        for (const n of Theme.skinOrder) chips.push(find(view, "skinChip_" + n))
+        compare(chips.length, 4)
+        const gaps = () => chips.slice(1).map((c, i) => c.x - (chips[i].x + chips[i].width))
+        const oneRow = () => chips.every(c => c.width > 0 && c.y === chips[0].y)
+        tryVerify(() => oneRow() && gaps().every(g => Math.abs(g - 10) < 0.5), 2000, "one row, 10 apart")
+        const hero = find(view, "hero")
+        const centre = () => picker.mapToItem(hero, 0, 0).x + picker.width / 2
+        tryVerify(() => Math.abs(centre() - hero.width / 2) < 1.5, 2000, "centred: " + centre() + " in " + hero.width)
+    }
+
+    // Dimmed whenever the device is not connected, however the link went down: a device made
+    // ready, then lost.
+    function test_pictureIsDimmedAfterTheLinkWentDown() {
+        const view = makeReady("IQOS ILUMA i PRIME")
+        const picture = find(view, "devicePicture")
+        tryCompare(picture, "opacity", 1, 3000)
+        harness.holdConnectionPending()  // no reconnection meanwhile
+        harness.dropLink()
+        tryVerify(() => !view.connection.ready)
+        tryCompare(picture, "opacity", 0.65, 3000)
+        // A skin changed meanwhile fades and grows, and still ends dimmed, at its full size.
+        view.preferences.skin = "violet"
+        tryCompare(picture, "scale", 1, 3000)
+        tryCompare(picture, "opacity", 0.65, 3000)
+    }
+
     function test_batterySheetShowsTheReport() {
         const view = makeReady("IQOS ILUMA i PRIME")
         mouseClick(find(view, "healthTile"))

@@ -134,6 +134,21 @@ TestCase {
         compare(screens.device.pauseMode, undefined)
     }
 
+    // Enter turns a switch as a click does (once, a switch's id hid its own toggle()).
+    function test_enterTurnsASwitch() {
+        const screens = ready("IQOS ILUMA i PRIME")
+        const page = open(settings)
+        const toggle = findChild(findChild(page, "setting_pausemode"), "switch")
+        compare(toggle.checked, false)
+        toggle.forceActiveFocus(Qt.TabFocusReason)
+        for (const key of [Qt.Key_Return, Qt.Key_Enter]) {
+            const before = screens.device.pauseMode
+            keyClick(key)
+            tryVerify(() => screens.device.pauseMode === !before, 3000, "after " + key)
+            tryCompare(toggle, "checked", screens.device.pauseMode)
+        }
+    }
+
     function test_failedActionsAreLoggedWithTheirLabels_data() {
         return [
             { tag: "brightness", call: l => l.device.changeSetting("brightness", true),
