@@ -18,6 +18,12 @@ GlassCard {
         running: card.linkState === ConnectionView.Connecting && !card.waitedLong
         onTriggered: card.waitedLong = true
     }
+    // The one action of the state, for the focus when the control that had it went with the state.
+    function shownControl() {
+        for (const control of [stopScanButton, cancelButton, searchButton])
+            if (control.visible && control.enabled) return control
+        return null
+    }
     cornerRadius: 22
     tint: skin.accent
     implicitHeight: content.implicitHeight + 36

@@ -13,6 +13,32 @@ Item {
     // ready).
     property BatteryHealthSheet batterySheet: null
 
+    // The control that had the focus may go with the link's state (Search, Stop, Cancel, a
+    // device's row): the focus then moves to what stands in its place, so that the next Tab
+    // starts from something shown. Focus elsewhere is left where it is.
+    property Item focusedControl: null
+    // Untyped: Qt 6.4's compiled bindings misread the window's focus item through the attached
+    // Window (a crash).
+    readonly property var shownWindow: Window.window
+    Connections {
+        target: body.shownWindow
+        function onActiveFocusItemChanged() {
+            const item = body.shownWindow.activeFocusItem
+            if (item && item.activeFocusOnTab) body.focusedControl = item
+        }
+    }
+    Connections {
+        target: body.view.connection
+        // Qt.callLater: once the new state's controls are shown.
+        function onStateChanged() { Qt.callLater(body.placeFocus) }  // qmllint disable type
+    }
+    function placeFocus() {
+        const item = shownWindow ? shownWindow.activeFocusItem : null
+        if (!focusedControl || focusedControl.visible || (item && item.visible && item.activeFocusOnTab)) return
+        const next = view.ready ? header.firstControl() : connectionCard.shownControl()
+        if (next) next.forceActiveFocus(Qt.TabFocusReason)
+    }
+
     StageAura {
         objectName: "stageAura"
         onTicked: hero.tick()
@@ -41,6 +67,7 @@ Item {
             spacing: 13
 
             Header {
+                id: header
                 connection: body.view.connection; Layout.fillWidth: true
                 onOpenSettings: body.view.openSettings()
             }
@@ -86,7 +113,10 @@ Item {
                     }
                 }
             }
-            ConnectionCard { visible: !body.view.ready; connection: body.view.connection; Layout.fillWidth: true }
+            ConnectionCard {
+                id: connectionCard
+                visible: !body.view.ready; connection: body.view.connection; Layout.fillWidth: true
+            }
             NearbyList {
                 visible: !body.view.ready &&
                     (body.view.connection.state === ConnectionView.Scanning || body.view.connection.found.count > 0)

@@ -137,8 +137,12 @@ Item {
         radius: 10
         color: Qt.rgba(0.09, 0.106, 0.122, 0.96)
         border.width: 0.8; border.color: Qt.rgba(1, 1, 1, 0.1)
+        // Told to screen readers as it shows.
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: page.exportNotice
         Text {
             id: noticeText
+            Accessible.ignored: true
             anchors.centerIn: parent
             width: Math.min(implicitWidth, parent.parent.width - 48)
             text: page.exportNotice

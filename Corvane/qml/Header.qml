@@ -9,6 +9,8 @@ RowLayout {
     signal openSettings()
     readonly property var skin: Theme.current
     spacing: 12
+    // Its first control shown: refresh while ready, else the settings.
+    function firstControl() { return refreshButton.visible ? refreshButton : settingsButton }
 
     ColumnLayout {
         spacing: 3
@@ -51,6 +53,7 @@ RowLayout {
         spacing: 8
         Layout.rightMargin: 2
         RoundButton36 {
+            id: refreshButton
             objectName: "refreshButton"
             visible: header.connection.ready
             symbol: "arrow.clockwise"
@@ -61,6 +64,7 @@ RowLayout {
             onClicked: header.connection.refresh()
         }
         RoundButton36 {
+            id: settingsButton
             objectName: "settingsButton"
             symbol: "gearshape"
             iconSize: 15

@@ -154,14 +154,6 @@ ScrollPage {
         skin: page.skin
         title: qsTr("导出历史记录")
         hint: qsTr("所有样本保存为 CSV 表格（与 corvanectl history --csv 相同）。")
-        onSaved: (path) => exportNotice.text = qsTr("已保存到 %1").arg(path)
-    }
-    Text {
-        id: exportNotice
-        objectName: "historyExportNotice"
-        visible: text !== ""
-        Layout.fillWidth: true
-        font.pixelSize: Theme.caption; color: Theme.textSecondary; wrapMode: Text.Wrap
-        Accessible.role: Accessible.StaticText; Accessible.name: text
+        onSaved: (path) => page.notice = qsTr("已保存到 %1").arg(path)
     }
 }

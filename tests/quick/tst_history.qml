@@ -149,6 +149,26 @@ TestCase {
     }
     Component { id: spy; SignalSpy {} }
 
+    // A saved export is told where it can be seen and heard: within the window, however far the
+    // page is scrolled, as an alert for screen readers.
+    function test_aSavedExportIsToldWithinTheWindow() {
+        seed()
+        const page = createTemporaryObject(historyPage, testCase, { width: 420, height: 600 })
+        verify(page)
+        const sheet = findChild(page, "exportSheet")
+        sheet.open()
+        tryCompare(sheet, "opened", true)
+        findChild(sheet.contentItem, "exportFolder").text = harness.scratchFolder()
+        findChild(sheet.contentItem, "exportName").text = "told.csv"
+        mouseClick(findChild(sheet.contentItem, "exportSave"))
+        tryCompare(sheet, "visible", false)
+        const notice = findChild(page, "notice")
+        tryCompare(notice, "visible", true)
+        verify(notice.Accessible.name.endsWith("/told.csv"), notice.Accessible.name)
+        const top = notice.mapToItem(page, 0, 0).y
+        verify(top >= 0 && top + notice.height <= page.height, "the notice at " + top + " in " + page.height)
+    }
+
     function test_exportWritesEverySampleAsCsv() {
         seed()
         const folder = harness.scratchFolder()

@@ -95,6 +95,27 @@ TestCase {
     }
 
     // Disconnect, the last control of the preferences, is scrolled into the window when reached.
+    // A control that goes with the link's state leaves the focus on what stands in its place:
+    // Search to Stop, and a device's row, once connected, to the header's first control.
+    function test_theFocusFollowsTheLinksState() {
+        harness.start("IQOS ILUMA i PRIME")
+        const window = createTemporaryObject(appWindow, null, { width: 420, height: 800 })
+        verify(window)
+        window.requestActivate()
+        tryVerify(() => window.active)
+        tryVerify(() => find(window.contentItem, "dashboard").loaded)
+        tryCompare(window.connection, "state", ConnectionView.Idle)
+        tabTo(window, "searchButton")
+        keyClick(Qt.Key_Return)
+        tryCompare(window.connection, "state", ConnectionView.Scanning)
+        tryVerify(() => focused(window) && focused(window).objectName === "stopScanButton", 2000)
+        tryVerify(() => find(window.contentItem, "nearbyRow_0"), 5000)
+        tabTo(window, "nearbyRow_0")
+        keyClick(Qt.Key_Return)
+        tryVerify(() => window.connection.ready, 5000)
+        tryVerify(() => focused(window) && focused(window).objectName === "refreshButton", 2000)
+    }
+
     function test_lastControlScrolledIntoView() {
         const window = openConnected(320)
         tabTo(window, "settingsButton")
