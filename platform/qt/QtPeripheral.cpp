@@ -68,6 +68,7 @@ void QtPeripheral::startConnecting() {
   if (link_ != Link::none) return;
   link_ = Link::pending;
   joinTried_ = false;
+  useLock_.hold(info_.address().toString().toStdString());
   central_.lookFor(id_);
   // After a refusal the device gets its pause before it is asked again; otherwise at once.
   if (refused_)
@@ -217,11 +218,13 @@ void QtPeripheral::cancel() {
     // A link another program made stays up for it, and so does one this process made that
     // another program listens on now: this process only lets go of it. (Nothing is left to end
     // after an earlier cancel.)
-    if (was == Link::pending || (was == Link::connected && ours_ && !central_.othersListen(info_.address())))
+    if (was == Link::pending ||
+        (was == Link::connected && ours_ && useLock_.alone() && !central_.othersListen(info_.address())))
       controller_->disconnectFromDevice();
     else if (was == Link::connected)
       letGo();
   }
+  useLock_.release();
   if (was != Link::none) later([this](const PeripheralRef& self) { delegate().didDisconnect(self, std::nullopt); });
 }
 

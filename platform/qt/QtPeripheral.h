@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "Central.h"
+#include "DeviceUseLock.h"
 
 namespace corvane {
 
@@ -69,6 +70,7 @@ class QtPeripheral final : public QObject, public Peripheral, public std::enable
   // Whether this process made the link: only such a link is ended with a disconnection (for
   // BlueZ that would drop it for every program sharing it), and only while no other listens.
   bool ours_ = true;
+  DeviceUseLock useLock_;
   bool discovered_ = false;  // the service discovery of this connection has ended
   QTimer retry_;
   int failures_ = 0;      // attempts failed in a row, for the pause before the next

@@ -85,19 +85,20 @@ if [ "${1:-}" = --inside ]; then
     expect '! grep -q "Disconnected" "$WORK/out"' "$(grep Disconnected "$WORK/out")"
     kill -INT $watcher; wait $watcher
     echo "the watch kept its link" ;;
-  # --- two tools that read at once, five times: each ends with its answer, and a link is cut
-  # only by the last of them to leave it (at most one Disconnect a round, none while the other reads)
+  # --- two tools that read at once, five times: each ends with its answer, and the link is
+  # ended only by the last to leave it (no Disconnect while another client has a notify session)
   share:two-status)
+    cuts() { fake Status | grep -A1 '"CutCalls"' | number; }
     for round in 1 2 3 4 5; do
-      before=$(disconnect_calls)
+      before=$(cuts)
       "$CORVANECTL" status >"$WORK/a" 2>&1 & a=$!
       "$CORVANECTL" status >"$WORK/b" 2>&1 & b=$!
       wait $a; code_a=$?
       wait $b; code_b=$?
       expect '[ $code_a -eq 0 ] && [ $code_b -eq 0 ]' "round $round: exit $code_a and $code_b: $(cat "$WORK/a" "$WORK/b" | grep corvanectl)"
-      expect '[ $(( $(disconnect_calls) - before )) -le 1 ]' "round $round: $(( $(disconnect_calls) - before )) Disconnects"
+      expect '[ "$(cuts)" = "$before" ]' "round $round: $(( $(cuts) - before )) Disconnect(s) of a link another client used"
     done
-    echo "5 rounds, $(disconnect_calls) Disconnect(s) in all" ;;
+    echo "5 rounds, 0 cuts of another client's link, $(disconnect_calls) Disconnect(s) in all" ;;
   # --- the tool alone, the link dropped right after the device's N-th answer
   drop-after:*)
     "$CORVANECTL" status --json >"$WORK/out" 2>"$WORK/err"; code=$?

@@ -193,8 +193,10 @@ if command -v setpriv >/dev/null && [ "$(id -u)" = 0 ]; then
   mkdir -p "$work/open" && chmod 777 "$work/open" && chmod 755 "$work"
   printf '[General]\n' >"$work/open/theirs.conf"; chmod 644 "$work/open/theirs.conf"
   theirs=$(sha256sum <"$work/open/theirs.conf")
+  # A copy nobody can run, wherever the build lies (a checkout in a private folder).
+  install -m 755 "$C" "$work/open/corvanectl"
   setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$work/open" XDG_DATA_HOME="$work/open" \
-    "$C" --simulate --virtual-time --config "$work/open/theirs.conf" status >/dev/null 2>"$work/err"; code=$?
+    "$work/open/corvanectl" --simulate --virtual-time --config "$work/open/theirs.conf" status >/dev/null 2>"$work/err"; code=$?
   [ $code = 1 ] && grep -q "preferences not saved: Cannot write $work/open/theirs.conf: Permission denied" "$work/err" &&
     [ "$(stat -c %u "$work/open/theirs.conf")" = 0 ] && [ "$(sha256sum <"$work/open/theirs.conf")" = "$theirs" ] ||
     { failures=$((failures + 1)); echo "FAIL: another user's preferences: exit $code: $(cat "$work/err")"; }

@@ -424,9 +424,13 @@ class Device(Node):
         self.update(ServicesResolved=dbus.Boolean(False))
         self.update(Connected=dbus.Boolean(False))
 
-    @dbus.service.method(DEVICE)
-    def Disconnect(self):
+    @dbus.service.method(DEVICE, sender_keyword="sender")
+    def Disconnect(self, sender=None):
         self.fake.disconnect_calls += 1
+        # A cut: the link ended while another client had a notify session on it.
+        others = {s for node in self.gatt for s in getattr(node, "sessions", set()) | getattr(node, "starting", set())}
+        if self.connected() and others - {sender}:
+            self.fake.cut_calls += 1
         self.drop()
 
     @dbus.service.method(DEVICE)
@@ -546,6 +550,7 @@ class Control(dbus.service.Object):
             "Connections": dbus.UInt32(self.fake.connections),
             "ConnectCalls": dbus.UInt32(self.fake.connect_calls),
             "DisconnectCalls": dbus.UInt32(self.fake.disconnect_calls),
+            "CutCalls": dbus.UInt32(self.fake.cut_calls),
             "Answers": dbus.UInt32(self.fake.answers),
             "Armed": dbus.UInt32(len(self.fake.answer_hooks) + len(self.fake.write_hooks)),
             "Pid": dbus.UInt32(os.getpid()),
@@ -577,6 +582,7 @@ class Fake:
         self.write_hooks = []  # [frame, writes of it still to come, action]
         self.connect_calls = 0
         self.disconnect_calls = 0
+        self.cut_calls = 0
         self.battery_round = 0
         self.powered = True
         self.in_range = True
@@ -645,6 +651,7 @@ class Fake:
         self.connections = 0
         self.connect_calls = 0
         self.disconnect_calls = 0
+        self.cut_calls = 0
         self.answer_hooks = []
         self.write_hooks = []
         self.powered = True
