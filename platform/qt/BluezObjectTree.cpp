@@ -95,13 +95,17 @@ void BluezObjectTree::list() {
 void BluezObjectTree::listed(const QDBusMessage& reply, int epoch) {
   if (epoch != epoch_) return;  // a newer list is on its way
   const bool answered = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty();
+  // A user the bus's policy leaves out of bluetoothd: asked again only when it changes hands.
+  refused_ = reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.AccessDenied") ||
+             reply.errorName() == QLatin1String("org.bluez.Error.NotAuthorized");
   if (answered) {
     objects_ = readObjects(qvariant_cast<QDBusArgument>(reply.arguments().first()));
   } else {
     objects_.clear();
     // Not there at all: its arrival on the bus brings the next list. There but silent (hung, or
     // busy starting): asked again shortly.
-    if (reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")) relist_.start();
+    if (reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") && !refused_)
+      relist_.start();
   }
   loaded_ = true;
   emit adaptersChanged();

@@ -27,6 +27,8 @@ class BluezObjectTree final : public QObject {
 
   // Whether the first list has come (or BlueZ is not on the bus): until then nothing is known.
   bool loaded() const { return loaded_; }
+  // BlueZ refused this user (the bus's AccessDenied, or BlueZ's own NotAuthorized).
+  bool refused() const { return refused_; }
   const BluezObjects& objects() const { return objects_; }
   // The adapter in use: the first by object path, as Qt's default; empty when there is none.
   QString adapterPath() const;
@@ -65,6 +67,7 @@ class BluezObjectTree final : public QObject {
 
   BluezObjects objects_;
   bool loaded_ = false;
+  bool refused_ = false;
   int epoch_ = 0;  // which list an answer belongs to
   int listTimeoutMs_ = 5000;
   QTimer relist_;

@@ -165,6 +165,7 @@ QtCentral::~QtCentral() {
 
 CentralState QtCentral::state() const {
   if (!tree_.loaded()) return CentralState::unknown;
+  if (tree_.refused()) return CentralState::unauthorized;
   if (!adapterPresent_ || tree_.adapterPath() != adapterPath_) return CentralState::unsupported;
   return powered() ? CentralState::poweredOn : CentralState::poweredOff;
 }

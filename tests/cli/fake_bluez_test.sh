@@ -192,6 +192,8 @@ check_refusal() {
 }
 check_refusal --no-adapter "Bluetooth adapter not found"
 check_refusal --powered-off "Bluetooth is off"
+# BlueZ refusing this user (a bus policy that leaves it out): said as such, not as a missing adapter
+check_refusal --refuse-user "Bluetooth permission denied"
 
 if [ $failures -ne 0 ]; then
   echo "$failures failure(s)"

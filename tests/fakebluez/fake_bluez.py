@@ -43,6 +43,10 @@ ADAPTER_PATH = "/org/bluez/hci0"
 CCCD = "00002902-0000-1000-8000-00805f9b34fb"
 
 
+class AccessDenied(dbus.DBusException):
+    _dbus_error_name = "org.freedesktop.DBus.Error.AccessDenied"
+
+
 class BluezError(dbus.DBusException):
     def __init__(self, name, message):
         self._dbus_error_name = "org.bluez.Error." + name
@@ -105,6 +109,9 @@ class Root(dbus.service.Object):
 
     @dbus.service.method(OBJECT_MANAGER, out_signature="a{oa{sa{sv}}}")
     def GetManagedObjects(self):
+        if self.fake.options.refuse_user:
+            # As the bus refuses a user its policy leaves out of bluetoothd.
+            raise AccessDenied("Rejected send message: the user may not talk to org.bluez")
         return dbus.Dictionary({n.path: n.managed() for n in self.fake.nodes()}, signature="oa{sa{sv}}")
 
     @dbus.service.signal(OBJECT_MANAGER, signature="oa{sa{sv}}")
@@ -926,6 +933,8 @@ def main():
     parser.add_argument("--no-battery-provider-manager", action="store_true",
                         help="without BlueZ's experimental interfaces (Debian 12's default): no battery provider manager")
     parser.add_argument("--powered-off", action="store_true", help="start with the adapter powered off")
+    parser.add_argument("--refuse-user", action="store_true",
+                        help="refuse every call to list the objects, as a bus policy refuses a user (AccessDenied)")
     options = parser.parse_args()
 
     dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
