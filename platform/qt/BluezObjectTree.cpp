@@ -104,8 +104,7 @@ void BluezObjectTree::listed(const QDBusMessage& reply, int epoch) {
     objects_.clear();
     // Not there at all: its arrival on the bus brings the next list. There but silent (hung, or
     // busy starting): asked again shortly.
-    if (reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") && !refused_)
-      relist_.start();
+    if (reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") && !refused_) relist_.start();
   }
   loaded_ = true;
   emit adaptersChanged();
