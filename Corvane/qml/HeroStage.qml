@@ -196,22 +196,47 @@ ColumnLayout {
         }
     }
 
-    Flow {  // the skin chips: one centred row, wrapping where the names do not fit the window
+    Item {  // the skin chips: one centred row, wrapping onto centred rows where they do not fit
         id: chips
         objectName: "skinPicker"
         visible: hero.showSkinPicker
+        readonly property real spacing: 10
         // A binding never sees itemAt() change: each chip counts its width in here instead.
         property int chipsMeasured: 0
-        readonly property real naturalWidth: {
-            chipsMeasured  // read so that the width follows the chips'
-            let w = -spacing
-            for (let i = 0; i < chipRepeater.count; ++i)
-                if (chipRepeater.itemAt(i)) w += chipRepeater.itemAt(i).implicitWidth + spacing
-            return Math.max(0, w)
+        // Where each chip goes: rows filled in order, each centred in the width there is.
+        readonly property var layout: {
+            chipsMeasured  // read so that the places follow the chips' widths
+            const rows = []
+            let row = [], used = 0
+            for (let i = 0; i < chipRepeater.count; ++i) {
+                const chip = chipRepeater.itemAt(i)
+                if (!chip) continue
+                if (row.length > 0 && used + spacing + chip.implicitWidth > width) {
+                    rows.push({ chips: row, width: used })
+                    row = []
+                    used = 0
+                }
+                used += (row.length > 0 ? spacing : 0) + chip.implicitWidth
+                row.push(i)
+            }
+            if (row.length > 0) rows.push({ chips: row, width: used })
+            const places = []
+            let y = 0
+            for (const r of rows) {
+                let x = (width - r.width) / 2, tallest = 0
+                for (const i of r.chips) {
+                    const chip = chipRepeater.itemAt(i)
+                    places[i] = Qt.point(x, y)
+                    x += chip.implicitWidth + spacing
+                    tallest = Math.max(tallest, chip.implicitHeight)
+                }
+                y += tallest + spacing
+            }
+            return { places: places, height: Math.max(0, y - spacing) }
         }
-        Layout.alignment: Qt.AlignHCenter
-        Layout.preferredWidth: Math.min(naturalWidth, hero.width - 32)
-        spacing: 10
+        Layout.fillWidth: true
+        Layout.leftMargin: 16; Layout.rightMargin: 16
+        implicitHeight: layout.height
         Repeater {
             id: chipRepeater
             model: Theme.skinOrder
@@ -223,6 +248,8 @@ ColumnLayout {
                 readonly property var chipSkin: Theme.skin(modelData)
                 current: hero.preferences.skin === modelData
                 objectName: "skinChip_" + modelData
+                x: chips.layout.places[index] ? chips.layout.places[index].x : 0
+                y: chips.layout.places[index] ? chips.layout.places[index].y : 0
                 onImplicitWidthChanged: chips.chipsMeasured++
                 // Hidden chips are not there for assistive tools either.
                 Accessible.ignored: !hero.showSkinPicker

@@ -174,22 +174,36 @@ TestCase {
         verify(find(view, "skinPicker").visible)  // the picker stays open
     }
 
-    // The chips are one centred row, 10 apart, where the window holds them (a binding that never
-    // saw the chips' widths once laid them out as a column).
-    function test_skinPickerIsOneCentredRow() {
-        const view = makeView("IQOS ILUMA i PRIME")
+    // The chips are one centred row, 10 apart, where the window holds them, and centred rows
+    // where it does not (a binding that never saw the chips' widths once laid them out as a column).
+    function test_skinPickerIsCentredRows_data() {
+        return [{ tag: "the usual width", width: 420, rows: 1 }, { tag: "a narrow window", width: 250, rows: 2 }]
+    }
+    function test_skinPickerIsCentredRows(data) {
+        harness.start("IQOS ILUMA i PRIME")
+        const view = createTemporaryObject(dashboard, testCase, { width: data.width, height: 900 })
+        tryVerify(() => view.loaded)
         mouseClick(find(view, "skinButton"))
         const picker = find(view, "skinPicker")
         verify(picker.visible)
         let chips = []
         for (const n of Theme.skinOrder) chips.push(find(view, "skinChip_" + n))
         compare(chips.length, 4)
-        const gaps = () => chips.slice(1).map((c, i) => c.x - (chips[i].x + chips[i].width))
-        const oneRow = () => chips.every(c => c.width > 0 && c.y === chips[0].y)
-        tryVerify(() => oneRow() && gaps().every(g => Math.abs(g - 10) < 0.5), 2000, "one row, 10 apart")
+        // Rows by their top; each row's chips 10 apart, the row centred in the picker.
+        const rows = () => {
+            const byTop = {}
+            for (const c of chips) (byTop[c.y] = byTop[c.y] || []).push(c)
+            return Object.values(byTop)
+        }
+        const laidOut = () => chips.every(c => c.width > 0) && rows().length === data.rows && rows().every(r => {
+            for (let i = 1; i < r.length; ++i)
+                if (Math.abs(r[i].x - (r[i - 1].x + r[i - 1].width) - 10) > 0.5) return false
+            const middle = (r[0].x + r[r.length - 1].x + r[r.length - 1].width) / 2
+            return Math.abs(middle - picker.width / 2) < 1
+        })
+        tryVerify(laidOut, 2000, data.rows + " centred row(s), 10 apart")
         const hero = find(view, "hero")
-        const centre = () => picker.mapToItem(hero, 0, 0).x + picker.width / 2
-        tryVerify(() => Math.abs(centre() - hero.width / 2) < 1.5, 2000, "centred: " + centre() + " in " + hero.width)
+        fuzzyCompare(picker.mapToItem(hero, 0, 0).x + picker.width / 2, hero.width / 2, 1)
     }
 
     // Dimmed whenever the device is not connected, however the link went down: a device made
