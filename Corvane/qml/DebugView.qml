@@ -202,6 +202,7 @@ Item {
                 Layout.fillWidth: barRow.columns === 1
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
+                Accessible.onPressAction: if (enabled) clicked()  // assistive tools press as a click does
                 FocusRing { cornerRadius: 2 }
                 text: qsTr("发送")
                 enabled: page.connection.ready && input.text.length > 0

@@ -64,6 +64,7 @@ PlainButton {
         leftPadding: 12; rightPadding: 12
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()
+        Accessible.onPressAction: clicked()  // assistive tools press as a click does
         background: Rectangle {
             radius: 9
             color: item.highlighted || item.pressed ? Theme.alpha(card.skin.accent, 0.16) : "transparent"

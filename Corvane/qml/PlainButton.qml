@@ -19,7 +19,7 @@ AbstractButton {
     Keys.onReturnPressed: activate()
     Keys.onEnterPressed: activate()
     // Assistive tools (a screen reader's activate, switch access, voice control) press as a click does.
-    Accessible.onPressAction: activate()
-    Accessible.onToggleAction: activate()
+    Accessible.onPressAction: if (enabled) activate()
+    Accessible.onToggleAction: if (enabled) activate()
     FocusRing { id: ring }
 }

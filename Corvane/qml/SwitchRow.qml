@@ -44,8 +44,8 @@ Item {
         // (Its id is not `toggle`: that would hide the Switch's own toggle().)
         Keys.onReturnPressed: { toggle(); toggled() }
         Keys.onEnterPressed: { toggle(); toggled() }
-        Accessible.onPressAction: { toggle(); toggled() }
-        Accessible.onToggleAction: { toggle(); toggled() }
+        Accessible.onPressAction: if (enabled) { toggle(); toggled() }
+        Accessible.onToggleAction: if (enabled) { toggle(); toggled() }
         FocusRing { target: control.indicator; cornerRadius: 14 }
         // On: the skin's accent with a dark knob; off: a dim track with a grey knob, so off reads as off.
         indicator: Rectangle {

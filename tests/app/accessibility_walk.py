@@ -67,11 +67,16 @@ STATES = [
 ]
 
 
-# Buttons pressed through AT-SPI's action, as switch access, voice control and a screen reader's
-# "activate" press them: (state, name per language, what must then be shown, as a radio button's
-# name per language). Each is pressed a second time to leave the state as the tour left it.
+# Controls pressed through AT-SPI's action, as switch access, voice control and a screen
+# reader's "activate" press them: (state, role, name per language, what the press must do: show
+# a radio button of that name per language, or None for the control's own check to turn). Each is
+# pressed a second time, which must undo it, so the tour goes on from the state it left.
 PRESSES = [
-    ("ready-iluma-i-prime-charging", ("切换机身配色", "Change the device colour"), ("冰川青", "Breeze Blue")),
+    ("ready-iluma-i-prime-charging", pyatspi.ROLE_PUSH_BUTTON, ("切换机身配色", "Change the device colour"),
+     ("冰川青", "Breeze Blue")),
+    ("device-information-expanded", pyatspi.ROLE_PUSH_BUTTON, ("设备信息", "Device information"), None),
+    ("settings-every-row", pyatspi.ROLE_CHECK_BOX, ("FlexPuff", "FlexPuff"), None),
+    ("settings-every-row", pyatspi.ROLE_CHECK_BOX, ("SmartGesture", "SmartGesture"), None),
 ]
 
 
@@ -148,27 +153,35 @@ def press(node):
     return False
 
 
-def radios_shown(app, name):
-    nodes = read_tree(app)
-    return [n for n in nodes if n.role == pyatspi.ROLE_RADIO_BUTTON and n.name.startswith(name)
-            and n.states.contains(pyatspi.STATE_SHOWING)]
+def control(app, role, name):
+    found = [n for n in read_tree(app) if n.role == role and n.name.startswith(name)
+             and n.states.contains(pyatspi.STATE_SHOWING)]
+    return found[0] if found else None
 
 
-def press_and_check(app, shot, button, shows, timeout=5):
-    """Presses the button through AT-SPI and waits until `shows` is shown; presses it again and
-    waits until it is gone. Returns the problems found."""
-    for opened in (True, False):
-        found = [n for n in read_tree(app) if n.role == pyatspi.ROLE_PUSH_BUTTON and n.name.startswith(button)]
-        if not found:
-            return [f"{shot}: no button '{button}' to press"]
-        if not press(found[0]):
+def press_and_check(app, shot, role, button, shows, timeout=5):
+    """Presses the control through AT-SPI and waits until the press shows: `shows` (a radio
+    button's name) is shown, or the control's check turns; presses it again and waits until that
+    is undone. Returns the problems found."""
+    def state():
+        if shows:
+            return control(app, pyatspi.ROLE_RADIO_BUTTON, shows) is not None
+        node = control(app, role, button)
+        return node is not None and node.states.contains(pyatspi.STATE_CHECKED)
+    before = state()
+    for round in (1, 2):
+        node = control(app, role, button)
+        if node is None:
+            return [f"{shot}: no control '{button}' to press"]
+        if not press(node):
             return [f"{shot}: '{button}' has no press action"]
+        wanted = not before if round == 1 else before
         deadline = time.time() + timeout
-        while bool(radios_shown(app, shows)) != opened and time.time() < deadline:
+        while state() != wanted and time.time() < deadline:
             time.sleep(0.2)
-        if bool(radios_shown(app, shows)) != opened:
-            return [f"{shot}: pressing '{button}' through AT-SPI did not {'show' if opened else 'hide'} '{shows}'"]
-    print(f"    pressed '{button}' through AT-SPI: '{shows}' shown, then hidden", flush=True)
+        if state() != wanted:
+            return [f"{shot}: pressing '{button}' through AT-SPI ({'first' if round == 1 else 'second'} time) did nothing"]
+    print(f"    pressed '{button}' through AT-SPI: it acted, and again undid it", flush=True)
     return []
 
 
@@ -211,9 +224,9 @@ def main():
                 problems.append(f"{shot}: no {pyatspi.stateToString(wanted)} {role} '{names[which]}'")
         for n in unnamed:
             problems.append(f"{shot}: unnamed {n.where()}")
-        for state, names, shows in PRESSES:
+        for state, role, names, shows in PRESSES:
             if state == shot:
-                problems += press_and_check(app, shot, names[which], shows[which])
+                problems += press_and_check(app, shot, role, names[which], shows[which] if shows else None)
         print(f"{lang} {width or 'default'} {shot}: {len(controls)} controls, {len(unnamed)} unnamed", flush=True)
         if os.environ.get("CORVANE_A11Y_DUMP"):
             for n in shown:
