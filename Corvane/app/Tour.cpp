@@ -95,13 +95,26 @@ Tour::Tour(QQuickWindow& window, ViewModels& screens, sim::SimCentral& central, 
       {"skin-midnight", skin("midnight"), [] { return true; }, 1000},
       {"skin-violet", skin("violet"), [] { return true; }, 1000},
       {"skin-breeze", skin("breeze"), [] { return true; }, 1000},
+      // The find-device card while the device vibrates, and the lock card once the lock is set.
+      {"vibrating",
+       [&link, dash] {
+         dash("showSkinPicker", false)();
+         link.spawn(link.startVibration(30));
+       },
+       [&link] { return link.vibrating(); }, 600},
+      {"lock-set",
+       [&link] {
+         link.spawn(link.stopVibration());
+         link.spawn(link.change(Setting::locked, true));
+       },
+       [&link] { return !link.vibrating() && link.locked() == true && !link.busy(); }, 600},
       // Every row of the settings table (a model that offers them all), before the one-row ILUMA ONE.
       {"settings-every-row",
-       [open, dash] {
-         dash("showSkinPicker", false)();
+       [open, &link] {
+         link.spawn(link.change(Setting::locked, false));
          open("settings")();
        },
-       [] { return true; }, 900},
+       [&link] { return link.locked() == false && !link.busy(); }, 900},
       // The history of a month (seeded before the tour) and of today's connection.
       {"history-week",
        [back, open] {
