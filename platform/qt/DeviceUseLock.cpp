@@ -22,10 +22,11 @@ void DeviceUseLock::hold(const std::string& address) {
 
 bool DeviceUseLock::alone() {
   if (fd_ < 0) return true;
-  if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
-  // A conversion that failed may have let go of the shared lock: taken again.
+  const bool alone = ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+  // Shared again either way (a conversion that failed may have let go of it): holding it
+  // exclusively would keep the next process from taking its own.
   ::flock(fd_, LOCK_SH);
-  return false;
+  return alone;
 }
 
 void DeviceUseLock::release() {
