@@ -17,7 +17,7 @@ ApplicationWindow {
     width: Math.min(420, Screen.desktopAvailableWidth > 0 ? Screen.desktopAvailableWidth : 420)
     height: Math.min(880, Screen.desktopAvailableHeight > 0 ? Screen.desktopAvailableHeight - 48 : 880)
     minimumWidth: 320
-    minimumHeight: 480
+    minimumHeight: 360  // a phone with its on-screen keyboard up leaves about this much
     visible: true
     title: "Corvane"
     color: Theme.current.backgroundBase

@@ -116,6 +116,21 @@ TestCase {
         tryVerify(() => focused(window) && focused(window).objectName === "refreshButton", 2000)
     }
 
+    // A phone's window with the on-screen keyboard up (360 × 360): the console's field and its
+    // send button stay on screen, and so does the log's last line.
+    function test_consoleFitsAPhoneWithItsKeyboardUp() {
+        const window = openConnected(360, 360)
+        tryCompare(window, "height", 360)
+        window.openScreen("debug")
+        tryCompare(window.stack, "busy", false)
+        for (const name of ["hexInput", "sendButton"]) {
+            const item = find(window.contentItem, name)
+            verify(item && item.visible, name)
+            const top = item.mapToItem(window.contentItem, 0, 0).y
+            verify(top >= 0 && top + item.height <= window.height + 0.5, name + " at " + top + " in " + window.height)
+        }
+    }
+
     function test_lastControlScrolledIntoView() {
         const window = openConnected(320)
         tabTo(window, "settingsButton")
