@@ -10,23 +10,15 @@
 #include "CaptureFile.h"
 #include "OrdinaryUser.h"
 #include "SimHarness.h"
+#include "TempDir.h"
 
 using namespace corvane;
 using namespace corvane::testing;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
+using corvane::testing::TempDir;
 
 namespace {
-struct TempDir {
-  TempDir()
-      : path(fs::temp_directory_path() /
-             ("corvane-capture-" + std::to_string(::getpid()) + "-" + std::to_string(counter++))) {
-    fs::create_directories(path);
-  }
-  ~TempDir() { fs::remove_all(path); }
-  fs::path path;
-  static inline int counter = 0;
-};
 
 Bytes contents(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -58,7 +50,7 @@ std::uint64_t bytesRead() {
 }  // namespace
 
 TEST(CaptureFile, ACaptureWrittenAsItGoesHoldsTheConversationUpToEachSync) {
-  TempDir dir;
+  TempDir dir("corvane-capture");
   const fs::path file = dir.path / "session.btsnoop";
   SimHarness h;
   // As the tool captures: records kept until the file begins, then each added as it comes.
@@ -102,7 +94,7 @@ TEST(CaptureFile, ACaptureWrittenAsItGoesHoldsTheConversationUpToEachSync) {
 }
 
 TEST(CaptureFile, AnExistingFileIsEmptiedInPlaceAndKeepsItsMode) {
-  TempDir dir;
+  TempDir dir("corvane-capture");
   const fs::path file = dir.path / "old.btsnoop", link = dir.path / "link.btsnoop";
   std::ofstream(file) << "an older capture, longer than what replaces it";
   fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -123,7 +115,7 @@ TEST(CaptureFile, AnExistingFileIsEmptiedInPlaceAndKeepsItsMode) {
 
 // Another user's file in a folder open to all: not emptied, not replaced, said as the system says it.
 TEST(CaptureFile, AFileTheUserCouldNotWriteInPlaceIsRefused) {
-  TempDir dir;
+  TempDir dir("corvane-capture");
   const fs::path file = dir.path / "theirs.btsnoop";
   std::ofstream(file) << "their capture";
   fs::permissions(file, fs::perms(0644));
@@ -138,7 +130,7 @@ TEST(CaptureFile, AFileTheUserCouldNotWriteInPlaceIsRefused) {
 }
 
 TEST(CaptureFile, AReplayLargerThanTheLimitIsRefusedBeforeAByteOfItIsRead) {
-  TempDir dir;
+  TempDir dir("corvane-capture");
   struct Row {
     std::uint64_t size;
     const char* why;

@@ -7,21 +7,13 @@
 
 #include "IniPreferences.h"
 #include "OrdinaryUser.h"
+#include "TempDir.h"
 
 using namespace corvane;
 namespace fs = std::filesystem;
+using corvane::testing::TempDir;
 
 namespace {
-struct TempDir {
-  TempDir()
-      : path(fs::temp_directory_path() /
-             ("corvane-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(counter++))) {
-    fs::create_directories(path);
-  }
-  ~TempDir() { fs::remove_all(path); }
-  fs::path path;
-  static inline int counter = 0;
-};
 void write(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
 std::string read(const fs::path& p) {
   std::ifstream in(p);
@@ -30,7 +22,7 @@ std::string read(const fs::path& p) {
 }  // namespace
 
 TEST(IniPreferences, ValuesRoundTripWithTheirTypes) {
-  TempDir dir;
+  TempDir dir("corvane-prefs");
   const auto file = dir.path / "sub" / "Corvane.conf";
   {
     IniPreferences p(file);
@@ -54,7 +46,7 @@ TEST(IniPreferences, ValuesRoundTripWithTheirTypes) {
 }
 
 TEST(IniPreferences, HandEditedFilesReadAsWellAsTheyCan) {
-  TempDir dir;
+  TempDir dir("corvane-prefs");
   const auto file = dir.path / "Corvane.conf";
   write(file,
         "; a comment\n[General]\nautoReconnect=yes\nAutoReconnect=false\nsavedPeripheralID=not a uuid\n"
@@ -71,7 +63,7 @@ TEST(IniPreferences, HandEditedFilesReadAsWellAsTheyCan) {
 }
 
 TEST(IniPreferences, TruncatedFilesKeepWhatIsWhole) {
-  TempDir dir;
+  TempDir dir("corvane-prefs");
   const auto file = dir.path / "Corvane.conf";
   for (const char* text :
        {"[Gen", "[General]\nautoRec", "[General]\nautoReconnect=fal", "[General]\nsavedPeripheralID=\"6A1F"}) {
@@ -83,7 +75,7 @@ TEST(IniPreferences, TruncatedFilesKeepWhatIsWhole) {
 }
 
 TEST(IniPreferences, MissingOrUnreadableFileMeansDefaults) {
-  TempDir dir;
+  TempDir dir("corvane-prefs");
   IniPreferences missing(dir.path / "none.conf");
   EXPECT_FALSE(missing.value("autoReconnect"));
   IniPreferences directory(dir.path);  // a directory where the file should be
@@ -94,7 +86,7 @@ TEST(IniPreferences, MissingOrUnreadableFileMeansDefaults) {
 }
 
 TEST(IniPreferences, WritesReplaceTheFileWholeAndLeaveNoTemporaryFiles) {
-  TempDir dir;
+  TempDir dir("corvane-prefs");
   const auto file = dir.path / "Corvane.conf";
   IniPreferences p(file);
   for (int i = 0; i < 50; ++i) p.setValue("lastRecordedPuffCount", std::int64_t{i});
@@ -107,7 +99,7 @@ TEST(IniPreferences, WritesReplaceTheFileWholeAndLeaveNoTemporaryFiles) {
 // Another user's file in a folder open to all: renaming over it would succeed, so the write is
 // refused before, as the system refuses writing it in place, and the file stays theirs as it was.
 TEST(IniPreferences, AFileTheUserCouldNotWriteInPlaceIsNeverReplaced) {
-  TempDir dir;
+  TempDir dir("corvane-prefs");
   const auto file = dir.path / "Corvane.conf";
   write(file, "[General]\nautoReconnect=true\n");
   fs::permissions(file, fs::perms(0644));
@@ -133,7 +125,7 @@ TEST(IniPreferences, AFileTheUserCouldNotWriteInPlaceIsNeverReplaced) {
 // Two writers on one file (the app and the tool, or two runs): each write changes its own key
 // in what is on disk now, so neither loses the other's; a lock left by a dead owner is taken over.
 TEST(IniPreferences, WritersKeepEachOthersKeysAndTakeOverAStaleLock) {
-  TempDir dir;
+  TempDir dir("corvane-prefs");
   const fs::path file = dir.path / "Corvane.conf";
   IniPreferences first(file), second(file);
   first.setValue("selectedDeviceSkin", std::string("garnet"));
