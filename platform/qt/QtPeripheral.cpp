@@ -185,6 +185,7 @@ void QtPeripheral::refused(const QString& why) {
   retry_.stop();
   central_.stopLookingFor(id_);
   dropController();
+  useLock_.release();  // not using the device until it is asked for again
   later([this, why](const PeripheralRef& self) { delegate().didFailToConnect(self, describe(why)); });
 }
 
@@ -202,6 +203,7 @@ void QtPeripheral::radioLost() {
   failures_ = 0;
   refused_ = false;
   dropController();
+  useLock_.release();
 }
 
 void QtPeripheral::cancel() {
