@@ -273,4 +273,21 @@ void IQOSManager::resetLink() {
   if (auto w = std::exchange(writeWaiter_, nullptr)) w->complete(exec_, Error::disconnected());
 }
 
+// What one device told, or was told, says nothing of another: connecting to a different device
+// forgets it, where a reconnection to the same one keeps it on screen until it answers again.
+void IQOSManager::forgetDeviceValues() {
+  assign(Property::modelNumber, modelNumber_, std::optional<std::string>{});
+  assign(Property::serialNumber, serialNumber_, std::optional<std::string>{});
+  assign(Property::softwareRevision, softwareRevision_, std::optional<std::string>{});
+  assign(Property::stickFirmware, stickFirmware_, std::optional<std::string>{});
+  assign(Property::holderFirmware, holderFirmware_, std::optional<std::string>{});
+  assign(Property::stickProduct, stickProduct_, std::optional<std::string>{});
+  assign(Property::holderProduct, holderProduct_, std::optional<std::string>{});
+  assign(Property::puffCount, puffCount_, std::optional<long long>{});
+  assign(Property::daysUsed, daysUsed_, std::optional<long long>{});
+  assign(Property::counters, counters_, std::vector<Counter>{});
+  assign(Property::timestampRaw, timestampRaw_, std::optional<long long>{});
+  for (const auto& d : settingTable()) assignSetting(d, std::nullopt);
+}
+
 }  // namespace corvane

@@ -224,6 +224,7 @@ class IQOSManager final : public CentralDelegate {
                                  const std::optional<Error>& error);
   void handleBatteryValue(const Bytes& value);
   void resetLink();
+  void forgetDeviceValues();
 
   template <typename T>
   void assign(Property p, T& field, T value) {
@@ -298,6 +299,7 @@ class IQOSManager final : public CentralDelegate {
   // Link fields
   std::unique_ptr<Central> central_;
   PeripheralRef peripheral_;
+  std::optional<Uuid> valuesOf_;  // the device whose values the link shows
   std::optional<Characteristic> scp_;
   std::optional<Characteristic> batteryChar_;
   std::vector<BleUuid> readsAwaited_;  // characteristics read and not yet answered

@@ -88,6 +88,8 @@ void IQOSManager::connect(const PeripheralRef& peripheral) {
     central_->cancelPeripheralConnection(peripheral_);
     resetLink();
   }
+  if (valuesOf_ && *valuesOf_ != peripheral->identifier()) forgetDeviceValues();
+  valuesOf_ = peripheral->identifier();
   userDisconnected_ = false;
   peripheral_ = peripheral;
   peripheral_->setDelegate(this);

@@ -95,7 +95,7 @@ class SimCentral::SimPeripheral final : public Peripheral, public std::enable_sh
   }
   void readValue(const Characteristic& c) override {
     later(1, [self = self(), c] {
-      if (self->link != Link::connected) return;
+      if (self->link != Link::connected || self->central_.faults.unreadable) return;
       // A replayed device refuses a read its capture never saw, as a device refuses an unreadable one.
       if (self->replay_ && !self->replay_->read(c.uuid))
         return self->delegate().didUpdateValue(self, c, {}, Error::platform("Reading is not permitted."));

@@ -33,6 +33,7 @@ struct SimFaults {
   int failConnections = 0;  // the next n connection attempts fail
   bool outOfRange = false;  // connections stay pending until the device is back in range
   bool silent = false;      // frames are accepted, nothing is answered
+  bool unreadable = false;  // reads of characteristics are never answered
   Duration answerDelay{0};  // answers come this much later than usual
   Duration ackDelay{0};     // acknowledgements of writes come this much later than usual
   AnswerDamage damage = AnswerDamage::none;

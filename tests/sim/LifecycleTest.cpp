@@ -301,6 +301,43 @@ TEST(UserActions, ConnectingElsewhereWhileWaitingEndsTheWait) {
   EXPECT_TRUE(h.run(h.link->change(Setting::locked, true)).ok()) << "writes go to the device the link hears";
 }
 
+// A device's values are its own: connecting to another shows none of them (its model number, its
+// firmware, its sticks) while the new one has not answered; going back to the same device keeps
+// them on screen until it does.
+TEST(UserActions, AnotherDeviceShowsNoneOfTheFirstOnesValues) {
+  sim::SimOptions options;
+  options.alsoNearby = {"IQOS ILUMA ONE"};
+  SimHarness h(options);
+  h.scanAndConnect();
+  ASSERT_TRUE(h.link->puffCount() && h.link->modelNumber() && h.link->holderFirmware());
+  PeripheralRef first;
+  for (auto& d : h.link->found())
+    if (d.id == h.central->deviceId()) first = d.peripheral;
+  h.link->disconnect();
+  h.loop.drain();
+
+  h.link->connect(first);
+  EXPECT_TRUE(h.link->puffCount() && h.link->modelNumber()) << "the same device's values went while reconnecting";
+  ASSERT_TRUE(h.runUntil([&] { return h.readyAndRefreshed(); }));
+  h.link->disconnect();
+  h.loop.drain();
+
+  PeripheralRef other;
+  for (auto& d : h.link->found())
+    if (d.name == "IQOS ILUMA ONE") other = d.peripheral;
+  ASSERT_TRUE(other);
+  h.central->faults.silent = h.central->faults.unreadable = true;
+  h.link->connect(other);
+  ASSERT_TRUE(h.runUntil([&] { return h.link->state() == ConnState::ready; }));
+  EXPECT_FALSE(h.link->puffCount());
+  EXPECT_FALSE(h.link->daysUsed());
+  EXPECT_FALSE(h.link->modelNumber());
+  EXPECT_FALSE(h.link->serialNumber());
+  EXPECT_FALSE(h.link->holderFirmware());
+  EXPECT_FALSE(h.link->stickProduct());
+  EXPECT_TRUE(h.link->counters().empty());
+}
+
 // The find-device stop goes with the link: after a disconnection it writes nothing and logs
 // no error.
 TEST(UserActions, TheAutomaticVibrationStopEndsWithTheLink) {
