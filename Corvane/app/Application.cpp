@@ -1,6 +1,5 @@
 #include "Application.h"
 
-#include <QDateTime>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFont>
@@ -11,6 +10,7 @@
 
 #include "CentralThread.h"
 #include "MeasurementHooks.h"
+#include "ScreenClock.h"
 #include "SimCentral.h"
 #include "Tour.h"
 #include "ViewModels.h"
@@ -77,7 +77,7 @@ void Application::makeLink() {
   sim::SimOptions simOptions;
   if (options_.simulate) simOptions.name = options_.simulate->toStdString();
   simOptions.replay = options_.replay;
-  if (options_.tourDir) simOptions.alsoNearby = {"IQOS ILUMA ONE"};
+  if (options_.tourDir) simOptions.alsoNearby = {"IQOS ILUMA ONE", "IQOS 8C2F"};
   link_ = std::make_unique<IQOSManager>(LinkPorts{
       scheduler_, *prefs_, haptics_, [this, simOptions](CentralDelegate& delegate) -> std::unique_ptr<Central> {
         if (!options_.simulate) return std::make_unique<CentralThread>(delegate);
@@ -148,6 +148,7 @@ void Application::attachDesktop() {
 int Application::run() {
   int status = 0;
   if (!claimSession(status)) return status;
+  if (options_.tourDir) tourAnimations_ = Tour::holdStill(scheduler_);
   makeLink();
   host_ = std::make_unique<WindowHost>(*screens_);
   attachMeasurementHooks(*host_);
@@ -162,7 +163,7 @@ int Application::run() {
   }
   if (options_.tourDir) {
     Tour::seedHistory(*history_, simCentral_->deviceId().text(), simCentral_->device().state.sticks,
-                      double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
+                      ScreenClock::now());
     history_->flush(std::chrono::seconds(10));  // on disk before the first picture
     screens_->history().sampleStored();
     tour_ = std::make_unique<Tour>(*host_->window(), *screens_, *simCentral_, *options_.tourDir);

@@ -1,6 +1,7 @@
 #pragma once
 // The app once its options are read: one link for the life of the process, the screens over it,
 // and on Linux the session's one instance, the tray, notifications and the battery menu.
+#include <QAbstractAnimation>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <memory>
@@ -45,6 +46,7 @@ class Application {
   QTranslator english_;
   QuitOnSignals quitOnSignals_;  // SIGTERM, SIGINT and SIGHUP end the app as its Quit does
   QTemporaryDir tourStore_;
+  std::unique_ptr<QAnimationDriver> tourAnimations_;
   std::unique_ptr<QSettingsPreferences> prefs_;
   QtScheduler scheduler_;
   NoHaptics haptics_;

@@ -1,13 +1,18 @@
 #include "Tour.h"
 
 #include "DailySticks.h"
+#include "ScreenClock.h"
+#include "SteppedAnimations.h"
 
 #include <unistd.h>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QQuickItem>
 #include <QScreen>
+#include <QStyleHints>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -32,7 +37,7 @@ Tour::Tour(QQuickWindow& window, ViewModels& screens, sim::SimCentral& central, 
 
   steps_ = {
       {"not-connected", [] {}, [&link] { return link.state() == ConnState::idle; }},
-      {"scanning-with-results", [&link] { link.startScan(); }, [&link] { return link.found().size() >= 2; }, 1200},
+      {"scanning-with-results", [&link] { link.startScan(); }, [&link] { return link.found().size() >= 3; }, 1200},
       {"connecting",
        [this, &link] {
          sim_.faults.outOfRange = true;  // hold the connection pending for the picture
@@ -133,12 +138,13 @@ Tour::Tour(QQuickWindow& window, ViewModels& screens, sim::SimCentral& central, 
          }
        },
        [this] { return !screens_.history().reading(); }, 900},
-      {"",
+      // The saved device's picture, dimmed once the link is down.
+      {"disconnected",
        [&link, back] {
          back();
          link.disconnect();
        },
-       [&link] { return link.state() == ConnState::idle; }, 300},
+       [&link] { return link.state() == ConnState::idle; }, 900},
       {"ready-iluma-one",
        [this, &link] {
          const int row = findRow("IQOS ILUMA ONE");
@@ -172,14 +178,44 @@ Tour::Tour(QQuickWindow& window, ViewModels& screens, sim::SimCentral& central, 
        [&link] { return link.state() == ConnState::idle; }, 300},
       {"settings-not-ready", open("settings"), [] { return true; }, 900},
       {"vibration-without-settings", open("vibration"), [] { return true; }, 900},
-      {"bluetooth-off",
-       [this, back] {
+      // A device of the family whose model its name does not tell, connected but silent yet: every
+      // value waits to be read.
+      {"value-absent",
+       [this, back, &link] {
          back();
          back();
-         sim_.setRadio(CentralState::poweredOff);
+         sim_.faults.silent = sim_.faults.unreadable = true;
+         const int row = findRow("IQOS 8C2F");
+         if (row >= 0) link.connect(link.found()[std::size_t(row)].peripheral);
        },
+       [&link] { return link.state() == ConnState::ready; }, 900},
+      {"",
+       [this, &link] {
+         link.disconnect();
+         sim_.faults.silent = sim_.faults.unreadable = false;
+       },
+       [&link] { return link.state() == ConnState::idle; }, 300},
+      {"unknown-model",
+       [this, &link] {
+         const int row = findRow("IQOS 8C2F");
+         if (row >= 0) link.connect(link.found()[std::size_t(row)].peripheral);
+       },
+       readyAndRefreshed, 1000},
+      {"bluetooth-off", [this] { sim_.setRadio(CentralState::poweredOff); },
        [&link] { return link.state() == ConnState::bluetoothOff; }, 900},
   };
+}
+
+std::unique_ptr<QAnimationDriver> Tour::holdStill(QtScheduler& scheduler) {
+  // A Monday morning in June, on the machine's own calendar: the same dates and times on every
+  // machine, whatever its time zone.
+  const QDateTime instant(QDate(2026, 6, 15), QTime(10, 30));
+  ScreenClock::hold(double(instant.toSecsSinceEpoch()));
+  scheduler.holdWallClock(WallTime(std::chrono::seconds(instant.toSecsSinceEpoch())));
+  QGuiApplication::styleHints()->setCursorFlashTime(0);
+  auto animations = std::make_unique<SteppedAnimations>();
+  animations->install();
+  return animations;
 }
 
 void Tour::seedHistory(HistoryStore& store, const std::string& device, long long sticksNow, double now) {

@@ -5,6 +5,7 @@
 //   CORVANE_TOUR_WIDTH=<pixels>|max  the whole tour in a window that wide (max: the screen's size);
 //   CORVANE_TOUR_STEPWISE=1          after each picture, wait for a line on standard input, so that
 //                                    a test can read the accessibility tree of every state.
+#include <QAbstractAnimation>
 #include <QObject>
 #include <QQuickWindow>
 #include <QSocketNotifier>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "QtScheduler.h"
 #include "SimCentral.h"
 #include "ViewModels.h"
 
@@ -22,6 +24,10 @@ class Tour final : public QObject {
   Q_OBJECT
  public:
   Tour(QQuickWindow& window, ViewModels& screens, sim::SimCentral& central, QString dir);
+  // Pictures that come out the same on every run: the screens' clock and the log's held at one
+  // instant, animations stepped to their end, the text cursor steady. Before the first window;
+  // the driver returned runs the animations for as long as it is kept.
+  static std::unique_ptr<QAnimationDriver> holdStill(QtScheduler& scheduler);
   // A month of readings before today, so the history screen has something to show.
   static void seedHistory(HistoryStore& store, const std::string& device, long long sticksNow, double now);
   void start();

@@ -6,6 +6,7 @@
 
 #include "Capture.h"
 #include "FileExport.h"
+#include "ScreenClock.h"
 
 namespace corvane {
 
@@ -24,7 +25,8 @@ void Console::copyLog() const {
 QString Console::documentsFolder() const { return FileExport::documentsFolder(); }
 
 QString Console::suggestedName() const {
-  return QStringLiteral("Corvane-log-%1.txt").arg(QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss"));
+  return QStringLiteral("Corvane-log-%1.txt")
+      .arg(QDateTime::fromMSecsSinceEpoch(qint64(ScreenClock::now() * 1000)).toString("yyyyMMdd-HHmmss"));
 }
 
 QVariantMap Console::saveAs(const QString& folder, const QString& name, bool replace, int format) const {

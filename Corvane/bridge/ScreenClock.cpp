@@ -25,9 +25,14 @@ double ScreenClock::now() {
 
 QVariantMap ScreenClock::frame(bool active, bool charging) const {
   const AuraFrame f = auraFrame(now() - k2001, active, charging);
-  return {{"topOpacity", f.topOpacity},   {"movingOpacity", f.movingOpacity}, {"movingRadius", f.movingRadius},
-          {"sideOpacity", f.sideOpacity}, {"movingX", f.movingX},             {"movingY", f.movingY},
-          {"sideX", f.sideX},             {"sideY", f.sideY}};
+  return {{"topOpacity", f.topOpacity},
+          {"movingOpacity", f.movingOpacity},
+          {"movingRadius", f.movingRadius},
+          {"sideOpacity", f.sideOpacity},
+          {"movingX", f.movingX},
+          {"movingY", f.movingY},
+          {"sideX", f.sideX},
+          {"sideY", f.sideY}};
 }
 
 double ScreenClock::floatPhase() const { return std::sin(1.35 * (now() - k2001)); }

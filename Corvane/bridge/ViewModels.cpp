@@ -1,18 +1,15 @@
 #include "ViewModels.h"
 
-#include <QDateTime>
 #include <QQmlEngine>
 
-namespace corvane {
+#include "ScreenClock.h"
 
-namespace {
-double nowSeconds() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
-}  // namespace
+namespace corvane {
 
 ViewModels::ViewModels(IQOSManager& link, Preferences& preferences, HistoryStore* history, Companion::Clock clock)
     : link_(link),
       desktop_(preferences),
-      companion_(link, preferences, clock ? std::move(clock) : Companion::Clock(nowSeconds),
+      companion_(link, preferences, clock ? std::move(clock) : Companion::Clock(&ScreenClock::now),
                  {.chargingChanged =
                       [this] {
                         tracker_.chargingChanged();

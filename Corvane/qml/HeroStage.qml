@@ -32,7 +32,7 @@ ColumnLayout {
     }
 
     // Called on each tick of the dashboard's clock (which runs only while shown).
-    function tick() { f = ready ? AuraClock.floatPhase() : 0 }
+    function tick() { f = ready ? ScreenClock.floatPhase() : 0 }
     onReadyChanged: if (!ready) f = 0
 
     Item {  // the stage: picture and floor

@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane
 
 // A 3.5-point level bar with the skin's gradient and, while charging, a moving shimmer.
 Item {
@@ -47,6 +48,6 @@ Item {
     NumberAnimation {
         target: bar; property: "shimmerPhase"
         from: -0.8; to: 1.6; duration: 1900; loops: Animation.Infinite
-        running: bar.shimmer && bar.onScreen
+        running: bar.shimmer && bar.onScreen && !ScreenClock.still
     }
 }

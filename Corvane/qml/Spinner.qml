@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
+import Corvane
 
 // A small spinning arc tinted with the skin's accent. Drawn edge to edge at any size (the
 // Basic style's indicator keeps a padding that leaves nothing at 18–22 px). It turns in twelve
@@ -48,5 +49,8 @@ Item {
         }
     }
     property int step  // 0 to 12, moved by the animation below
-    NumberAnimation on step { from: 0; to: 12; duration: 800; loops: Animation.Infinite; running: spinner.spinning }
+    NumberAnimation on step {
+        from: 0; to: 12; duration: 800; loops: Animation.Infinite
+        running: spinner.spinning && !ScreenClock.still
+    }
 }

@@ -13,7 +13,7 @@ Item {
     property bool active: false
     property bool charging: false
     readonly property var skin: Theme.skin(skinName)
-    property var frame: AuraClock.frame(active, charging)
+    property var frame: ScreenClock.frame(active, charging)
     // The dashboard's one clock: whatever else moves with time follows this tick, so the
     // window redraws 10 times a second, not once per timer.
     signal ticked()
@@ -27,10 +27,10 @@ Item {
         interval: 100
         repeat: true
         running: aura.moving
-        onTriggered: { aura.frame = AuraClock.frame(aura.active, aura.charging); aura.ticked() }
+        onTriggered: { aura.frame = ScreenClock.frame(aura.active, aura.charging); aura.ticked() }
     }
     // Still: one frame for the new state, then nothing.
-    onMovingChanged: if (!moving) { frame = AuraClock.frame(active, charging); ticked() }
+    onMovingChanged: if (!moving) { frame = ScreenClock.frame(active, charging); ticked() }
 
     // The background gradient is painted with the glows, as one opaque texture: one
     // full-window layer fewer for software OpenGL to blend every frame.

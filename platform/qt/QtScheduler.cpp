@@ -43,6 +43,6 @@ void QtScheduler::cancel(TimerId id) {
 
 Duration QtScheduler::now() const { return std::chrono::nanoseconds(clock_.nsecsElapsed()); }
 
-WallTime QtScheduler::wallNow() const { return std::chrono::system_clock::now(); }
+WallTime QtScheduler::wallNow() const { return heldWall_.value_or(std::chrono::system_clock::now()); }
 
 }  // namespace corvane

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <optional>
 #include <unordered_map>
 
 #include "Scheduler.h"
@@ -20,6 +21,8 @@ class QtScheduler final : public QObject, public Scheduler {
   void cancel(TimerId id) override;
   Duration now() const override;
   WallTime wallNow() const override;
+  // Log times read this instant from now on (pictures that come out the same on every run).
+  void holdWallClock(WallTime at) { heldWall_ = at; }
 
   std::size_t activeTimers() const { return timers_.size(); }
 
@@ -27,6 +30,7 @@ class QtScheduler final : public QObject, public Scheduler {
   QElapsedTimer clock_;
   std::unordered_map<TimerId, QTimer*> timers_;
   TimerId nextId_ = 1;
+  std::optional<WallTime> heldWall_;
 };
 
 }  // namespace corvane

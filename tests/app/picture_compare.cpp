@@ -84,7 +84,9 @@ int main(int argc, char** argv) {
                 .arg(reference.height());
     } else if (const long long off = difference(reference, picture, marked);
                double(off) > kShare * double(reference.width()) * reference.height()) {
-      why = QStringLiteral("%1 pixels differ (%2 %)").arg(off).arg(100.0 * double(off) / (reference.width() * reference.height()), 0, 'f', 2);
+      why = QStringLiteral("%1 pixels differ (%2 %)")
+                .arg(off)
+                .arg(100.0 * double(off) / (reference.width() * reference.height()), 0, 'f', 2);
     }
     if (why.isEmpty()) continue;
     ++bad;
