@@ -37,7 +37,6 @@ struct LinkPorts {
 
 class IQOSManager final : public CentralDelegate {
  public:
-  using IQOSError = Error;
   static constexpr std::size_t kLogLimit = 500;
   // The attribute operations kept for a capture of the session: hours of battery values, and
   // the conversations of many reads.

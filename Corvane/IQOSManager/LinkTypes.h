@@ -73,14 +73,13 @@ struct LinkEvent {
     servicesMissing,      // the device has no core service
     notificationsFailed,  // text: the stack's reason
     permissionDenied,
-    ready,            // connected, notifications on: requests may go
-    linkLost,         // the connection ended (not by the radio going off)
-    frameSent,        // bytes: the frame written to the command characteristic
-    frameReceived,    // bytes: a notification of the command characteristic
-    batteryReceived,  // bytes: a value of the battery characteristic
-    writeFailed,      // text: why
-    refreshed,        // a whole read ended; status: whether every value was read
-    air,              // air: an attribute operation, for captures
+    ready,          // connected, notifications on: requests may go
+    linkLost,       // the connection ended (not by the radio going off)
+    frameSent,      // bytes: the frame written to the command characteristic
+    frameReceived,  // bytes: a notification of the command characteristic
+    writeFailed,    // text: why
+    refreshed,      // a whole read ended; status: whether every value was read
+    air,            // air: an attribute operation, for captures
   };
   Kind kind;
   std::string text;

@@ -35,7 +35,6 @@ void IQOSManager::handleCharacteristicValue(const Characteristic& c, const Bytes
 void IQOSManager::handleBatteryValue(const Bytes& v) {
   assign(Property::lastBatteryFrame, lastBatteryFrame_, std::optional(v));
   appendLog(LogLine::Kind::rx, "battery: " + hexString(v));
-  publish(LinkEvent::of(LinkEvent::Kind::batteryReceived, {}, v));
   // A field the frame is too short for (or, without a holder, the holder byte) stays as it was.
   const BatteryReading r = decodeBatteryFrame(v, model_);
   if (r.chargerBattery) assign(Property::chargerBattery, chargerBattery_, r.chargerBattery);
