@@ -323,6 +323,10 @@
         <source>偏好与控制</source>
         <translation>Preferences</translation>
     </message>
+    <message>
+        <source>正在刷新设备数据</source>
+        <translation>Refreshing device data</translation>
+    </message>
 </context>
 <context>
     <name>HealthTile</name>
@@ -660,6 +664,10 @@
     <message>
         <source>说明：0x8E 已实测确认为累计加热根数（含未抽完与 AutoStart 触发），其余寄存器含义待后续实测确认。</source>
         <translation>Note: 0x8E is confirmed as the total of heated sticks (unfinished ones and AutoStart included); the other registers are still to be confirmed.</translation>
+    </message>
+    <message>
+        <source>正在刷新设备数据</source>
+        <translation>Refreshing device data</translation>
     </message>
 </context>
 <context>

@@ -60,7 +60,8 @@ RowLayout {
             iconSize: 14
             spinning: header.connection.busy
             accent: header.skin.accent
-            Accessible.name: qsTr("刷新设备数据")
+            // What a screen reader says of it tells whether a read is under way.
+            Accessible.name: header.connection.busy ? qsTr("正在刷新设备数据") : qsTr("刷新设备数据")
             onClicked: header.connection.refresh()
         }
         RoundButton36 {

@@ -12,7 +12,8 @@ ScrollPage {
             objectName: "countersRefresh"
             visible: page.connection.ready
             symbol: "arrow.clockwise"; iconSize: 14; accent: page.skin.accent
-            Accessible.name: qsTr("刷新设备数据")
+            spinning: page.connection.busy
+            Accessible.name: page.connection.busy ? qsTr("正在刷新设备数据") : qsTr("刷新设备数据")
             onClicked: page.connection.refresh()
         }
     ]

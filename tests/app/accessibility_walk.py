@@ -3,7 +3,9 @@
 
 Runs `corvane --simulate --tour` stepwise (it waits after each picture for a line on its
 standard input), reads the AT-SPI tree of every state, and checks that every control shown has a
-name and that the values a person came for are there as text. Prints the controls per state.
+name and that the values a person came for are there as text. In the maximised window it also
+presses every control of each screen through AT-SPI, as switch access, voice control and a
+screen reader's "activate" do, and checks that each acted. Prints the controls per state.
 
 Usage (inside a session bus with the accessibility bus running, on a display):
     accessibility_walk.py <corvane> <tour dir> <lang: zh|en> [<window width>]
@@ -88,6 +90,8 @@ class Node:
         self.role_name = acc.getRoleName()
         self.name = (acc.name or "").strip()
         self.states = acc.getState()
+        # A snapshot: the state set above follows the object as it changes.
+        self.checked = self.states.contains(pyatspi.STATE_CHECKED)
         self.parent = parent
         self.text = ""
         try:
@@ -185,6 +189,126 @@ def press_and_check(app, shot, role, button, shows, timeout=5):
     return []
 
 
+# Every control a screen shows is pressed through AT-SPI on these states, and must change the
+# screen as a click does; each is then undone as a person would (pressed again, its screen left
+# with "back", its sheet closed, the choice chosen before chosen again), so the tour goes on from
+# the state it left. Not pressed: what ends the link or changes the device beyond undoing
+# (disconnect, forget, connect, search, send, clear, lock), "back" itself, and a choice
+# already chosen (a click does nothing there either).
+SWEEP_STATES = {"not-connected", "ready-iluma-one", "settings-ready", "vibration-with-settings", "raw-counters",
+                "console", "history-week"}
+SWEEP_SKIP = re.compile(r"^(断开|Disconnect|忘记|Forget|IQOS|搜索|Search|停止|Stop|发送|Send|清空|Clear|"
+                        r"设备锁|Device lock|返回|Back)")
+ONE_WAY = re.compile(r"^(记一次|Record)")  # acts, and stays done
+SELF_ENDING = re.compile(r"^(刷新设备数据|Refresh device data)$")  # acts, and ends by itself
+LEAVE = re.compile(r"^(返回|Back)$")
+CLOSE = re.compile(r"^(关闭|Close|取消|Cancel)$")
+STOP = re.compile(r"^(停止|Stop)")
+PRESSABLE = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON)
+
+
+def showing(app):
+    return [n for n in read_tree(app) if n.states.contains(pyatspi.STATE_SHOWING)]
+
+
+def controls_key(nodes):
+    """The controls shown and what they say: the screen, as far as its controls go."""
+    return sorted((n.role, n.name, n.checked) for n in nodes if n.role in PRESSABLE)
+
+
+def all_key(nodes):
+    return sorted((n.role, n.reads(), n.checked) for n in nodes)
+
+
+def first(nodes, role, pattern):
+    found = [n for n in nodes if n.role == role and re.search(pattern, n.name)]
+    return found[0] if found else None
+
+
+def wait_for(app, test, timeout=4.0):
+    deadline = time.time() + timeout
+    while True:
+        nodes = showing(app)
+        if test(nodes) or time.time() > deadline:
+            return nodes
+        time.sleep(0.1)
+
+
+def settled(app, timeout=4.0):
+    """The tree once its controls stop changing (a screen's push or a sheet's opening has ended)."""
+    deadline = time.time() + timeout
+    last = showing(app)
+    while time.time() < deadline:
+        time.sleep(0.3)
+        nodes = showing(app)
+        if controls_key(nodes) == controls_key(last):
+            return nodes
+        last = nodes
+    return last
+
+
+def sweep(app, shot):
+    """Presses every control shown (above) and undoes it; returns (pressed, problems)."""
+    start = showing(app)
+    targets = [(n.role, n.name, n.checked) for n in start if n.role in PRESSABLE and not SWEEP_SKIP.search(n.name)
+               and not (n.role == pyatspi.ROLE_RADIO_BUTTON and n.checked)]
+    pressed, problems = 0, []
+    for role, name, checked in targets:
+        before = showing(app)
+        before_all, before_controls = all_key(before), controls_key(before)
+        # Two controls can share a name (two ranges of one kind): the one in the state listed.
+        node = next((n for n in before if n.role == role and n.name == name and n.checked == checked), None)
+        if node is None:
+            problems.append(f"{shot}: '{name}' is gone before its press")
+            break
+        if not press(node):
+            problems.append(f"{shot}: '{name}' has no press action")
+            continue
+        after = wait_for(app, lambda nodes: all_key(nodes) != before_all)
+        if all_key(after) == before_all:
+            problems.append(f"{shot}: pressing '{name}' through AT-SPI changed nothing")
+            continue
+        pressed += 1
+        if ONE_WAY.search(name):
+            continue
+        if SELF_ENDING.search(name):
+            back = wait_for(app, lambda nodes: controls_key(nodes) == before_controls, timeout=10)
+            if controls_key(back) != before_controls:
+                problems.append(f"{shot}: '{name}' did not end")
+                break
+            continue
+        after = settled(app)
+        # Undo it as a person would.
+        stem = "^" + re.escape(re.split("，|, ", name)[0])
+        gone = not any(n.role == role and n.name == name for n in after)
+        if role == pyatspi.ROLE_RADIO_BUTTON:
+            # The choice that was chosen and no longer is.
+            now = {(n.name, n.checked) for n in after if n.role == role}
+            was = [n.name for n in before if n.role == role and n.checked and (n.name, False) in now]
+            undo = next((n for n in after if n.role == role and was and n.name == was[0] and not n.checked), None)
+        elif role in (pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_TOGGLE_BUTTON):
+            undo = first(after, role, stem)
+        else:
+            names_before = {(n.role, n.name) for n in before}
+            fresh = [n for n in after if (n.role, n.name) not in names_before]
+            undo = ((first(after, pyatspi.ROLE_PUSH_BUTTON, LEAVE.pattern) if gone else None) or
+                    first(fresh, pyatspi.ROLE_PUSH_BUTTON, STOP.pattern) or
+                    first(fresh, pyatspi.ROLE_PUSH_BUTTON, CLOSE.pattern) or first(after, role, stem))
+        if undo is None or not press(undo):
+            problems.append(f"{shot}: nothing undid '{name}'")
+            break
+        back = wait_for(app, lambda nodes: controls_key(nodes) == before_controls, timeout=6)
+        if controls_key(back) != before_controls:
+            now = controls_key(back)
+            problems.append(f"{shot}: pressing '{undo.name}' did not undo '{name}': "
+                            f"now {[k[1:] for k in now if k not in before_controls]}, "
+                            f"before {[k[1:] for k in before_controls if k not in now]}")
+            break
+    print(f"    {shot}: {pressed} of {len(targets)} controls pressed through AT-SPI acted and were undone",
+          flush=True)
+    return pressed, problems
+
+
 def main():
     corvane, tour_dir, lang = sys.argv[1], sys.argv[2], sys.argv[3]
     width = sys.argv[4] if len(sys.argv) > 4 else ""
@@ -195,6 +319,8 @@ def main():
     proc = subprocess.Popen([corvane, "--simulate", "--lang", lang, "--tour", tour_dir],
                             stdin=subprocess.PIPE, stderr=subprocess.PIPE, env=env, text=True, bufsize=1)
     which = EN if lang == "en" else ZH
+    # Every control pressed in the maximised window (in a narrow one the screens are the same).
+    sweeping = width == "max" or os.environ.get("CORVANE_A11Y_SWEEP") == "1"
     problems, states = [], 0
     app = None
     for line in proc.stderr:
@@ -227,6 +353,8 @@ def main():
         for state, role, names, shows in PRESSES:
             if state == shot:
                 problems += press_and_check(app, shot, role, names[which], shows[which] if shows else None)
+        if sweeping and shot in SWEEP_STATES:
+            problems += sweep(app, shot)[1]
         print(f"{lang} {width or 'default'} {shot}: {len(controls)} controls, {len(unnamed)} unnamed", flush=True)
         if os.environ.get("CORVANE_A11Y_DUMP"):
             for n in shown:
