@@ -103,7 +103,26 @@ Item {
         Accessible.name: qsTr("收发日志")
         FocusRing { outset: -2; cornerRadius: 4 }
         delegate: Text {
+            id: line
             required property var model
+            required property int index
+            // Screen readers list the lines in their items' order, which is the order the view
+            // made them in (from the last line upwards when it opens at the end): each line
+            // takes its place among the others by its index.
+            Component.onCompleted: placeInOrder()
+            onParentChanged: placeInOrder()
+            onIndexChanged: placeInOrder()
+            function placeInOrder() {
+                const siblings = line.parent ? line.parent.children : []
+                for (let i = 0; i < siblings.length; ++i) {
+                    const other = siblings[i]
+                    if (other === line) return
+                    if (other.index !== undefined && other.index > line.index) {
+                        ItemOrder.placeBefore(line, other)
+                        return
+                    }
+                }
+            }
             Accessible.role: Accessible.StaticText
             // Its kind first: sent, received and error lines sound apart as they look apart.
             Accessible.name: page.kindWord(model.kind) === "" ? text

@@ -157,6 +157,11 @@ def press(node):
     return False
 
 
+def top(node):
+    """Where the node is drawn from, on the screen."""
+    return node.acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).y
+
+
 def control(app, role, name):
     found = [n for n in read_tree(app) if n.role == role and n.name.startswith(name)
              and n.states.contains(pyatspi.STATE_SHOWING)]
@@ -350,6 +355,11 @@ def main():
                 problems.append(f"{shot}: no {pyatspi.stateToString(wanted)} {role} '{names[which]}'")
         for n in unnamed:
             problems.append(f"{shot}: unnamed {n.where()}")
+        # A list's items in the order they are shown, top to bottom, as a screen reader reads them.
+        for lst in (n for n in shown if n.role == pyatspi.ROLE_LIST):
+            tops = [top(n) for n in shown if n.parent is lst and n.states.contains(pyatspi.STATE_SHOWING)]
+            if any(b < a - 1 for a, b in zip(tops, tops[1:])):
+                problems.append(f"{shot}: the items of the list '{lst.name}' are not in the order they are shown")
         for state, role, names, shows in PRESSES:
             if state == shot:
                 problems += press_and_check(app, shot, role, names[which], shows[which] if shows else None)
