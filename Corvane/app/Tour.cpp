@@ -39,10 +39,9 @@ Tour::Tour(QQuickWindow& window, ViewModels& screens, sim::SimCentral& central, 
       {"not-connected", [] {}, [&link] { return link.state() == ConnState::idle; }},
       {"scanning-with-results", [&link] { link.startScan(); }, [&link] { return link.found().size() >= 3; }, 1200},
       {"connecting",
-       [this, &link] {
+       [this] {
          sim_.faults.outOfRange = true;  // hold the connection pending for the picture
-         const int row = findRow("IQOS ILUMA i PRIME");
-         if (row >= 0) link.connect(link.found()[std::size_t(row)].peripheral);
+         connectTo("IQOS ILUMA i PRIME");
        },
        [&link] { return link.state() == ConnState::connecting; }},
       {"", [this] { sim_.setInRange(true); }, readyAndRefreshed, 200},
@@ -145,12 +144,7 @@ Tour::Tour(QQuickWindow& window, ViewModels& screens, sim::SimCentral& central, 
          link.disconnect();
        },
        [&link] { return link.state() == ConnState::idle; }, 900},
-      {"ready-iluma-one",
-       [this, &link] {
-         const int row = findRow("IQOS ILUMA ONE");
-         if (row >= 0) link.connect(link.found()[std::size_t(row)].peripheral);
-       },
-       readyAndRefreshed, 1000},
+      {"ready-iluma-one", [this] { connectTo("IQOS ILUMA ONE"); }, readyAndRefreshed, 1000},
       {"settings-ready", open("settings"), [] { return true; }, 900},
       {"vibration-with-settings", open("vibration"), [] { return true; }, 900},
       {"raw-counters",
@@ -181,12 +175,11 @@ Tour::Tour(QQuickWindow& window, ViewModels& screens, sim::SimCentral& central, 
       // A device of the family whose model its name does not tell, connected but silent yet: every
       // value waits to be read.
       {"value-absent",
-       [this, back, &link] {
+       [this, back] {
          back();
          back();
          sim_.faults.silent = sim_.faults.unreadable = true;
-         const int row = findRow("IQOS 8C2F");
-         if (row >= 0) link.connect(link.found()[std::size_t(row)].peripheral);
+         connectTo("IQOS 8C2F");
        },
        [&link] { return link.state() == ConnState::ready; }, 900},
       {"",
@@ -195,12 +188,7 @@ Tour::Tour(QQuickWindow& window, ViewModels& screens, sim::SimCentral& central, 
          sim_.faults.silent = sim_.faults.unreadable = false;
        },
        [&link] { return link.state() == ConnState::idle; }, 300},
-      {"unknown-model",
-       [this, &link] {
-         const int row = findRow("IQOS 8C2F");
-         if (row >= 0) link.connect(link.found()[std::size_t(row)].peripheral);
-       },
-       readyAndRefreshed, 1000},
+      {"unknown-model", [this] { connectTo("IQOS 8C2F"); }, readyAndRefreshed, 1000},
       {"bluetooth-off", [this] { sim_.setRadio(CentralState::poweredOff); },
        [&link] { return link.state() == ConnState::bluetoothOff; }, 900},
   };
@@ -291,11 +279,11 @@ void Tour::invokeOn(const char* objectName, const char* method) {
   }
 }
 
-int Tour::findRow(const QString& name) const {
-  const auto& found = screens_.link().found();
-  for (std::size_t i = 0; i < found.size(); ++i)
-    if (QString::fromStdString(found[i].name) == name) return int(i);
-  return -1;
+void Tour::connectTo(const char* name) {
+  for (const auto& device : screens_.link().found())
+    if (device.name == name) return screens_.link().connect(device.peripheral);
+  ++failures_;
+  std::fprintf(stderr, "corvane: tour found no %s nearby\n", name);
 }
 
 void Tour::next() {

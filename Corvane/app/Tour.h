@@ -45,7 +45,7 @@ class Tour final : public QObject {
   void afterCapture();
   int cutTexts(const QString& shot) const;
   QObject* dashboard() const;
-  int findRow(const QString& name) const;
+  void connectTo(const char* name);  // a device the scan found, by name
   void invokeOn(const char* objectName, const char* method);
   template <typename... Args>
   void call(const char* method, Args... args);
