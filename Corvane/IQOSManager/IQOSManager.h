@@ -224,6 +224,7 @@ class IQOSManager final : public CentralDelegate {
   void handleBatteryValue(const Bytes& value);
   void resetLink();
   void forgetDeviceValues();
+  void aimAt(const PeripheralRef& peripheral);
 
   template <typename T>
   void assign(Property p, T& field, T value) {

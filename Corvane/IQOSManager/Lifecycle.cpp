@@ -88,15 +88,21 @@ void IQOSManager::connect(const PeripheralRef& peripheral) {
     central_->cancelPeripheralConnection(peripheral_);
     resetLink();
   }
-  if (valuesOf_ && *valuesOf_ != peripheral->identifier()) forgetDeviceValues();
-  valuesOf_ = peripheral->identifier();
   userDisconnected_ = false;
-  peripheral_ = peripheral;
-  peripheral_->setDelegate(this);
+  aimAt(peripheral);
   setState(ConnState::connecting);
   assign(Property::deviceName, deviceName_, peripheral->name());
   appendLog(LogLine::Kind::info, "Connecting to " + peripheral->name().value_or(peripheral->identifier().text()) + "…");
   central_->connect(peripheral);
+}
+
+// The device the link speaks to from now on, however it was picked; what another device told
+// is forgotten.
+void IQOSManager::aimAt(const PeripheralRef& peripheral) {
+  if (valuesOf_ && *valuesOf_ != peripheral->identifier()) forgetDeviceValues();
+  valuesOf_ = peripheral->identifier();
+  peripheral_ = peripheral;
+  peripheral_->setDelegate(this);
 }
 
 void IQOSManager::reconnectSaved() {
@@ -105,8 +111,7 @@ void IQOSManager::reconnectSaved() {
   if (!saved) return;
   auto known = central_->retrievePeripherals(*saved);
   if (known.empty()) return;
-  peripheral_ = known.front();
-  peripheral_->setDelegate(this);
+  aimAt(known.front());
   assign(Property::deviceName, deviceName_, peripheral_->name());
   setState(ConnState::connecting);
   appendLog(LogLine::Kind::info, "Waiting for saved device " + peripheral_->name().value_or(kFamilyName) + "…");

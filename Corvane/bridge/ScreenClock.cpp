@@ -11,7 +11,12 @@ namespace corvane {
 namespace {
 // Seconds since 1 January 2001 UTC, where the aura's time begins.
 constexpr double k2001 = 978307200.0;
+// While held, the aura and the float stand at one phase on every machine, whatever its time zone
+// makes of the held instant (10:30 on 15 June 2026 in UTC).
+constexpr double kHeldPhase = 803212200.0;
 std::atomic<double> heldAt{-1};
+
+double phaseTime() { return ScreenClock::held() ? kHeldPhase : ScreenClock::now() - k2001; }
 }  // namespace
 
 void ScreenClock::hold(double secondsSinceEpoch) { heldAt = secondsSinceEpoch; }
@@ -24,7 +29,7 @@ double ScreenClock::now() {
 }
 
 QVariantMap ScreenClock::frame(bool active, bool charging) const {
-  const AuraFrame f = auraFrame(now() - k2001, active, charging);
+  const AuraFrame f = auraFrame(phaseTime(), active, charging);
   return {{"topOpacity", f.topOpacity},
           {"movingOpacity", f.movingOpacity},
           {"movingRadius", f.movingRadius},
@@ -35,6 +40,6 @@ QVariantMap ScreenClock::frame(bool active, bool charging) const {
           {"sideY", f.sideY}};
 }
 
-double ScreenClock::floatPhase() const { return std::sin(1.35 * (now() - k2001)); }
+double ScreenClock::floatPhase() const { return std::sin(1.35 * phaseTime()); }
 
 }  // namespace corvane

@@ -197,7 +197,7 @@ def press_and_check(app, shot, role, button, shows, timeout=5):
 # Every control a screen shows is pressed through AT-SPI on these states, and must change the
 # screen as a click does; each is then undone as a person would (pressed again, its screen left
 # with "back", its sheet closed, the choice chosen before chosen again), so the tour goes on from
-# the state it left. Not pressed: what ends the link or changes the device beyond undoing
+# the state it left. A refresh ends by itself; "Record" stays done (a stick recorded now). Not pressed: what ends the link or changes the device beyond undoing
 # (disconnect, forget, connect, search, send, clear, lock), "back" itself, and a choice
 # already chosen (a click does nothing there either).
 SWEEP_STATES = {"not-connected", "ready-iluma-one", "settings-ready", "vibration-with-settings", "raw-counters",
@@ -269,8 +269,11 @@ def sweep(app, shot):
         if not press(node):
             problems.append(f"{shot}: '{name}' has no press action")
             continue
-        after = wait_for(app, lambda nodes: all_key(nodes) != before_all)
-        if all_key(after) == before_all:
+        # What a press does shows in the controls (a new screen or sheet, a check, a name); only
+        # a press that records something shows in what the screen says.
+        key, was = (all_key, before_all) if ONE_WAY.search(name) else (controls_key, before_controls)
+        after = wait_for(app, lambda nodes: key(nodes) != was)
+        if key(after) == was:
             problems.append(f"{shot}: pressing '{name}' through AT-SPI changed nothing")
             continue
         pressed += 1

@@ -1,8 +1,9 @@
 // Compares a tour's pictures with the references kept in the repository, pixel by pixel.
 // Usage: picture_compare <references> <pictures> <failures>
 // Every picture must have its reference and every reference its picture. A picture differs when
-// more than 0.1 % of its pixels are off by more than 16 levels in a channel (text drawn a shade
-// otherwise passes; a moved, recoloured or faded element does not). For each that differs,
+// more than 24 of its pixels are off by more than 16 levels in a channel: a glyph's edge drawn a
+// shade otherwise passes; a changed digit, a moved, recoloured or faded element does not (the
+// pictures are drawn on a held clock by the software renderer, so two runs agree to the pixel). For each that differs,
 // <failures>/<name> shows the reference, the new picture and their difference side by side.
 #include <QDir>
 #include <QImage>
@@ -15,7 +16,7 @@
 namespace {
 
 constexpr int kLevels = 16;
-constexpr double kShare = 0.001;
+constexpr long long kPixels = 24;
 
 // Pixels of `b` off from `a` by more than kLevels, marked red on a faded copy of `a`.
 long long difference(const QImage& a, const QImage& b, QImage& marked) {
@@ -82,8 +83,7 @@ int main(int argc, char** argv) {
                 .arg(picture.height())
                 .arg(reference.width())
                 .arg(reference.height());
-    } else if (const long long off = difference(reference, picture, marked);
-               double(off) > kShare * double(reference.width()) * reference.height()) {
+    } else if (const long long off = difference(reference, picture, marked); off > kPixels) {
       why = QStringLiteral("%1 pixels differ (%2 %)")
                 .arg(off)
                 .arg(100.0 * double(off) / (reference.width() * reference.height()), 0, 'f', 2);

@@ -338,6 +338,32 @@ TEST(UserActions, AnotherDeviceShowsNoneOfTheFirstOnesValues) {
   EXPECT_TRUE(h.link->counters().empty());
 }
 
+// Picking another device that cannot be reached brings the saved one back by itself; picking the
+// other again still forgets the saved one's values.
+TEST(UserActions, AfterTheSavedDeviceCameBackByItselfAnotherShowsNoneOfItsValues) {
+  sim::SimOptions options;
+  options.alsoNearby = {"IQOS ILUMA ONE"};
+  SimHarness h(options);
+  h.scanAndConnect();
+  PeripheralRef other;
+  for (auto& d : h.link->found())
+    if (d.name == "IQOS ILUMA ONE") other = d.peripheral;
+  ASSERT_TRUE(other);
+  h.central->faults.failConnections = 1;
+  h.link->connect(other);
+  ASSERT_TRUE(h.runUntil([&] { return h.readyAndRefreshed() && h.link->model() != DeviceModel::ilumaOne; }));
+  ASSERT_TRUE(h.link->puffCount() && h.link->modelNumber()) << "the saved device came back with its values";
+
+  h.central->faults.silent = h.central->faults.unreadable = true;
+  h.link->connect(other);
+  ASSERT_TRUE(h.runUntil([&] { return h.link->state() == ConnState::ready; }));
+  EXPECT_FALSE(h.link->puffCount());
+  EXPECT_FALSE(h.link->modelNumber());
+  EXPECT_FALSE(h.link->softwareRevision());
+  EXPECT_FALSE(h.link->stickFirmware());
+  EXPECT_FALSE(h.link->timestampRaw());
+}
+
 // The find-device stop goes with the link: after a disconnection it writes nothing and logs
 // no error.
 TEST(UserActions, TheAutomaticVibrationStopEndsWithTheLink) {
