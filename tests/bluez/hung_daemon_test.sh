@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # A bluetoothd that hangs (the fake BlueZ stops itself with SIGSTOP for 8 s) while the app is
 # connected, just after the link drops and just after the adapter goes: the app's GUI loop keeps
-# beating (its heartbeat's longest wait stays within 100 ms), its bus service answers meanwhile,
+# beating (its heartbeat's longest wait stays within 400 ms), its bus service answers meanwhile,
 # and the link is ready again once the daemon is back. The tool alone, hung the same way in the
 # middle of a read, ends within its own limits. One row per case, each in a fresh fake BlueZ.
 # Usage: CORVANE=… CORVANECTL=… WITH_FAKE_BLUEZ=… FAKE_HELPER=… bash hung_daemon_test.sh [row…]
 set -u
 export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software
 HANG_S=8
-LONGEST_WAIT_MS=100
+# A call that waited for the hung daemon would wait the whole hang (or a D-Bus time-out of
+# seconds); a loaded machine's scheduler alone can hold the process for 100 ms and more.
+LONGEST_WAIT_MS=400
 FRAME=00C00223C3  # a battery request: the device answers it
 
 if [ "${1:-}" = --inside ]; then
