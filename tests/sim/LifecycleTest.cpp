@@ -301,6 +301,34 @@ TEST(UserActions, ConnectingElsewhereWhileWaitingEndsTheWait) {
   EXPECT_TRUE(h.run(h.link->change(Setting::locked, true)).ok()) << "writes go to the device the link hears";
 }
 
+namespace {
+
+// The ILUMA ONE nearby beside the simulated device, as the scan found it.
+PeripheralRef otherDevice(SimHarness& h) {
+  for (auto& d : h.link->found())
+    if (d.name == "IQOS ILUMA ONE") return d.peripheral;
+  return nullptr;
+}
+
+// Connects to `other` while it answers nothing, and expects none of the first device's values.
+void expectNoneOfTheFirstOnesValuesOn(SimHarness& h, const PeripheralRef& other) {
+  h.central->faults.silent = h.central->faults.unreadable = true;
+  h.link->connect(other);
+  ASSERT_TRUE(h.runUntil([&] { return h.link->state() == ConnState::ready; }));
+  EXPECT_FALSE(h.link->puffCount());
+  EXPECT_FALSE(h.link->daysUsed());
+  EXPECT_FALSE(h.link->modelNumber());
+  EXPECT_FALSE(h.link->serialNumber());
+  EXPECT_FALSE(h.link->softwareRevision());
+  EXPECT_FALSE(h.link->stickFirmware());
+  EXPECT_FALSE(h.link->holderFirmware());
+  EXPECT_FALSE(h.link->stickProduct());
+  EXPECT_FALSE(h.link->timestampRaw());
+  EXPECT_TRUE(h.link->counters().empty());
+}
+
+}  // namespace
+
 // A device's values are its own: connecting to another shows none of them (its model number, its
 // firmware, its sticks) while the new one has not answered; going back to the same device keeps
 // them on screen until it does.
@@ -322,20 +350,9 @@ TEST(UserActions, AnotherDeviceShowsNoneOfTheFirstOnesValues) {
   h.link->disconnect();
   h.loop.drain();
 
-  PeripheralRef other;
-  for (auto& d : h.link->found())
-    if (d.name == "IQOS ILUMA ONE") other = d.peripheral;
+  const PeripheralRef other = otherDevice(h);
   ASSERT_TRUE(other);
-  h.central->faults.silent = h.central->faults.unreadable = true;
-  h.link->connect(other);
-  ASSERT_TRUE(h.runUntil([&] { return h.link->state() == ConnState::ready; }));
-  EXPECT_FALSE(h.link->puffCount());
-  EXPECT_FALSE(h.link->daysUsed());
-  EXPECT_FALSE(h.link->modelNumber());
-  EXPECT_FALSE(h.link->serialNumber());
-  EXPECT_FALSE(h.link->holderFirmware());
-  EXPECT_FALSE(h.link->stickProduct());
-  EXPECT_TRUE(h.link->counters().empty());
+  expectNoneOfTheFirstOnesValuesOn(h, other);
 }
 
 // Picking another device that cannot be reached brings the saved one back by itself; picking the
@@ -345,23 +362,13 @@ TEST(UserActions, AfterTheSavedDeviceCameBackByItselfAnotherShowsNoneOfItsValues
   options.alsoNearby = {"IQOS ILUMA ONE"};
   SimHarness h(options);
   h.scanAndConnect();
-  PeripheralRef other;
-  for (auto& d : h.link->found())
-    if (d.name == "IQOS ILUMA ONE") other = d.peripheral;
+  const PeripheralRef other = otherDevice(h);
   ASSERT_TRUE(other);
   h.central->faults.failConnections = 1;
   h.link->connect(other);
   ASSERT_TRUE(h.runUntil([&] { return h.readyAndRefreshed() && h.link->model() != DeviceModel::ilumaOne; }));
   ASSERT_TRUE(h.link->puffCount() && h.link->modelNumber()) << "the saved device came back with its values";
-
-  h.central->faults.silent = h.central->faults.unreadable = true;
-  h.link->connect(other);
-  ASSERT_TRUE(h.runUntil([&] { return h.link->state() == ConnState::ready; }));
-  EXPECT_FALSE(h.link->puffCount());
-  EXPECT_FALSE(h.link->modelNumber());
-  EXPECT_FALSE(h.link->softwareRevision());
-  EXPECT_FALSE(h.link->stickFirmware());
-  EXPECT_FALSE(h.link->timestampRaw());
+  expectNoneOfTheFirstOnesValuesOn(h, other);
 }
 
 // The find-device stop goes with the link: after a disconnection it writes nothing and logs
