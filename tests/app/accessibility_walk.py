@@ -202,7 +202,7 @@ def press_and_check(app, shot, role, button, shows, timeout=5):
 # already chosen (a click does nothing there either).
 SWEEP_STATES = {"not-connected", "ready-iluma-one", "settings-ready", "vibration-with-settings", "raw-counters",
                 "console", "history-week"}
-SWEEP_SKIP = re.compile(r"^(断开|Disconnect|忘记|Forget|IQOS|搜索|Search|停止|Stop|发送|Send|清空|Clear|"
+SWEEP_SKIP = re.compile(r"^(断开|Disconnect|忘记|Forget|IQOS|搜索|Search|停止搜索|Stop searching|发送|Send|清空|Clear|"
                         r"设备锁|Device lock|返回|Back)")
 ONE_WAY = re.compile(r"^(记一次|Record)")  # acts, and stays done
 SELF_ENDING = re.compile(r"^(刷新设备数据|Refresh device data)$")  # acts, and ends by itself
